@@ -1,0 +1,42 @@
+// How an operation sees its argument words.
+//
+// The entry layer hands every operation a pointer to the words above the
+// host's far return address, in stack order: raw[0] is the word pushed last.
+// The host pushes arguments in the order they are listed, so argument word i
+// of an n-word operation is raw[n - 1 - i]; a far pointer is pushed segment
+// first, offset second, so its segment is word i and its offset word i + 1.
+#pragma once
+#include <cstdint>
+
+namespace drv {
+
+struct FarPtr {
+    uint16_t off = 0;
+    uint16_t seg = 0;
+    FarPtr plus(uint16_t n) const { return {static_cast<uint16_t>(off + n), seg}; }
+};
+
+template <int Words>
+struct EntryArgs {
+    const uint16_t* raw;
+    uint16_t u(int i) const { return raw[Words - 1 - i]; }
+    int16_t s(int i) const { return static_cast<int16_t>(raw[Words - 1 - i]); }
+    uint8_t byte(int i) const { return static_cast<uint8_t>(raw[Words - 1 - i]); }
+    FarPtr far(int i) const { return {raw[Words - 2 - i], raw[Words - 1 - i]}; }
+};
+
+// Result of an operation: AX in the low word, DX in the high word.
+constexpr uint32_t result(uint16_t ax, uint16_t dx = 0) {
+    return static_cast<uint32_t>(ax) | (static_cast<uint32_t>(dx) << 16);
+}
+
+}  // namespace drv
+
+// Defines the entry op_<name> that the entry layer (both builds) calls, and
+// opens the body that reads the arguments through `a`.
+#define DRIVER_ENTRY(name, words)                                                       \
+    static uint32_t entryBody_##name(const drv::EntryArgs<words>& a);                   \
+    extern "C" uint32_t op_##name(const uint16_t* raw) {                                \
+        return entryBody_##name(drv::EntryArgs<words>{raw});                            \
+    }                                                                                   \
+    static uint32_t entryBody_##name([[maybe_unused]] const drv::EntryArgs<words>& a)

@@ -1,0 +1,61 @@
+// The EntryTable as data for callers on the native side: every slot with its
+// operation, argument words and kinds, result kind, and the entry itself
+// (nullptr while the operation is not built).
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace drv {
+
+using EntryFn = uint32_t (*)(const uint16_t* raw);
+enum class ResultKind : uint8_t { None, Byte, Word, Far };
+
+struct EntryInfo {
+    uint8_t slot;
+    const char* name;
+    uint8_t words;
+    const char* kinds;  // s signed, u unsigned, b byte, P far pointer
+    ResultKind result;
+    EntryFn fn;
+};
+
+inline constexpr int kEntryCount = 52;
+
+}  // namespace drv
+
+#define T3100_ENTRY_FN_1(name) &op_##name
+#define T3100_ENTRY_FN_0(name) nullptr
+#define T3100_ENTRY_FN(name, built) T3100_ENTRY_FN_##built(name)
+
+#define T3100_ENTRY(slot, name, words, kinds, result, built) \
+    extern "C" uint32_t op_##name(const uint16_t* raw);
+#include "driver/frame/entry_list.def"
+#undef T3100_ENTRY
+
+namespace drv {
+
+inline constexpr std::array<EntryInfo, kEntryCount> kEntryTable = {{
+#define T3100_ENTRY(slot, name, words, kinds, result, built) \
+    {slot, #name, words, kinds, ResultKind::result, T3100_ENTRY_FN(name, built)},
+#include "driver/frame/entry_list.def"
+#undef T3100_ENTRY
+}};
+
+// LoadEntry: reached by a far call to the image's first byte, 2 words.
+extern "C" uint32_t op_LoadEntry(const uint16_t* raw);
+
+}  // namespace drv
+
+namespace drv {
+
+// The first slot whose operation has this name, or -1.
+constexpr int findEntry(const char* name) {
+    for (const EntryInfo& e : kEntryTable) {
+        int i = 0;
+        while (e.name[i] != 0 && e.name[i] == name[i]) ++i;
+        if (e.name[i] == 0 && name[i] == 0) return e.slot;
+    }
+    return -1;
+}
+
+}  // namespace drv

@@ -1,0 +1,38 @@
+// The port: the one narrow interface through which the driver reaches its
+// platform. Every build supplies the same inline functions in namespace port
+// from its own platform.hpp, found through the include path:
+//   driver/port/native/platform.hpp    - over the emulated PC's memory array
+//   driver/port/realmode/platform.hpp  - real-mode x86, segment overrides
+//
+// Frame buffer (segment 0xB800, offsets 0x0000-0x7FFF), valid during a call:
+//   uint8_t fbRead(uint16_t off);            void fbWrite(uint16_t off, uint8_t v);
+//   void fbOr(uint16_t off, uint8_t v);       void fbXor(uint16_t off, uint8_t v);
+//   void fbAnd(uint16_t off, uint8_t v);
+// Far memory (host memory, the ScratchBuffer and ZoomTable blocks):
+//   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
+//   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)
+//   Word accesses wrap at the end of the segment as a real-mode CPU would
+//   see two byte accesses.
+// Services:
+//   void dosCall(Regs&);   int 21h with DS = the driver's own segment
+//   void biosCall(Regs&);  int 10h
+//   uint16_t interruptsOff(); void interruptsRestore(uint16_t flags);
+// The image:
+//   uint16_t driverSegment();      the driver's own (code = data) segment
+//   uint16_t dataAreaParagraph();  paragraphs from the code's start to the data area
+//   uint16_t dataAreaBytes();      length of the data area in bytes
+#pragma once
+#include <cstdint>
+
+namespace port {
+
+// Registers of one software-interrupt call. ES is passed in; AX, BX, CX and
+// DX come back with the carry flag.
+struct Regs {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0, es = 0;
+    bool carry = false;
+};
+
+}  // namespace port
+
+#include "platform.hpp"

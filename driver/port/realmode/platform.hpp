@@ -1,0 +1,99 @@
+// Real-mode port: the driver runs as 16-bit x86 code inside its own segment
+// (CS = DS = SS = ES during a call, set up by the entry layer, with GS holding
+// the frame buffer's segment 0xB800). Everything outside the segment is
+// reached through a segment override: GS for the frame buffer, FS for far
+// memory. Offsets are zero-extended, so 32-bit addressing never exceeds
+// 0xFFFF.
+#pragma once
+#include <cstdint>
+
+namespace port {
+
+inline uint8_t fbRead(uint16_t off) {
+    uint8_t v;
+    asm volatile("movb %%gs:(%1), %0" : "=q"(v) : "r"(static_cast<uint32_t>(off)));
+    return v;
+}
+inline void fbWrite(uint16_t off, uint8_t v) {
+    asm volatile("movb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)));
+}
+inline void fbOr(uint16_t off, uint8_t v) {
+    asm volatile("orb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)) : "cc");
+}
+inline void fbXor(uint16_t off, uint8_t v) {
+    asm volatile("xorb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)) : "cc");
+}
+inline void fbAnd(uint16_t off, uint8_t v) {
+    asm volatile("andb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)) : "cc");
+}
+
+inline uint8_t farRead8(uint16_t seg, uint16_t off) {
+    uint8_t v;
+    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
+                 : "=q"(v) : "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
+    return v;
+}
+inline void farWrite8(uint16_t seg, uint16_t off, uint8_t v) {
+    asm volatile("movw %w1, %%fs\n\tmovb %0, %%fs:(%2)"
+                 : : "q"(v), "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
+}
+inline uint16_t farRead16(uint16_t seg, uint16_t off) {
+    if (off == 0xFFFF)  // the high byte wraps to offset 0 of the segment
+        return static_cast<uint16_t>(farRead8(seg, off) | (farRead8(seg, 0) << 8));
+    uint16_t v;
+    asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%2), %0"
+                 : "=r"(v) : "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
+    return v;
+}
+inline void farWrite16(uint16_t seg, uint16_t off, uint16_t v) {
+    if (off == 0xFFFF) {
+        farWrite8(seg, off, static_cast<uint8_t>(v));
+        farWrite8(seg, 0, static_cast<uint8_t>(v >> 8));
+        return;
+    }
+    asm volatile("movw %w1, %%fs\n\tmovw %0, %%fs:(%2)"
+                 : : "r"(v), "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
+}
+
+inline void serviceCall(Regs& r, bool video) {
+    uint8_t failed;
+    if (video) {
+        asm volatile("pushw %%es\n\tmovw %w[es], %%es\n\tint $0x10\n\tsetc %[cf]\n\tpopw %%es"
+                     : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), [cf] "=m"(failed)
+                     : [es] "S"(r.es) : "memory", "cc");
+    } else {
+        asm volatile("pushw %%es\n\tmovw %w[es], %%es\n\tint $0x21\n\tsetc %[cf]\n\tpopw %%es"
+                     : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), [cf] "=m"(failed)
+                     : [es] "S"(r.es) : "memory", "cc");
+    }
+    r.carry = failed != 0;
+}
+inline void dosCall(Regs& r) { serviceCall(r, false); }
+inline void biosCall(Regs& r) { serviceCall(r, true); }
+
+inline uint16_t interruptsOff() {
+    uint16_t flags;
+    asm volatile("pushfw\n\tpopw %0\n\tcli" : "=r"(flags) : : "memory");
+    return flags;
+}
+inline void interruptsRestore(uint16_t flags) {
+    asm volatile("pushw %0\n\tpopfw" : : "r"(flags) : "memory", "cc");
+}
+
+inline uint16_t driverSegment() {
+    uint16_t seg;
+    asm("movw %%ds, %0" : "=r"(seg));
+    return seg;
+}
+
+// Bounds of the data area, placed by the linker script.
+extern "C" char t3100_data_start[], t3100_image_end[];
+inline uint16_t dataAreaParagraph() {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(t3100_data_start) >> 4);
+}
+inline uint16_t dataAreaBytes() {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(t3100_image_end) -
+                                 reinterpret_cast<uintptr_t>(t3100_data_start));
+}
+
+}  // namespace port
