@@ -9,7 +9,7 @@ set(T3100_IMAGE ${CMAKE_BINARY_DIR}/T3100.DRV)
 set(T3100_REALMODE_FLAGS
   -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-pic -Os
-  -fno-threadsafe-statics -fno-stack-protector -fno-tree-loop-distribute-patterns -malign-data=abi
+  -fno-threadsafe-statics -fno-stack-protector -fno-tree-loop-distribute-patterns -malign-data=abi -ffunction-sections -fdata-sections
   -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
   -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/driver/port/realmode)
 
@@ -36,7 +36,7 @@ endforeach()
 set(T3100_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/driver/port/realmode/driver.ld)
 set(T3100_ELF ${T3100_RM_DIR}/T3100.elf)
 add_custom_command(OUTPUT ${T3100_ELF}
-  COMMAND ${T3100_LD} -m elf_i386 -nostdlib -T ${T3100_LINKER_SCRIPT} -Map ${T3100_RM_DIR}/T3100.map
+  COMMAND ${T3100_LD} -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${T3100_LINKER_SCRIPT} -Map ${T3100_RM_DIR}/T3100.map
           -o ${T3100_ELF} ${T3100_RM_OBJECTS}
   DEPENDS ${T3100_RM_OBJECTS} ${T3100_LINKER_SCRIPT}
   COMMENT "Linking the real-mode driver" VERBATIM)

@@ -24,6 +24,7 @@ SECTIONS
   }
   . = ALIGN(16);
   t3100_image_end = .;
+  .imageinfo 0 (INFO) : { KEEP(*(.imageinfo)) }
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) }
 }
 ASSERT(return_stubs == 0x57, "ReturnStubs must start at 0x57")

@@ -1,0 +1,121 @@
+// The bottom of the raster layer: where screen pixels lie in video memory and
+// the rules every raster write combines by.
+//
+// Video memory (segment 0xB800, 32 KB): row y starts at
+// (y mod 4) * 0x2000 + (y div 4) * 80; bit 7 of a byte is its leftmost pixel.
+// Raster routines take screen coordinates and never clip: callers guarantee
+// 0 <= x <= 639 and 0 <= y <= 399 for every pixel touched.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "driver/port/port.hpp"
+#include "driver/state/graphics_state.hpp"
+
+namespace drv::raster {
+
+inline constexpr uint16_t kRowBytes = 80;
+inline constexpr uint16_t kBankBytes = 0x2000;
+inline constexpr uint16_t kScreenRows = 400;
+
+constexpr std::array<uint16_t, kScreenRows> makeRowTable() {
+    std::array<uint16_t, kScreenRows> t{};
+    for (uint16_t y = 0; y < kScreenRows; ++y)
+        t[y] = static_cast<uint16_t>((y % 4) * kBankBytes + (y / 4) * kRowBytes);
+    return t;
+}
+inline constexpr std::array<uint16_t, kScreenRows> kRowTable = makeRowTable();
+
+inline constexpr uint8_t kLeftMask[8] = {0xFF, 0x7F, 0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01};
+inline constexpr uint8_t kRightMask[8] = {0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
+inline constexpr uint8_t kBitMask[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
+// Offset of the byte holding pixel (x, y). Frame-buffer access is set up by
+// the entry layer for the whole call, so the offset can be used at once.
+inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
+    return static_cast<uint16_t>(kRowTable[y] + (x >> 3));
+}
+
+// Frame-buffer access holds for the whole call in both builds; loops that set
+// single pixels still call this once before their first PlotPixel.
+inline void SelectFrameBuffer() {}
+
+// Row steps: one row down or up from offset o without a table lookup.
+inline uint16_t rowDown(uint16_t o) {
+    o = static_cast<uint16_t>(o + kBankBytes);
+    if (o >= 0x8000) o = static_cast<uint16_t>(o - 0x7FB0);
+    return o;
+}
+inline uint16_t rowUp(uint16_t o) {
+    return static_cast<uint16_t>(o < kBankBytes ? o + 0x5FB0 : o - kBankBytes);
+}
+// Down one row from the byte just past a copied 80-byte row.
+inline uint16_t rowDownAfterCopy(uint16_t o) {
+    o = static_cast<uint16_t>(o + 0x1FB0);
+    if (o >= 0x8000) o = static_cast<uint16_t>(o - 0x7FB0);
+    return o;
+}
+
+// Combining rules. put() combines a pattern into one byte; whole() writes a
+// byte that the pattern covers completely.
+struct OrRule {
+    static void put(uint16_t o, uint8_t p) { port::fbOr(o, p); }
+    static void whole(uint16_t o) { port::fbWrite(o, 0xFF); }
+};
+struct XorRule {  // also the invert rule
+    static void put(uint16_t o, uint8_t p) { port::fbXor(o, p); }
+    static void whole(uint16_t o) { port::fbXor(o, 0xFF); }
+};
+using InvertRule = XorRule;
+struct ClearRule {
+    static void put(uint16_t o, uint8_t p) { port::fbAnd(o, static_cast<uint8_t>(~p)); }
+    static void whole(uint16_t o) { port::fbWrite(o, 0); }
+};
+
+// Runs body.template operator()<Rule>() with the rule of the WriteMode in
+// force, so that a routine picks its rule once per call, not per byte.
+template <class Body>
+inline void withWriteMode(Body&& body) {
+    if (gs.writeMode == WriteMode::Xor)
+        body.template operator()<XorRule>();
+    else
+        body.template operator()<OrRule>();
+}
+
+// Combines pattern p into byte o by the WriteMode.
+inline void writeByMode(uint16_t o, uint8_t p) {
+    if (gs.writeMode == WriteMode::Xor)
+        port::fbXor(o, p);
+    else
+        port::fbOr(o, p);
+}
+
+// Row-span rule: combine pixels x1 .. x2 (x1 <= x2) of the row whose byte of
+// x1 is at offset o.
+template <class Rule>
+inline void rowSpan(uint16_t o, uint16_t x1, uint16_t x2) {
+    const uint16_t a = x1 & 7;
+    uint16_t n;
+    if (a != 0) {
+        if ((x2 - x1) + a <= 7) {
+            Rule::put(o, static_cast<uint8_t>(kLeftMask[a] & kRightMask[x2 & 7]));
+            return;
+        }
+        Rule::put(o, kLeftMask[a]);
+        ++o;
+        n = static_cast<uint16_t>(x2 - (x1 & ~7u) - 8);
+    } else {
+        n = static_cast<uint16_t>(x2 - x1);
+    }
+    for (uint16_t i = n >> 3; i != 0; --i) Rule::whole(o++);
+    Rule::put(o, kRightMask[n & 7]);
+}
+
+// The two single-pixel writes, by the WriteMode.
+inline void PlotPixel(uint16_t x, uint16_t y) { writeByMode(PixelAddress(x, y), kBitMask[x & 7]); }
+inline void PlotPoint(uint16_t x, uint16_t y) {
+    const uint16_t o = PixelAddress(x, y);
+    writeByMode(o, kBitMask[x & 7]);
+}
+
+}  // namespace drv::raster
