@@ -51,6 +51,7 @@ public:
         char type;        // 'M' or 'Z'
         uint16_t owner;   // 0 = free
         uint16_t size;    // paragraphs, header excluded
+        bool operator==(const Arena&) const = default;
     };
     // The chain as it stands; empty with *damaged set when a header is bad.
     std::vector<Arena> arenas(bool* damaged = nullptr) const;
