@@ -11,6 +11,7 @@
 // Far memory (host memory, the ScratchBuffer and ZoomTable blocks):
 //   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
 //   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)
+//   void farFill16(seg, off, v, count)  count copies of word v, run kept in the segment
 //   Word accesses wrap at the end of the segment as a real-mode CPU would
 //   see two byte accesses.
 // Services:

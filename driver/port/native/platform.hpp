@@ -30,6 +30,12 @@ inline void farWrite16(uint16_t seg, uint16_t off, uint16_t v) {
     farWrite8(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(v >> 8));
 }
 
+// Writes count copies of word v from seg:off upwards. Callers keep the run
+// inside the segment (off + 2 * count <= 0x10000).
+inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
+    for (; count != 0; --count, off = static_cast<uint16_t>(off + 2)) farWrite16(seg, off, v);
+}
+
 void dosCall(Regs& r);
 void biosCall(Regs& r);
 inline uint16_t interruptsOff() { return 0; }

@@ -55,6 +55,15 @@ inline void farWrite16(uint16_t seg, uint16_t off, uint16_t v) {
                  : : "r"(v), "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
 }
 
+// Writes count copies of word v from seg:off upwards with one string store.
+// Callers keep the run inside the segment (off + 2 * count <= 0x10000). ES
+// is the driver's segment everywhere else, so it is put back at once.
+inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
+    uint32_t di = off, cx = count;
+    asm volatile("pushw %%es\n\tmovw %w[seg], %%es\n\trep stosw %%ax, %%es:(%%edi)\n\tpopw %%es"
+                 : "+D"(di), "+c"(cx) : "a"(v), [seg] "r"(seg) : "memory");
+}
+
 inline void serviceCall(Regs& r, bool video) {
     uint8_t failed;
     if (video) {
