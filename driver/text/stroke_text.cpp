@@ -38,19 +38,23 @@ void DrawGlyphStrokes(uint16_t first, int16_t scale) {
     }
 }
 
-// Size 1 at zoom 1 goes to the bitmap font, except a lone code up to 0x20,
-// which has no bitmap glyph worth drawing and keeps its stroke symbol.
+// Size 1 at zoom 1 goes to the bitmap font, except a lone code up to 0x20
+// (a stroke symbol or the blank), which stays in the stroke font.
 bool usesBitmapFont(TextRef text, int16_t size) {
     if (size != 1 || gs.zoom != 1) return false;
     return !(text.at(0) == 1 && text.at(1) <= kBlankCode);
 }
+
+// Without a ZoomTable a zoom other than 1 has nothing to map through, so the
+// string is left undrawn rather than mapped through whatever lies at segment 0.
+bool canMap() { return gs.zoom == 1 || gs.zoomTableSeg != 0; }
 
 }  // namespace
 
 void DrawStrokeString(TextRef text, int16_t size) {
     const int16_t startX = gs.curX, startY = gs.curY;
     const uint8_t count = text.at(0);
-    if (count != 0 && size != 0) {
+    if (count != 0 && size != 0 && canMap()) {
         const int16_t scale = static_cast<int16_t>(size < 0 ? -size : size);
         // A negative size cancels each glyph's 8-unit advance and steps down.
         const bool stacked = size < 0;
