@@ -1,0 +1,49 @@
+// Rows of a one-bit bitmap in host memory, drawn downwards by the WriteMode.
+#include "driver/port/port.hpp"
+#include "driver/raster/blits.hpp"
+#include "driver/raster/frame_buffer.hpp"
+
+namespace drv::raster {
+namespace {
+
+// Whether every byte the blit writes lies on the screen: the rows y ..
+// y + rows - 1 and, per row, bytes x div 8 up to x div 8 + widthBytes - 1,
+// one more when x is not a multiple of 8.
+bool blitFitsScreen(uint16_t rows, uint16_t widthBytes, uint16_t x, uint16_t y) {
+    if (rows == 0 || widthBytes == 0) return false;
+    if (x > static_cast<uint16_t>(kMaxX) || y > static_cast<uint16_t>(kMaxY)) return false;
+    if (rows > kScreenRows - y) return false;
+    const uint16_t bytesPerRow = static_cast<uint16_t>(widthBytes + ((x & 7) != 0 ? 1 : 0));
+    return bytesPerRow != 0 && bytesPerRow <= kRowBytes - (x >> 3);
+}
+
+}  // namespace
+
+void BlitBits(FarPtr bits, uint16_t rows, uint16_t widthBytes, uint16_t x, uint16_t y) {
+    // Callers keep bitmaps on the screen; one that would leave it is dropped
+    // whole rather than written past the frame buffer.
+    if (!blitFitsScreen(rows, widthBytes, x, y)) return;
+    const uint16_t s = x & 7;
+    withWriteMode([&]<class Rule>() {
+        uint16_t src = bits.off;
+        uint16_t rowStart = PixelAddress(x, y);
+        for (uint16_t r = rows; r != 0; --r) {
+            uint16_t o = rowStart;
+            if (s == 0) {
+                for (uint16_t i = widthBytes; i != 0; --i)
+                    Rule::put(o++, port::farRead8(bits.seg, src++));
+            } else {
+                uint8_t carry = 0;
+                for (uint16_t i = widthBytes; i != 0; --i) {
+                    const uint8_t b = port::farRead8(bits.seg, src++);
+                    Rule::put(o++, static_cast<uint8_t>((carry << (8 - s)) | (b >> s)));
+                    carry = b;
+                }
+                Rule::put(o, static_cast<uint8_t>(carry << (8 - s)));
+            }
+            rowStart = rowDown(rowStart);
+        }
+    });
+}
+
+}  // namespace drv::raster

@@ -1,0 +1,106 @@
+// Text in the 8 x 8 bitmap font at zoom 1: placed in world coordinates,
+// tested against the window, drawn glyph by glyph.
+#include "driver/text/bitmap_text.hpp"
+
+#include "driver/port/port.hpp"
+#include "driver/raster/blits.hpp"
+#include "driver/state/graphics_state.hpp"
+
+namespace drv {
+namespace {
+
+constexpr int16_t kCellPitch = 8;
+constexpr int16_t kCellRowsAbove = 7;  // rows of a cell above its anchor row
+constexpr uint16_t kMaxTextLength = 255;
+
+// A length-prefixed string: the copies of zero-terminated strings.
+DRIVER_STATE constinit uint8_t textCopyBuffer[kMaxTextLength + 1] = {};
+
+// Draws string s at world point (x, y) (left column, bottom row of its first
+// cell). The window tests use the values' full range, so a string near the
+// ends of the coordinate range cannot wrap into the window.
+void LayoutBitmapText(TextRef s, int16_t x, int16_t y) {
+    const uint16_t n = s.at(0);
+    if (gs.zoom != 1 || n == 0) return;
+    const int left = gs.winXMin, right = gs.winXMax;
+    if (x + kCellPitch * static_cast<int>(n) < left || x > right) return;
+    if (y > gs.winYMax || y - kCellRowsAbove < gs.winYMin) return;
+
+    const uint16_t sx = static_cast<uint16_t>(x - gs.winXMin + gs.originX);
+    const uint16_t sy = static_cast<uint16_t>(y - gs.winYMin + gs.originY);
+    int column = x;
+    for (uint16_t i = 0; i < n; ++i, column += kCellPitch) {
+        if (column < left) continue;
+        // One column beyond the cell: a cell ending exactly on winXMax stops too.
+        if (column + kCellPitch > right) return;
+        raster::DrawGlyph8x8(s.at(static_cast<uint16_t>(i + 1)),
+                             static_cast<uint16_t>(sx + kCellPitch * i), sy);
+    }
+}
+
+}  // namespace
+
+uint8_t TextRef::at(uint16_t i) const {
+    if (local != nullptr) return local[i];
+    return port::farRead8(far.seg, static_cast<uint16_t>(far.off + i));
+}
+
+void DrawText(TextRef text, int16_t x, int16_t y) {
+    gs.curX = x;
+    gs.curY = y;
+    LayoutBitmapText(text, x, y);
+}
+
+void DrawTextRel(TextRef text, int16_t dx, int16_t dy) {
+    gs.curX = static_cast<int16_t>(gs.curX + dx);
+    gs.curY = static_cast<int16_t>(gs.curY + dy);
+    LayoutBitmapText(text, gs.curX, gs.curY);
+}
+
+// Scans at most maxLength + 1 bytes (at most 255) for the terminator; a
+// negative maxLength scans nothing and gives the empty string.
+TextRef CopyToTextBuffer(int16_t maxLength, FarPtr text) {
+    const int limit = maxLength + 1;
+    const uint16_t scan = limit <= 0 ? 0 : limit > kMaxTextLength ? kMaxTextLength : static_cast<uint16_t>(limit);
+    uint16_t length = 0;
+    while (length < scan) {
+        const uint8_t code = port::farRead8(text.seg, static_cast<uint16_t>(text.off + length));
+        if (code == 0) break;
+        textCopyBuffer[length + 1] = code;
+        ++length;
+    }
+    textCopyBuffer[0] = static_cast<uint8_t>(length);
+    return TextRef{.local = textCopyBuffer};
+}
+
+}  // namespace drv
+
+namespace {
+
+void drawZeroTerminated(int16_t maxLength, drv::FarPtr text) {
+    if (drv::gs.zoom != 1) return;  // the copy buffer stays as it was
+    drv::DrawText(drv::CopyToTextBuffer(maxLength, text), drv::gs.curX, drv::gs.curY);
+}
+
+}  // namespace
+
+DRIVER_ENTRY(DrawText, 4) {
+    drv::DrawText(drv::TextRef{.far = a.far(0)}, a.s(2), a.s(3));
+    return 0;
+}
+DRIVER_ENTRY(DrawTextRel, 4) {
+    drv::DrawTextRel(drv::TextRef{.far = a.far(0)}, a.s(2), a.s(3));
+    return 0;
+}
+DRIVER_ENTRY(DrawTextZ, 5) {
+    drv::gs.curX = a.s(3);
+    drv::gs.curY = a.s(4);
+    drawZeroTerminated(a.s(0), a.far(1));
+    return 0;
+}
+DRIVER_ENTRY(DrawTextZRel, 5) {
+    drv::gs.curX = static_cast<int16_t>(drv::gs.curX + a.s(3));
+    drv::gs.curY = static_cast<int16_t>(drv::gs.curY + a.s(4));
+    drawZeroTerminated(a.s(0), a.far(1));
+    return 0;
+}
