@@ -1,0 +1,91 @@
+#include "driver/lines/triple_line.hpp"
+
+#include "driver/frame/entry_args.hpp"
+#include "driver/lines/clipped_line.hpp"
+#include "driver/state/graphics_state.hpp"
+
+namespace drv {
+namespace {
+
+// Per direction class: companion A start (dx, dy), end (dx, dy); companion B
+// start, end. Rows 0-3 serve zoom 1, rows 4-7 (the same doubled) zoom 2.
+// Steep and shallow companions are shifted along the major axis; diagonal
+// ones are the 45-degree lines through the diagonal neighbours.
+constexpr int16_t kTripleLineOffsets[8][8] = {
+    {0, -1, 0, -1, 0, 1, 0, 1},    // steep: |dx| < |dy|
+    {-1, 0, -1, 0, 1, 0, 1, 0},    // shallow: |dx| > |dy|
+    {-1, 0, 0, -1, 0, 1, 1, 0},    // diagonal, dx and dy of different signs
+    {0, -1, 1, 0, -1, 0, 0, 1},    // diagonal, dx and dy of the same sign
+    {0, -2, 0, -2, 0, 2, 0, 2},
+    {-2, 0, -2, 0, 2, 0, 2, 0},
+    {-2, 0, 0, -2, 0, 2, 2, 0},
+    {0, -2, 2, 0, -2, 0, 0, 2},
+};
+
+uint8_t directionClass(int16_t dx, int16_t dy, uint16_t zoom) {
+    const int32_t adx = dx < 0 ? -static_cast<int32_t>(dx) : dx;
+    const int32_t ady = dy < 0 ? -static_cast<int32_t>(dy) : dy;
+    uint8_t row;
+    if (adx < ady)
+        row = 0;
+    else if (adx > ady)
+        row = 1;
+    else
+        row = (dx < 0) != (dy < 0) ? 2 : 3;
+    return zoom == 1 ? row : static_cast<uint8_t>(row + 4);
+}
+
+int16_t add(int16_t a, int16_t b) { return static_cast<int16_t>(a + b); }
+
+}  // namespace
+
+void DrawTripleLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    MoveTo(x1, y1);
+    DrawTripleLineRel(static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1));
+}
+
+void DrawTripleLineRel(int16_t dx, int16_t dy) {
+    const uint16_t z = gs.zoom;
+    if (z > 2) {
+        DrawLineRel(dx, dy);
+        return;
+    }
+    const int16_t x0 = gs.curX, y0 = gs.curY;
+    const int16_t side = static_cast<int16_t>(z);  // z world units are one screen pixel
+    const int16_t back = static_cast<int16_t>(-dx), up = static_cast<int16_t>(-dy);
+    if (dx == 0) {
+        // Companions at x0 - z and x0 + z (the second drawn back to y0), then the line.
+        gs.curX = add(x0, static_cast<int16_t>(-side));
+        DrawLineRel(0, dy);
+        gs.curX = add(x0, side);
+        DrawLineRel(0, up);
+        gs.curX = x0;
+        DrawLineRel(0, dy);
+        return;
+    }
+    if (dy == 0) {
+        gs.curY = add(y0, static_cast<int16_t>(-side));
+        DrawLineRel(dx, 0);
+        gs.curY = add(y0, side);
+        DrawLineRel(back, 0);
+        gs.curY = y0;
+        DrawLineRel(dx, 0);
+        return;
+    }
+    const int16_t* o = kTripleLineOffsets[directionClass(dx, dy, z)];
+    const int16_t x2 = add(x0, dx), y2 = add(y0, dy);
+    DrawLine(add(x0, o[0]), add(y0, o[1]), add(x2, o[2]), add(y2, o[3]));
+    DrawLine(add(x0, o[4]), add(y0, o[5]), add(x2, o[6]), add(y2, o[7]));
+    DrawLine(x0, y0, x2, y2);  // the line itself, leaving the position at its end
+}
+
+}  // namespace drv
+
+DRIVER_ENTRY(DrawTripleLine, 4) {
+    drv::DrawTripleLine(a.s(0), a.s(1), a.s(2), a.s(3));
+    return 0;
+}
+DRIVER_ENTRY(DrawTripleLineRel, 2) {
+    drv::DrawTripleLineRel(a.s(0), a.s(1));
+    return 0;
+}
