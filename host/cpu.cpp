@@ -1,0 +1,194 @@
+#include "host/cpu.hpp"
+
+#include <x86emu.h>
+
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t kAddressMask = pc::kMemorySize - 1;
+
+std::string at(uint16_t cs, uint16_t ip) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04X:%04X", cs, ip);
+    return buf;
+}
+
+const char* exceptionName(uint8_t n) {
+    switch (n) {
+    case 0: return "divide error";
+    case 1: return "debug trap";
+    case 3: return "breakpoint";
+    case 4: return "overflow";
+    case 5: return "bound range exceeded";
+    case 6: return "invalid opcode";
+    case 7: return "no coprocessor";
+    case 8: return "double fault";
+    case 13: return "general protection fault";
+    default: return "CPU exception";
+    }
+}
+
+Cpu& owner(x86emu_t* emu) { return *static_cast<Cpu*>(emu->_private); }
+
+unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
+    const unsigned kind = type & ~0xFFu;
+    if (kind == X86EMU_MEMIO_I || kind == X86EMU_MEMIO_O) {
+        char what[48];
+        std::snprintf(what, sizeof what, "port %s of port 0x%04X", kind == X86EMU_MEMIO_I ? "input" : "output",
+                      addr & 0xFFFF);
+        owner(emu).stopWithFault(what, emu->x86.saved_cs, static_cast<uint16_t>(emu->x86.saved_eip));
+        if (kind == X86EMU_MEMIO_I) *val = 0;
+        return 0;
+    }
+    const unsigned size = type & 0xFF;
+    const int bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
+    uint8_t* mem = owner(emu).machine().memory().data();
+    if (kind == X86EMU_MEMIO_W) {
+        for (int i = 0; i < bytes; ++i) mem[(addr + i) & kAddressMask] = static_cast<uint8_t>(*val >> (8 * i));
+    } else {
+        u32 v = 0;
+        for (int i = 0; i < bytes; ++i) v |= static_cast<u32>(mem[(addr + i) & kAddressMask]) << (8 * i);
+        *val = v;
+    }
+    return 0;
+}
+
+pc::Regs serviceRegisters(const x86emu_t* emu) {
+    pc::Regs r;
+    r.ax = emu->x86.R_AX;
+    r.bx = emu->x86.R_BX;
+    r.cx = emu->x86.R_CX;
+    r.dx = emu->x86.R_DX;
+    r.si = emu->x86.R_SI;
+    r.di = emu->x86.R_DI;
+    r.bp = emu->x86.R_BP;
+    r.ds = emu->x86.R_DS;
+    r.es = emu->x86.R_ES;
+    return r;
+}
+
+void returnServiceRegisters(x86emu_t* emu, const pc::Regs& r) {
+    emu->x86.R_AX = r.ax;
+    emu->x86.R_BX = r.bx;
+    emu->x86.R_CX = r.cx;
+    emu->x86.R_DX = r.dx;
+    emu->x86.R_SI = r.si;
+    emu->x86.R_DI = r.di;
+    emu->x86.R_BP = r.bp;
+    if (r.ds != emu->x86.R_DS) x86emu_set_seg_register(emu, emu->x86.R_DS_SEL, r.ds);
+    if (r.es != emu->x86.R_ES) x86emu_set_seg_register(emu, emu->x86.R_ES_SEL, r.es);
+    if (r.carry)
+        emu->x86.R_FLG |= FB_CF;
+    else
+        emu->x86.R_FLG &= ~static_cast<u32>(FB_CF);
+}
+
+int interrupt(x86emu_t* emu, u8 num, unsigned type) {
+    Cpu& cpu = owner(emu);
+    const uint16_t cs = emu->x86.saved_cs;
+    const auto ip = static_cast<uint16_t>(emu->x86.saved_eip);
+    if ((type & 0xFF) == INTR_TYPE_SOFT && (num == 0x21 || num == 0x10)) {
+        pc::Regs r = serviceRegisters(emu);
+        if (num == 0x21)
+            cpu.machine().int21(r);
+        else
+            cpu.machine().int10(r);
+        returnServiceRegisters(emu, r);
+        return 1;
+    }
+    char what[64];
+    if ((type & 0xFF) == INTR_TYPE_SOFT)
+        std::snprintf(what, sizeof what, "interrupt 0x%02X", num);
+    else
+        std::snprintf(what, sizeof what, "%s (exception %u)", exceptionName(num), num);
+    cpu.stopWithFault(what, cs, ip);
+    return 1;
+}
+
+}  // namespace
+
+Cpu::Cpu(pc::Machine& machine) : machine_(machine), emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
+    if (emu_ == nullptr) throw std::runtime_error("cannot create the x86 emulator");
+    emu_->_private = this;
+    x86emu_set_memio_handler(emu_, memoryAccess);
+    x86emu_set_intr_handler(emu_, interrupt);
+}
+
+Cpu::~Cpu() { x86emu_done(emu_); }
+
+CpuRegisters Cpu::registers() const {
+    const auto& x = emu_->x86;
+    CpuRegisters r;
+    r.ax = x.R_AX;
+    r.bx = x.R_BX;
+    r.cx = x.R_CX;
+    r.dx = x.R_DX;
+    r.si = x.R_SI;
+    r.di = x.R_DI;
+    r.bp = x.R_BP;
+    r.sp = x.R_SP;
+    r.cs = x.R_CS;
+    r.ip = x.R_IP;
+    r.ds = x.R_DS;
+    r.es = x.R_ES;
+    r.ss = x.R_SS;
+    r.fs = x.R_FS;
+    r.gs = x.R_GS;
+    r.flags = static_cast<uint16_t>(x.R_FLG);
+    return r;
+}
+
+void Cpu::setRegisters(const CpuRegisters& r) {
+    auto& x = emu_->x86;
+    // Whole 32-bit registers, so no high half from an earlier run survives.
+    x.R_EAX = r.ax;
+    x.R_EBX = r.bx;
+    x.R_ECX = r.cx;
+    x.R_EDX = r.dx;
+    x.R_ESI = r.si;
+    x.R_EDI = r.di;
+    x.R_EBP = r.bp;
+    x.R_ESP = r.sp;
+    x.R_EIP = r.ip;
+    x.R_FLG = r.flags | F_ALWAYS_ON;
+    x86emu_set_seg_register(emu_, x.R_CS_SEL, r.cs);
+    x86emu_set_seg_register(emu_, x.R_DS_SEL, r.ds);
+    x86emu_set_seg_register(emu_, x.R_ES_SEL, r.es);
+    x86emu_set_seg_register(emu_, x.R_SS_SEL, r.ss);
+    x86emu_set_seg_register(emu_, x.R_FS_SEL, r.fs);
+    x86emu_set_seg_register(emu_, x.R_GS_SEL, r.gs);
+}
+
+void Cpu::stopWithFault(const std::string& what, uint16_t cs, uint16_t ip) {
+    if (!faulted_) {
+        faulted_ = true;
+        faultWhat_ = what;
+        faultCs_ = cs;
+        faultIp_ = ip;
+    }
+    x86emu_stop(emu_);
+}
+
+uint64_t Cpu::run() {
+    faulted_ = false;
+    const uint64_t start = emu_->x86.R_TSC;
+    emu_->max_instr = start + limit_;
+    const unsigned reason = x86emu_run(emu_, X86EMU_RUN_LOOP | X86EMU_RUN_MAX_INSTR);
+    const uint64_t executed = emu_->x86.R_TSC - start;
+    const uint16_t cs = emu_->x86.R_CS;
+    const auto ip = static_cast<uint16_t>(emu_->x86.R_IP);
+    if (faulted_) throw CpuFault(faultWhat_ + " at " + at(faultCs_, faultIp_), faultCs_, faultIp_);
+    if (reason & X86EMU_RUN_MAX_INSTR)
+        throw CpuFault("no HLT reached within " + std::to_string(limit_) + " instructions, stopped at " +
+                           at(cs, ip),
+                       cs, ip);
+    if (reason & X86EMU_RUN_LOOP) throw CpuFault("endless jump to itself at " + at(cs, ip), cs, ip);
+    if (!(emu_->x86.mode & _MODE_HALTED))
+        throw CpuFault("run stopped without a HLT at " + at(cs, ip), cs, ip);
+    return executed;
+}
+
+}  // namespace host

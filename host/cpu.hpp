@@ -1,0 +1,68 @@
+// A real-mode x86 CPU (libx86emu) over one emulated PC: memory is the PC's
+// 1 MiB (addresses wrap at 1 MiB), int 21h and int 10h go to the PC's DOS
+// and video BIOS. Any other interrupt, a CPU exception, port I/O, an endless
+// jump to itself or a run longer than the instruction limit ends the run
+// with a CpuFault naming the cause and CS:IP.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "pc/services.hpp"
+
+struct x86emu_s;
+
+namespace host {
+
+struct CpuRegisters {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    uint16_t si = 0, di = 0, bp = 0, sp = 0;
+    uint16_t cs = 0, ip = 0, ds = 0, es = 0, ss = 0, fs = 0, gs = 0;
+    uint16_t flags = 0x0002;
+};
+
+class CpuFault : public std::runtime_error {
+public:
+    CpuFault(const std::string& what, uint16_t cs, uint16_t ip)
+        : std::runtime_error(what), cs_(cs), ip_(ip) {}
+    uint16_t cs() const { return cs_; }
+    uint16_t ip() const { return ip_; }
+
+private:
+    uint16_t cs_, ip_;
+};
+
+class Cpu {
+public:
+    static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
+
+    explicit Cpu(pc::Machine& machine);
+    ~Cpu();
+    Cpu(const Cpu&) = delete;
+    Cpu& operator=(const Cpu&) = delete;
+
+    pc::Machine& machine() { return machine_; }
+
+    void setInstructionLimit(uint64_t limit) { limit_ = limit; }
+    uint64_t instructionLimit() const { return limit_; }
+
+    CpuRegisters registers() const;
+    void setRegisters(const CpuRegisters& r);
+
+    // Runs from CS:IP until a HLT; returns the instructions executed.
+    // Throws CpuFault when the run ends any other way.
+    uint64_t run();
+
+    // Records that the run must end (called from the emulator's hooks).
+    void stopWithFault(const std::string& what, uint16_t cs, uint16_t ip);
+
+private:
+    pc::Machine& machine_;
+    x86emu_s* emu_;
+    uint64_t limit_ = kDefaultInstructionLimit;
+    bool faulted_ = false;
+    std::string faultWhat_;
+    uint16_t faultCs_ = 0, faultIp_ = 0;
+};
+
+}  // namespace host

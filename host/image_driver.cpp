@@ -1,0 +1,140 @@
+#include "host/image_driver.hpp"
+
+#include <cstdio>
+
+#include "driver/frame/entry_table.hpp"
+
+namespace host {
+
+namespace {
+
+constexpr uint8_t kHlt = 0xF4;
+constexpr uint16_t kStackTop = ImageDriver::kStackParagraphs * 16;
+// Where the host finds the EntryTable until LoadEntry has named it.
+constexpr uint16_t kEntryTableOffset = 0x73;
+// HandshakeBlock fields.
+constexpr uint16_t kTableOffsetAt = 2, kTableSegmentAt = 4;
+
+uint16_t allocate(pc::Machine& m, uint16_t paragraphs, const char* what) {
+    uint16_t seg = 0, largest = 0;
+    if (const uint16_t error = m.dos().allocate(paragraphs, &seg, &largest))
+        throw std::runtime_error(std::string("no DOS memory for ") + what + " (" +
+                                 std::to_string(paragraphs) + " paragraphs, DOS error " +
+                                 std::to_string(error) + ")");
+    return seg;
+}
+
+std::string hex4(uint16_t v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", v);
+    return buf;
+}
+
+std::string slotName(int slot) {
+    return std::string(drv::kEntryTable[static_cast<size_t>(slot)].name) + " (slot " + std::to_string(slot) + ")";
+}
+
+}  // namespace
+
+ImageDriver::ImageDriver(pc::Machine& machine, const std::string& imagePath)
+    : machine_(machine), image_(MzImage::readFile(imagePath)), cpu_(machine) {
+    // The first allocation, as the native build's placeholder, so both PCs
+    // get the same arena chain.
+    segment_ = allocate(machine_, image_.loadParagraphs(), "the driver image");
+    const std::span<const uint8_t> module = image_.loadModule();
+    machine_.memory().copyIn(pc::linear(segment_, 0), module.data(), module.size());
+    for (const MzRelocation& r : image_.relocations()) {
+        const uint32_t at = pc::linear(segment_, 0) + r.moduleOffset();
+        machine_.memory().write16(at, static_cast<uint16_t>(machine_.memory().read16(at) + segment_));
+    }
+    stackSegment_ = allocate(machine_, kStackParagraphs, "the host stack");
+    machine_.memory().write8(stackSegment_, 0, kHlt);  // every far call returns here
+    entryTable_ = {segment_, kEntryTableOffset};
+}
+
+FarAddress ImageDriver::entry(int slot) const {
+    const auto off = static_cast<uint16_t>(entryTable_.off + 2 * slot);
+    return {entryTable_.seg, machine_.memory().read16(entryTable_.seg, off)};
+}
+
+FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t> words) {
+    pc::Memory& mem = machine_.memory();
+    uint16_t sp = kStackTop;
+    for (const uint16_t w : words) {
+        sp = static_cast<uint16_t>(sp - 2);
+        mem.write16(stackSegment_, sp, w);
+    }
+    // The far return address: the HLT at the stack block's first byte.
+    sp = static_cast<uint16_t>(sp - 4);
+    mem.write16(stackSegment_, sp, 0);
+    mem.write16(stackSegment_, static_cast<uint16_t>(sp + 2), stackSegment_);
+
+    CpuRegisters r = kCallerRegisters;
+    r.ss = stackSegment_;
+    r.sp = sp;
+    r.cs = target.seg;
+    r.ip = target.off;
+    cpu_.setRegisters(r);
+    last_ = {};
+    last_.instructions = cpu_.run();
+    last_.after = cpu_.registers();
+    // sp + 4 is where SP stands once the return address is popped and no word removed.
+    last_.wordsRemoved = (static_cast<int>(last_.after.sp) - (sp + 4)) / 2;
+    return last_;
+}
+
+void ImageDriver::checkConvention(const std::string& what, std::span<const uint16_t> words, bool wide) const {
+    const CpuRegisters& a = last_.after;
+    const CpuRegisters& b = kCallerRegisters;
+    std::string faults;
+    auto fault = [&faults](const std::string& f) { faults += (faults.empty() ? "" : "; ") + f; };
+    if (a.cs != stackSegment_ || a.ip != 1)
+        fault("returned to " + hex4(a.cs) + ":" + hex4(static_cast<uint16_t>(a.ip - 1)) + " instead of the caller");
+    if (a.ss != stackSegment_) fault("SS changed to " + hex4(a.ss));
+    if (last_.wordsRemoved != static_cast<int>(words.size()))
+        fault("removed " + std::to_string(last_.wordsRemoved) + " argument words instead of " +
+              std::to_string(words.size()) + " (SP " + hex4(a.sp) + ")");
+    struct Kept {
+        const char* name;
+        uint16_t before, after;
+        bool wideOnly;
+    };
+    const Kept kept[] = {{"BX", b.bx, a.bx, true}, {"CX", b.cx, a.cx, true}, {"SI", b.si, a.si, false},
+                         {"DI", b.di, a.di, true}, {"BP", b.bp, a.bp, false}, {"DS", b.ds, a.ds, false}};
+    for (const Kept& k : kept)
+        if ((wide || !k.wideOnly) && k.before != k.after)
+            fault(std::string(k.name) + " changed from " + hex4(k.before) + " to " + hex4(k.after));
+    if (!faults.empty()) throw ImageCallError(what + ": " + faults);
+}
+
+uint16_t ImageDriver::loadEntry(uint16_t seg, uint16_t off) {
+    const uint16_t words[2] = {seg, off};
+    try {
+        callFar({segment_, 0}, words);
+    } catch (const CpuFault& e) {
+        throw ImageCallError(std::string("LoadEntry: ") + e.what());
+    }
+    checkConvention("LoadEntry", words, false);
+    pc::Memory& mem = machine_.memory();
+    entryTable_ = {mem.read16(seg, static_cast<uint16_t>(off + kTableSegmentAt)),
+                   mem.read16(seg, static_cast<uint16_t>(off + kTableOffsetAt))};
+    return last_.after.ax;
+}
+
+native::CallResult ImageDriver::call(int slot, std::span<const uint16_t> words, Unbuilt unbuilt) {
+    if (slot < 0 || slot >= drv::kEntryCount) throw std::out_of_range("no slot " + std::to_string(slot));
+    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
+    if (words.size() != e.words)
+        throw std::out_of_range(std::string(e.name) + " takes " + std::to_string(e.words) + " words, not " +
+                                std::to_string(words.size()));
+    if (e.fn == nullptr && unbuilt == Unbuilt::Refuse) throw native::NotBuilt(std::string(e.name) + " is not built");
+    try {
+        callFar(entry(slot), words);
+    } catch (const CpuFault& f) {
+        throw ImageCallError(slotName(slot) + ": " + f.what());
+    }
+    checkConvention(slotName(slot), words, true);
+    return {last_.after.ax, last_.after.dx};
+}
+
+}  // namespace host

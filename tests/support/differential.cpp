@@ -1,0 +1,291 @@
+#include "tests/support/differential.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "driver/frame/entry_table.hpp"
+
+namespace t3100test {
+
+namespace {
+
+constexpr uint32_t kVideoBase = pc::linear(pc::kVideoSegment, 0);
+constexpr int kBankBytes = 0x2000;
+constexpr int kRowBytes = 80;
+constexpr int kScreenWidth = 640, kScreenHeight = 400;
+
+std::string hex(uint32_t v, int digits = 4) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
+    return buf;
+}
+
+uint16_t allocateHostBlock(pc::Machine& m, uint16_t paragraphs) {
+    uint16_t seg = 0, largest = 0;
+    if (m.dos().allocate(paragraphs, &seg, &largest) != 0)
+        throw std::runtime_error("no DOS memory for the host block");
+    return seg;
+}
+
+const drv::EntryInfo& entryOf(int slot) {
+    if (slot < 0 || slot >= drv::kEntryCount) throw std::out_of_range("no slot " + std::to_string(slot));
+    return drv::kEntryTable[static_cast<size_t>(slot)];
+}
+
+int slotOf(const char* name) {
+    const int slot = drv::findEntry(name);
+    if (slot < 0) throw std::invalid_argument(std::string("no operation named ") + name);
+    return slot;
+}
+
+// The registers the services take (AX BX CX DX DS ES) and give back (AX BX CX
+// DX, carry). SI, DI and BP are neither read nor set by them, and the image
+// reaches the int with whatever they hold at that point.
+bool sameService(const pc::ServiceCall& a, const pc::ServiceCall& b) {
+    return a.interrupt == b.interrupt && a.in.ax == b.in.ax && a.in.bx == b.in.bx && a.in.cx == b.in.cx &&
+           a.in.dx == b.in.dx && a.in.ds == b.in.ds && a.in.es == b.in.es && a.out.ax == b.out.ax &&
+           a.out.bx == b.out.bx && a.out.cx == b.out.cx && a.out.dx == b.out.dx && a.out.carry == b.out.carry;
+}
+
+std::string describeService(const pc::ServiceCall& c) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "int %02Xh in AX=%04X BX=%04X CX=%04X DX=%04X DS=%04X ES=%04X out AX=%04X BX=%04X CX=%04X "
+                  "DX=%04X CF=%d",
+                  c.interrupt, c.in.ax, c.in.bx, c.in.cx, c.in.dx, c.in.ds, c.in.es, c.out.ax, c.out.bx, c.out.cx,
+                  c.out.dx, c.out.carry ? 1 : 0);
+    return buf;
+}
+
+// Range [begin, end) of linear memory left out of the comparison.
+struct Gap {
+    uint32_t begin, end;
+};
+
+}  // namespace
+
+std::string describeCall(int slot, std::span<const uint16_t> words) {
+    std::string s = slot == -1 ? "LoadEntry" : entryOf(slot).name;
+    s += "(";
+    for (size_t i = 0; i < words.size(); ++i) s += (i ? ", " : "") + hex(words[i]);
+    return s + ")";
+}
+
+Both::Both(const BothOptions& options)
+    : native_(options.config),
+      image_(options.config),
+      nativeDriver_(native_),
+      imageDriver_(image_, options.imagePath) {
+    hostSeg_ = allocateHostBlock(native_, options.hostParagraphs);
+    if (allocateHostBlock(image_, options.hostParagraphs) != hostSeg_)
+        throw std::logic_error("the two PCs gave the host block different segments");
+    compare("setting up both PCs");
+    if (options.runLoadEntry) {
+        pokeWord(kHandshakeOffset + 6, kQuietMagic);
+        loadEntry(hostSeg_, kHandshakeOffset);
+    }
+}
+
+bool Both::isBuilt(const char* name) { return entryOf(slotOf(name)).fn != nullptr; }
+
+native::CallResult Both::call(const char* name, std::initializer_list<uint16_t> words) {
+    return call(slotOf(name), std::span<const uint16_t>(words.begin(), words.size()));
+}
+native::CallResult Both::call(const char* name, std::span<const uint16_t> words) {
+    return call(slotOf(name), words);
+}
+native::CallResult Both::call(int slot, std::initializer_list<uint16_t> words) {
+    return call(slot, std::span<const uint16_t>(words.begin(), words.size()));
+}
+
+native::CallResult Both::call(int slot, std::span<const uint16_t> words) {
+    const drv::EntryInfo& e = entryOf(slot);
+    const std::string what = describeCall(slot, words);
+    const native::CallResult n = nativeDriver_.call(slot, words);  // throws before anything ran
+    native::CallResult i;
+    try {
+        i = imageDriver_.call(slot, words);
+    } catch (const std::exception& x) {
+        throw std::runtime_error(what + " on the image: " + x.what());
+    }
+    switch (e.result) {
+    case drv::ResultKind::None:
+        break;
+    case drv::ResultKind::Byte:
+        if ((n.ax & 0xFF) != (i.ax & 0xFF))
+            ADD_FAILURE() << what << ": AL native " << hex(n.ax & 0xFF, 2) << ", image " << hex(i.ax & 0xFF, 2);
+        break;
+    case drv::ResultKind::Word:
+        if (n.ax != i.ax) ADD_FAILURE() << what << ": AX native " << hex(n.ax) << ", image " << hex(i.ax);
+        break;
+    case drv::ResultKind::Far:
+        if (n.ax != i.ax || n.dx != i.dx)
+            ADD_FAILURE() << what << ": DX:AX native " << hex(n.dx) << ":" << hex(n.ax) << ", image " << hex(i.dx)
+                          << ":" << hex(i.ax);
+        break;
+    }
+    compare(what);
+    return n;
+}
+
+uint16_t Both::loadEntry(uint16_t seg, uint16_t off) {
+    const uint16_t words[2] = {seg, off};
+    const std::string what = describeCall(-1, words);
+    const uint16_t n = nativeDriver_.loadEntry(seg, off);
+    uint16_t i = 0;
+    try {
+        i = imageDriver_.loadEntry(seg, off);
+    } catch (const std::exception& x) {
+        throw std::runtime_error(what + " on the image: " + x.what());
+    }
+    if (n != i) ADD_FAILURE() << what << ": AX native " << hex(n) << ", image " << hex(i);
+    compare(what);
+    return n;
+}
+
+bool Both::compare(const std::string& what) {
+    const bool memory = compareMemory(what);
+    const bool output = compareOutput(what);
+    const bool logs = compareLogs(what);
+    return memory && output && logs;
+}
+
+bool Both::compareMemory(const std::string& what) {
+    // The driver's block holds the image on one PC and a placeholder on the
+    // other; the stack block is the image host's own stack. Their arena
+    // headers are compared. The driver's block is taken at its current size,
+    // which LoadEntry may have changed.
+    const uint16_t driverSeg = imageDriver_.segment();
+    const uint16_t driverParagraphs = image_.memory().read16(static_cast<uint16_t>(driverSeg - 1), 3);
+    Gap gaps[] = {
+        {pc::linear(driverSeg, 0), pc::linear(driverSeg, 0) + driverParagraphs * 16u},
+        {pc::linear(imageDriver_.stackSegment(), 0),
+         pc::linear(imageDriver_.stackSegment(), 0) + host::ImageDriver::kStackParagraphs * 16u},
+    };
+    const uint8_t* a = native_.memory().data();
+    uint8_t* b = image_.memory().data();
+
+    std::sort(std::begin(gaps), std::end(gaps), [](const Gap& x, const Gap& y) { return x.begin < y.begin; });
+    std::vector<Gap> compared;
+    uint32_t from = 0;
+    for (const Gap& g : gaps) {
+        if (g.begin > from) compared.push_back({from, std::min(g.begin, pc::kMemorySize)});
+        from = std::max(from, g.end);
+    }
+    if (from < pc::kMemorySize) compared.push_back({from, pc::kMemorySize});
+
+    uint32_t differing = 0, first = 0;
+    for (const Gap& r : compared) {
+        if (std::memcmp(a + r.begin, b + r.begin, r.end - r.begin) == 0) continue;
+        for (uint32_t addr = r.begin; addr < r.end; ++addr) {
+            if (a[addr] == b[addr]) continue;
+            if (differing++ == 0) first = addr;
+        }
+    }
+    if (differing == 0) return true;
+    ADD_FAILURE() << what << ": memory differs in " << differing << " byte(s), the first at "
+                  << describeAddress(first, a[first], b[first]);
+    // Bring the image's PC level with the native one, so that the next call
+    // reports only what it changes itself.
+    for (const Gap& r : compared) std::memcpy(b + r.begin, a + r.begin, r.end - r.begin);
+    return false;
+}
+
+std::string Both::describeAddress(uint32_t addr, uint8_t nativeByte, uint8_t imageByte) const {
+    std::string s = hex(addr, 5) + " (native " + hex(nativeByte, 2) + ", image " + hex(imageByte, 2) + ")";
+    if (addr >= kVideoBase && addr < kVideoBase + pc::kVideoBytes) {
+        const uint32_t off = addr - kVideoBase;
+        const uint32_t bank = off / kBankBytes, inBank = off % kBankBytes;
+        s += ", frame buffer offset " + hex(off);
+        if (inBank < kRowBytes * (kScreenHeight / 4)) {
+            const uint8_t bits = nativeByte ^ imageByte;
+            int bit = 0;
+            while (!(bits & (0x80 >> bit))) ++bit;
+            const uint32_t x = inBank % kRowBytes * 8 + static_cast<uint32_t>(bit);
+            const uint32_t y = inBank / kRowBytes * 4 + bank;
+            s += ", pixel x=" + std::to_string(x) + " y=" + std::to_string(y);
+        } else {
+            s += " (past the last row of its bank)";
+        }
+        return s;
+    }
+    const uint32_t host = pc::linear(hostSeg_, 0);
+    bool damaged = false;
+    for (const pc::Dos::Arena& arena : native_.dos().arenas(&damaged)) {
+        const uint32_t header = arena.header * 16u;
+        const uint32_t end = header + 16u + arena.size * 16u;
+        if (addr < header || addr >= end) continue;
+        if (addr < header + 16) return s + ", arena header at segment " + hex(arena.header);
+        const uint16_t seg = static_cast<uint16_t>(arena.header + 1);
+        s += header + 16 == host ? ", host block" : ", block " + hex(seg) + (arena.owner ? "" : " (free)");
+        return s + " offset " + hex(addr - (header + 16));
+    }
+    if (damaged) s += " (the native arena chain is damaged)";
+    return s;
+}
+
+bool Both::compareOutput(const std::string& what) {
+    const std::string& a = native_.dos().output();
+    const std::string& b = image_.dos().output();
+    if (a.size() < nativeOutputSeen_) nativeOutputSeen_ = 0;  // cleared by the test
+    if (b.size() < imageOutputSeen_) imageOutputSeen_ = 0;
+    const std::string newA = a.substr(nativeOutputSeen_), newB = b.substr(imageOutputSeen_);
+    nativeOutputSeen_ = a.size();
+    imageOutputSeen_ = b.size();
+    if (newA == newB) return true;
+    ADD_FAILURE() << what << ": DOS output differs\n  native: \"" << newA << "\"\n  image:  \"" << newB << "\"";
+    return false;
+}
+
+bool Both::compareLogs(const std::string& what) {
+    const auto& a = native_.log();
+    const auto& b = image_.log();
+    if (a.size() < nativeLogSeen_) nativeLogSeen_ = 0;  // cleared by the test
+    if (b.size() < imageLogSeen_) imageLogSeen_ = 0;
+    const size_t na = a.size() - nativeLogSeen_, nb = b.size() - imageLogSeen_;
+    std::string diff;
+    for (size_t k = 0; k < std::max(na, nb); ++k) {
+        const pc::ServiceCall* x = k < na ? &a[nativeLogSeen_ + k] : nullptr;
+        const pc::ServiceCall* y = k < nb ? &b[imageLogSeen_ + k] : nullptr;
+        if (x && y && sameService(*x, *y)) continue;
+        diff += "\n  service call " + std::to_string(k) + ": native " + (x ? describeService(*x) : "none") +
+                "\n                  image  " + (y ? describeService(*y) : "none");
+    }
+    nativeLogSeen_ = a.size();
+    imageLogSeen_ = b.size();
+    if (diff.empty()) return true;
+    ADD_FAILURE() << what << ": service calls differ" << diff;
+    return false;
+}
+
+void Both::poke(uint16_t offset, std::span<const uint8_t> bytes) {
+    for (pc::Machine* m : {&native_, &image_})
+        for (size_t i = 0; i < bytes.size(); ++i)
+            m->memory().write8(hostSeg_, static_cast<uint16_t>(offset + i), bytes[i]);
+}
+
+void Both::poke(uint16_t offset, std::initializer_list<uint8_t> bytes) {
+    poke(offset, std::span<const uint8_t>(bytes.begin(), bytes.size()));
+}
+
+void Both::pokeWord(uint16_t offset, uint16_t value) {
+    native_.memory().write16(hostSeg_, offset, value);
+    image_.memory().write16(hostSeg_, offset, value);
+}
+
+uint8_t Both::hostByte(uint16_t offset) const { return native_.memory().read8(hostSeg_, offset); }
+uint16_t Both::hostWord(uint16_t offset) const { return native_.memory().read16(hostSeg_, offset); }
+
+std::span<const uint8_t> Both::frameBuffer() const { return {native_.memory().data() + kVideoBase, pc::kVideoBytes}; }
+
+bool Both::pixel(int x, int y) const {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight)
+        throw std::out_of_range("no pixel " + std::to_string(x) + "," + std::to_string(y));
+    const uint32_t off = static_cast<uint32_t>((y % 4) * kBankBytes + (y / 4) * kRowBytes + x / 8);
+    return (native_.memory().read8(kVideoBase + off) & (0x80 >> (x % 8))) != 0;
+}
+
+}  // namespace t3100test

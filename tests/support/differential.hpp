@@ -1,0 +1,109 @@
+// Differential harness: the same call sequence on both builds of the driver,
+// one comparison after every call.
+//
+// Both owns two emulated PCs with the same configuration: the native driver
+// runs on one, the real-mode image T3100.DRV through the emulated CPU on the
+// other. Each PC gets the same DOS blocks in the same order (driver, host
+// stack, host data), so every address means the same on both. After each call
+// Both compares the results the entry defines, the whole 1 MiB except the
+// driver's own block and the image host's stack block, the DOS output text
+// and the service calls; any difference is a test failure naming the call and
+// its arguments.
+//
+//   t3100test::Both both;
+//   both.call("SetColor", {0});
+//   EXPECT_EQ(both.call("GetColor", {}).ax & 0xFF, 0x00);
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/image_driver.hpp"
+#include "native/native_driver.hpp"
+#include "pc/services.hpp"
+
+namespace t3100test {
+
+struct BothOptions {
+    pc::MachineConfig config{};
+    bool runLoadEntry = true;  // LoadEntry with magic 0xA55A at construction
+    uint16_t hostParagraphs = 0x1000;
+    std::string imagePath = T3100_DEFAULT_IMAGE;
+};
+
+class Both {
+public:
+    static constexpr uint16_t kQuietMagic = 0xA55A;
+    // Where the constructor's LoadEntry puts its HandshakeBlock in the host
+    // block (10 bytes); nothing reads it afterwards.
+    static constexpr uint16_t kHandshakeOffset = 0;
+
+    Both() : Both(BothOptions{}) {}
+    explicit Both(const BothOptions& options);
+
+    // One operation on both builds, by name or slot, argument words in push
+    // order. Returns the native result. Throws native::NotBuilt for an
+    // operation not built yet, std::runtime_error when the image's call breaks
+    // the calling convention or faults.
+    native::CallResult call(const char* name, std::initializer_list<uint16_t> words);
+    native::CallResult call(const char* name, std::span<const uint16_t> words);
+    native::CallResult call(int slot, std::initializer_list<uint16_t> words);
+    native::CallResult call(int slot, std::span<const uint16_t> words);
+    // LoadEntry on both with the HandshakeBlock at seg:off; returns the
+    // native AX.
+    uint16_t loadEntry(uint16_t seg, uint16_t off);
+
+    // Compares the two PCs now; false (after reporting) on a difference.
+    // Call it after changing both machines by hand.
+    bool compare(const std::string& what);
+
+    // The host data block, the same segment on both PCs.
+    uint16_t hostSeg() const { return hostSeg_; }
+    void poke(uint16_t offset, std::span<const uint8_t> bytes);
+    void poke(uint16_t offset, std::initializer_list<uint8_t> bytes);
+    void pokeWord(uint16_t offset, uint16_t value);
+    uint8_t hostByte(uint16_t offset) const;
+    uint16_t hostWord(uint16_t offset) const;
+
+    pc::Machine& native() { return native_; }
+    pc::Machine& image() { return image_; }
+    native::NativeDriver& nativeDriver() { return nativeDriver_; }
+    host::ImageDriver& imageDriver() { return imageDriver_; }
+
+    // The 32 KB frame buffer (native side; equal on both after every call).
+    std::span<const uint8_t> frameBuffer() const;
+    // Pixel of the 640 x 400 screen: row y at (y % 4) * 0x2000 + (y / 4) * 80,
+    // bit 7 leftmost.
+    bool pixel(int x, int y) const;
+
+    // Whether the operation exists yet (an unbuilt one throws NotBuilt).
+    static bool isBuilt(const char* name);
+
+private:
+    bool compareMemory(const std::string& what);
+    bool compareOutput(const std::string& what);
+    bool compareLogs(const std::string& what);
+    std::string describeAddress(uint32_t addr, uint8_t nativeByte, uint8_t imageByte) const;
+
+    pc::Machine native_;
+    pc::Machine image_;
+    native::NativeDriver nativeDriver_;
+    host::ImageDriver imageDriver_;
+    uint16_t hostSeg_ = 0;
+    size_t nativeOutputSeen_ = 0, imageOutputSeen_ = 0;
+    size_t nativeLogSeen_ = 0, imageLogSeen_ = 0;
+};
+
+// In a test body: fails the test at once, saying so, while `name` is not built.
+#define T3100_REQUIRE_BUILT(name)                                                           \
+    do {                                                                                    \
+        if (!::t3100test::Both::isBuilt(name)) GTEST_FAIL() << (name) << " is not built yet"; \
+    } while (0)
+
+// "SetColor(0x0010)": an operation with its argument words, for messages.
+std::string describeCall(int slot, std::span<const uint16_t> words);
+
+}  // namespace t3100test
