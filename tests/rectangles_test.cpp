@@ -1,0 +1,195 @@
+// ClearRect, FillRect and InvertRect on both builds: clipping to the window,
+// mapping with origin and zoom, and the pixels each combining rule leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/differential.hpp"
+#include "tests/support/screen_fixture.hpp"
+#include "tests/support/screen_model.hpp"
+
+namespace t3100test {
+namespace {
+
+struct View {
+    int16_t winXMin = 0, winYMin = 0, winXMax = 639, winYMax = 399;
+    int16_t originX = 0, originY = 0;
+    uint16_t zoom = 1;
+};
+
+struct Rect {
+    int16_t x1, y1, x2, y2;
+};
+
+enum class Op { Clear, Fill, Invert };
+constexpr Op kOps[] = {Op::Clear, Op::Fill, Op::Invert};
+const char* opName(Op op) { return op == Op::Clear ? "ClearRect" : op == Op::Fill ? "FillRect" : "InvertRect"; }
+
+void applyView(Both& both, const View& v) {
+    both.call("SetWindow", {static_cast<uint16_t>(v.winXMin), static_cast<uint16_t>(v.winYMin),
+                            static_cast<uint16_t>(v.winXMax), static_cast<uint16_t>(v.winYMax)});
+    both.call("SetOrigin", {static_cast<uint16_t>(v.originX), static_cast<uint16_t>(v.originY)});
+    both.call("SetZoom", {v.zoom});
+}
+
+void setXorMode(Both& both, bool xorMode) { both.call(xorMode ? "SetXorMode" : "SetOrMode", {}); }
+
+// Reference: clip one axis to the window, window-relative, divided by the
+// zoom, shifted by the origin; then kept on the screen.
+bool modelAxis(int lo, int hi, int min, int max, int zoom, int origin, int screenMax, int& a, int& b) {
+    if (lo > hi || lo > max || hi < min) return false;
+    a = (std::max(lo, min) - min) / zoom + origin;
+    b = (std::min(hi, max) - min) / zoom + origin;
+    a = std::max(a, 0);
+    b = std::min(b, screenMax);
+    return a <= b;
+}
+
+void modelRect(ScreenModel& m, Op op, bool xorMode, const View& v, const Rect& r) {
+    int sx1, sx2, sy1, sy2;
+    if (!modelAxis(r.x1, r.x2, v.winXMin, v.winXMax, v.zoom, v.originX, 639, sx1, sx2)) return;
+    if (!modelAxis(r.y1, r.y2, v.winYMin, v.winYMax, v.zoom, v.originY, 399, sy1, sy2)) return;
+    for (int y = sy1; y <= sy2; ++y)
+        for (int x = sx1; x <= sx2; ++x) {
+            if (op == Op::Clear) m.clear(x, y);
+            else if (op == Op::Invert) m.invert(x, y);
+            else m.draw(x, y, xorMode);
+        }
+}
+
+std::string describe(const char* what, Op op, bool xorMode, const View& v, const Rect& r) {
+    return std::string(what) + ": " + opName(op) + "(" + std::to_string(r.x1) + ", " + std::to_string(r.y1) + ", " +
+           std::to_string(r.x2) + ", " + std::to_string(r.y2) + ") in " + (xorMode ? "XOR" : "OR") +
+           " mode, window " + std::to_string(v.winXMin) + ".." + std::to_string(v.winXMax) + " x " +
+           std::to_string(v.winYMin) + ".." + std::to_string(v.winYMax) + ", origin " +
+           std::to_string(v.originX) + "," + std::to_string(v.originY) + ", zoom " + std::to_string(v.zoom);
+}
+
+void call(Both& both, Op op, const Rect& r) {
+    both.call(opName(op), {static_cast<uint16_t>(r.x1), static_cast<uint16_t>(r.y1), static_cast<uint16_t>(r.x2),
+                           static_cast<uint16_t>(r.y2)});
+}
+
+struct Case {
+    const char* what;
+    View view;
+    Rect rect;
+};
+
+const View kScreen{};
+const View kInner{100, 50, 300, 200, 10, 20, 1};           // window cut out of the world
+const View kZoom3{0, 0, 1919, 1199, 0, 0, 3};              // whole screen at zoom 3
+const View kZoom5Offset{-500, -250, 1499, 749, 120, 50, 5};
+
+const Case kCases[] = {
+    {"first byte of the screen", kScreen, {0, 0, 7, 0}},
+    {"single pixel", kScreen, {3, 5, 3, 5}},
+    {"one column of five rows", kScreen, {3, 5, 3, 9}},
+    {"one column, last pixel of a byte", kScreen, {639, 390, 639, 399}},
+    {"both ends in one byte", kScreen, {9, 3, 14, 6}},
+    {"partial bytes at both ends", kScreen, {3, 0, 20, 3}},
+    {"ends on byte boundaries", kScreen, {8, 10, 23, 13}},
+    {"two pixels across a byte boundary", kScreen, {7, 100, 8, 104}},
+    {"whole screen", kScreen, {0, 0, 639, 399}},
+    {"bottom-right corner", kScreen, {630, 396, 639, 399}},
+    {"x corners swapped", kScreen, {10, 10, 5, 20}},
+    {"y corners swapped", kScreen, {5, 20, 10, 10}},
+    {"clamped at the window's corner", kScreen, {-50, -50, 20, 20}},
+    {"leftmost world column", kScreen, {-32768, 10, 5, 12}},
+    {"right of the window", kScreen, {640, 0, 700, 10}},
+    {"below the window", kScreen, {0, 400, 10, 410}},
+    {"inner window, overlapping its left top", kInner, {90, 40, 120, 60}},
+    {"inner window, overlapping its right bottom", kInner, {280, 190, 320, 250}},
+    {"inner window, covering it", kInner, {-1000, -1000, 1000, 1000}},
+    {"inner window, left of it", kInner, {0, 60, 99, 70}},
+    {"inner window, far left corner does not wrap", kInner, {-32768, 60, 150, 70}},
+    {"inner window, on its last column", kInner, {300, 60, 310, 70}},
+    {"zoom 3", kZoom3, {10, 10, 100, 50}},
+    {"zoom 3, one screen column", kZoom3, {30, 0, 32, 20}},
+    {"zoom 3, whole window", kZoom3, {0, 0, 1919, 1199}},
+    {"zoom 5 with offset window and origin", kZoom5Offset, {-600, -300, 17, 44}},
+};
+
+TEST(Rectangles, EveryOperationInBothModesMatchesTheModel) {
+    Both both;
+    openScreen(both, 8);
+    uint32_t seed = 1;
+    for (const Case& c : kCases)
+        for (Op op : kOps)
+            for (bool xorMode : {false, true}) {
+                applyView(both, c.view);
+                setXorMode(both, xorMode);
+                putNoise(both, seed++);
+                ScreenModel want = ScreenModel::of(both);
+                modelRect(want, op, xorMode, c.view, c.rect);
+                call(both, op, c.rect);
+                EXPECT_SCREEN_EQ(want, both) << describe(c.what, op, xorMode, c.view, c.rect);
+            }
+}
+
+TEST(Rectangles, FillRectSetsTheFirstByteAndDrawsNothingWithSwappedCorners) {
+    Both both;
+    openScreen(both);
+    both.call("FillRect", {0, 0, 7, 0});
+    EXPECT_EQ(both.frameBuffer()[0], 0xFF);
+    EXPECT_EQ(both.frameBuffer()[1], 0x00);
+    EXPECT_EQ(both.frameBuffer()[0x2000], 0x00) << "row 1 untouched";
+    const ScreenModel before = ScreenModel::of(both);
+    both.call("FillRect", {10, 10, 5, 20});
+    EXPECT_SCREEN_EQ(before, both);
+}
+
+TEST(Rectangles, XorFillEqualsInvertAndInvertTwiceRestores) {
+    const Rect rects[] = {{3, 5, 3, 9}, {9, 3, 14, 6}, {3, 0, 20, 3}, {0, 0, 639, 399}, {-50, -50, 20, 20}};
+    Both both;
+    openScreen(both);
+    uint32_t seed = 100;
+    for (const Rect& r : rects) {
+        putNoise(both, seed++);
+        const ScreenModel before = ScreenModel::of(both);
+        setXorMode(both, true);
+        call(both, Op::Fill, r);
+        const ScreenModel filled = ScreenModel::of(both);
+        call(both, Op::Fill, r);  // undoes the fill
+        EXPECT_SCREEN_EQ(before, both) << describe("XOR fill twice", Op::Fill, true, kScreen, r);
+        for (bool xorMode : {false, true}) {
+            setXorMode(both, xorMode);
+            call(both, Op::Invert, r);
+            EXPECT_SCREEN_EQ(filled, both) << describe("invert = XOR fill", Op::Invert, xorMode, kScreen, r);
+            call(both, Op::Invert, r);
+            EXPECT_SCREEN_EQ(before, both) << describe("invert twice", Op::Invert, xorMode, kScreen, r);
+        }
+    }
+}
+
+// A window whose image leaves the screen lies outside the callers' limits:
+// the rectangle is cut at the screen's edges and nothing outside the frame
+// buffer changes.
+TEST(Rectangles, WindowImageLeavingTheScreenIsCutAtTheScreenEdges) {
+    const Case cases[] = {
+        {"origin pushes the right part off", {0, 0, 639, 399, 600, 0, 1}, {0, 0, 100, 10}},
+        {"origin pushes the bottom part off", {0, 0, 639, 399, 0, 390, 1}, {0, 0, 10, 100}},
+        {"negative origin", {0, 0, 639, 399, -20, -30, 1}, {0, 0, 50, 50}},
+        {"wholly off the screen", {0, 0, 639, 399, 700, 0, 1}, {0, 0, 50, 50}},
+        {"one column off the right edge", {0, 0, 639, 399, 640, 0, 1}, {0, 0, 0, 30}},
+    };
+    Both both;
+    openScreen(both);
+    uint32_t seed = 200;
+    for (const Case& c : cases)
+        for (Op op : kOps) {
+            applyView(both, c.view);
+            putNoise(both, seed++);
+            ScreenModel want = ScreenModel::of(both);
+            modelRect(want, op, false, c.view, c.rect);
+            const std::vector<uint8_t> outside = memoryOutsideFrameBuffer(both);
+            call(both, op, c.rect);
+            EXPECT_SCREEN_EQ(want, both) << describe(c.what, op, false, c.view, c.rect);
+            EXPECT_TRUE(outside == memoryOutsideFrameBuffer(both)) << describe(c.what, op, false, c.view, c.rect);
+        }
+}
+
+}  // namespace
+}  // namespace t3100test
