@@ -90,7 +90,10 @@ int interrupt(x86emu_t* emu, u8 num, unsigned type) {
     Cpu& cpu = owner(emu);
     const uint16_t cs = emu->x86.saved_cs;
     const auto ip = static_cast<uint16_t>(emu->x86.saved_eip);
-    if ((type & 0xFF) == INTR_TYPE_SOFT && (num == 0x21 || num == 0x10)) {
+    // An INT instruction; the emulator raises the divide error as a soft
+    // interrupt too, but one that restarts the faulting instruction.
+    const bool instruction = (type & 0xFF) == INTR_TYPE_SOFT && !(type & INTR_MODE_RESTART);
+    if (instruction && (num == 0x21 || num == 0x10)) {
         pc::Regs r = serviceRegisters(emu);
         if (num == 0x21)
             cpu.machine().int21(r);
@@ -100,7 +103,7 @@ int interrupt(x86emu_t* emu, u8 num, unsigned type) {
         return 1;
     }
     char what[64];
-    if ((type & 0xFF) == INTR_TYPE_SOFT)
+    if (instruction)
         std::snprintf(what, sizeof what, "interrupt 0x%02X", num);
     else
         std::snprintf(what, sizeof what, "%s (exception %u)", exceptionName(num), num);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/frame/entry_table.hpp"
+#include "driver/state/graphics_state.hpp"
 
 namespace t3100test {
 
@@ -79,6 +80,14 @@ Both::Both(const BothOptions& options)
       image_(options.config),
       nativeDriver_(native_),
       imageDriver_(image_, options.imagePath) {
+    // The native driver has just put its statics back to their load-time
+    // values; the image's load module holds the same bytes somewhere.
+    const auto* initial = reinterpret_cast<const uint8_t*>(&drv::gs);
+    const std::span<const uint8_t> module = imageDriver_.image().loadModule();
+    for (auto it = module.begin();
+         (it = std::search(it, module.end(), initial, initial + sizeof drv::gs)) != module.end(); ++it) {
+        if (imageStateMatches_++ == 0) imageStateOffset_ = static_cast<int>(it - module.begin());
+    }
     hostSeg_ = allocateHostBlock(native_, options.hostParagraphs);
     if (allocateHostBlock(image_, options.hostParagraphs) != hostSeg_)
         throw std::logic_error("the two PCs gave the host block different segments");
@@ -151,6 +160,25 @@ bool Both::compare(const std::string& what) {
     const bool output = compareOutput(what);
     const bool logs = compareLogs(what);
     return memory && output && logs;
+}
+
+bool Both::compareGraphicsState(const std::string& what) {
+    if (imageStateMatches_ != 1) {
+        ADD_FAILURE() << what << ": the image's GraphicsState cannot be told apart: its load-time bytes occur "
+                      << imageStateMatches_ << " times in the load module";
+        return false;
+    }
+    const auto* a = reinterpret_cast<const uint8_t*>(&drv::gs);
+    const uint32_t base = pc::linear(imageDriver_.segment(), static_cast<uint16_t>(imageStateOffset_));
+    for (uint32_t i = 0; i < sizeof drv::gs; ++i) {
+        const uint8_t b = image_.memory().read8(base + i);
+        if (a[i] != b) {
+            ADD_FAILURE() << what << ": GraphicsState byte " << i << " differs: native " << hex(a[i], 2)
+                          << ", image " << hex(b, 2);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Both::compareMemory(const std::string& what) {

@@ -60,6 +60,12 @@ public:
     // Call it after changing both machines by hand.
     bool compare(const std::string& what);
 
+    // Compares the image's GraphicsState with the native one byte by byte.
+    // The image's copy is found by its load-time bytes, which must occur once
+    // in the load module; false (after reporting) when it differs or is not
+    // found.
+    bool compareGraphicsState(const std::string& what);
+
     // The host data block, the same segment on both PCs.
     uint16_t hostSeg() const { return hostSeg_; }
     void poke(uint16_t offset, std::span<const uint8_t> bytes);
@@ -93,6 +99,8 @@ private:
     native::NativeDriver nativeDriver_;
     host::ImageDriver imageDriver_;
     uint16_t hostSeg_ = 0;
+    int imageStateOffset_ = -1;  // GraphicsState in the image's segment
+    int imageStateMatches_ = 0;  // times its load-time bytes occur in the image
     size_t nativeOutputSeen_ = 0, imageOutputSeen_ = 0;
     size_t nativeLogSeen_ = 0, imageLogSeen_ = 0;
 };

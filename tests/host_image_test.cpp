@@ -1,0 +1,494 @@
+// T3100.DRV run as a DOS host runs it: the MZ loader, the DriverHeader bytes,
+// LoadEntry, the calling convention of all 52 entries and the CPU's fault
+// checks, on the image alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/frame/entry_table.hpp"
+#include "driver/frame/texts.hpp"
+#include "host/image_driver.hpp"
+#include "host/mz_image.hpp"
+#include "pc/services.hpp"
+#include "t3100_image_layout.hpp"
+#include "tests/support/image_patch.hpp"
+
+namespace {
+
+using host::ImageDriver;
+
+constexpr uint16_t kTableOffset = 0x73;
+constexpr uint16_t kStubsOffset = 0x57;
+constexpr uint16_t kExpectedParagraphs =
+    t3100_image::kDataAreaParagraph + t3100_image::kDataAreaBytes / 16 + 2;
+
+std::vector<uint8_t> imageFileBytes() {
+    std::ifstream in(T3100_DEFAULT_IMAGE, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+uint16_t allocate(pc::Machine& m, uint16_t paragraphs) {
+    uint16_t seg = 0, largest = 0;
+    EXPECT_EQ(m.dos().allocate(paragraphs, &seg, &largest), 0);
+    return seg;
+}
+
+// One PC with the image loaded and a host data block after it.
+struct Loaded {
+    pc::Machine machine;
+    ImageDriver image{machine};
+    uint16_t hostSeg = allocate(machine, 0x100);
+
+    pc::Memory& mem() { return machine.memory(); }
+    uint16_t word(uint16_t seg, uint16_t off) { return mem().read16(seg, off); }
+};
+
+// ---- the loader -----------------------------------------------------------
+
+TEST(MzLoader, ReadsTheBuiltImage) {
+    const host::MzImage img = host::MzImage::readFile(T3100_DEFAULT_IMAGE);
+    EXPECT_EQ(img.name(), "T3100.DRV");
+    EXPECT_EQ(img.loadModule().size(), t3100_image::kLoadModuleBytes);
+    EXPECT_EQ(img.declaredFileBytes(), imageFileBytes().size());
+    EXPECT_EQ(img.header().initialCs, 0);
+    EXPECT_EQ(img.header().initialIp, 0);
+    EXPECT_EQ(img.header().minExtraParagraphs, 0);
+    EXPECT_EQ(img.header().maxExtraParagraphs, 0xFFFF);
+    EXPECT_EQ(img.relocations().size(), img.header().relocationCount);
+    EXPECT_GE(img.headerBytes(), 28u + 4u * img.header().relocationCount);
+    // The DeviceName pointer's segment word is one of the relocated words.
+    bool deviceNameRelocated = false;
+    for (const host::MzRelocation& r : img.relocations()) deviceNameRelocated |= r.moduleOffset() == 5;
+    EXPECT_TRUE(deviceNameRelocated);
+}
+
+struct Corruption {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> apply;
+    const char* message;  // part of the expected error
+};
+
+void put16(std::vector<uint8_t>& f, size_t at, uint16_t v) {
+    f[at] = static_cast<uint8_t>(v);
+    f[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+uint16_t get16(const std::vector<uint8_t>& f, size_t at) { return static_cast<uint16_t>(f[at] | (f[at + 1] << 8)); }
+// Sets the page fields for a file of n bytes.
+void declareSize(std::vector<uint8_t>& f, uint32_t n) {
+    put16(f, 2, static_cast<uint16_t>(n % 512));
+    put16(f, 4, static_cast<uint16_t>((n + 511) / 512));
+}
+// Relocation entry i's offset and segment words.
+void setRelocation(std::vector<uint8_t>& f, int i, uint16_t off, uint16_t seg) {
+    const size_t at = get16(f, 0x18) + 4u * static_cast<size_t>(i);
+    put16(f, at, off);
+    put16(f, at + 2, seg);
+}
+
+TEST(MzLoader, RefusesBrokenFilesNamingTheFault) {
+    const std::vector<uint8_t> good = imageFileBytes();
+    ASSERT_GT(good.size(), 512u);
+    ASSERT_EQ(get16(good, 6), 2) << "the cases below expect two relocations";
+    const auto moduleBytes = static_cast<uint16_t>(t3100_image::kLoadModuleBytes);
+    const Corruption cases[] = {
+        {"shorter than the header", [](auto& f) { f.resize(20); }, "too short for an MZ header"},
+        {"no signature", [](auto& f) { f[0] = 'X'; }, "no MZ signature"},
+        {"cut by one byte", [](auto& f) { f.pop_back(); }, "(truncated?)"},
+        {"cut in the header", [](auto& f) { f.resize(40); }, "(truncated?)"},
+        {"no pages", [](auto& f) { put16(f, 4, 0); }, "page count is 0"},
+        {"last page too full", [](auto& f) { put16(f, 2, 512); }, "more than a page"},
+        {"header of one paragraph", [](auto& f) { put16(f, 8, 1); }, "cannot hold the 28-byte header fields"},
+        {"header longer than the file", [](auto& f) { put16(f, 8, 0x8000); }, "is longer than the file"},
+        {"header takes the whole file", [](auto& f) { put16(f, 8, static_cast<uint16_t>(f.size() / 16)); },
+         "load module is empty"},
+        {"relocation table over the fields", [](auto& f) { put16(f, 0x18, 0x10); },
+         "relocation table at 0x10 overlaps the header fields"},
+        {"relocation table past the header", [](auto& f) { put16(f, 6, 40); }, "runs past the header"},
+        {"relocation past the module", [](auto& f) { setRelocation(f, 1, 0xFFF0, 0x0FFF); },
+         "relocation 1 at 0x1FFE0 lies outside the load module"},
+        {"relocated word straddles the end",
+         [moduleBytes](auto& f) { setRelocation(f, 0, static_cast<uint16_t>(moduleBytes - 1), 0); },
+         "relocation 0 at"},
+        {"relocation through its segment",
+         [](auto& f) { setRelocation(f, 1, 0, 0x1000); }, "relocation 1 at 0x10000 lies outside"},
+        {"load module over 64 KB",
+         [](auto& f) {
+             f.resize(f.size() + 0x10000);
+             declareSize(f, static_cast<uint32_t>(f.size()));
+         },
+         "exceeds 64 KB"},
+    };
+    for (const Corruption& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> f = good;
+        c.apply(f);
+        try {
+            host::MzImage::parse(f, "T3100.DRV");
+            ADD_FAILURE() << "accepted";
+        } catch (const host::MzError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("T3100.DRV: ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(MzLoader, IgnoresBytesAfterTheDeclaredFile) {
+    std::vector<uint8_t> f = imageFileBytes();
+    f.resize(f.size() + 100, 0xEE);
+    const host::MzImage img = host::MzImage::parse(f, "T3100.DRV");
+    EXPECT_EQ(img.loadModule().size(), t3100_image::kLoadModuleBytes);
+    EXPECT_NE(img.loadModule().back(), 0xEE);
+}
+
+TEST(MzLoader, ImageDriverRefusesABadFileBeforeTakingMemory) {
+    std::vector<uint8_t> f = imageFileBytes();
+    setRelocation(f, 1, 0xFFFF, 0);
+    const std::string path = testing::TempDir() + "broken.drv";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
+                                                static_cast<std::streamsize>(f.size()));
+    pc::Machine m;
+    const auto chain = m.dos().arenas();
+    try {
+        ImageDriver d(m, path);
+        ADD_FAILURE() << "accepted";
+    } catch (const host::MzError& e) {
+        EXPECT_STREQ(e.what(), "broken.drv: relocation 1 at 0xFFFF lies outside the load module");
+    }
+    EXPECT_EQ(m.dos().arenas(), chain);
+    EXPECT_THROW(ImageDriver(m, testing::TempDir() + "no-such.drv"), host::MzError);
+}
+
+// ---- loading and the DriverHeader --------------------------------------------
+
+TEST(ImageLoad, TakesTheFirstBlockAndAppliesTheRelocations) {
+    Loaded l;
+    const host::MzImage& img = l.image.image();
+    const auto chain = l.machine.dos().arenas();
+    ASSERT_GE(chain.size(), 3u);
+    EXPECT_EQ(chain[0].header + 1, l.image.segment());
+    EXPECT_EQ(chain[0].size, (t3100_image::kLoadModuleBytes + 15) / 16);
+    EXPECT_EQ(chain[1].header + 1, l.image.stackSegment());
+    EXPECT_EQ(chain[1].size, ImageDriver::kStackParagraphs);
+
+    std::vector<bool> relocated(img.loadModule().size());
+    for (const host::MzRelocation& r : img.relocations()) {
+        const uint32_t at = r.moduleOffset();
+        relocated[at] = relocated[at + 1] = true;
+        const uint16_t fileWord = static_cast<uint16_t>(img.loadModule()[at] | (img.loadModule()[at + 1] << 8));
+        EXPECT_EQ(l.word(l.image.segment(), static_cast<uint16_t>(at)),
+                  static_cast<uint16_t>(fileWord + l.image.segment()))
+            << "relocation at " << at;
+    }
+    for (size_t i = 0; i < relocated.size(); ++i) {
+        if (relocated[i]) continue;
+        ASSERT_EQ(l.mem().read8(l.image.segment(), static_cast<uint16_t>(i)), img.loadModule()[i]) << "byte " << i;
+    }
+}
+
+TEST(ImageHeader, JumpBannerAndDeviceName) {
+    Loaded l;
+    const uint16_t seg = l.image.segment();
+    EXPECT_EQ(l.mem().read8(seg, 0), 0xE9);
+    EXPECT_EQ(static_cast<uint16_t>(3 + l.word(seg, 1)), 0xDB) << "the jump goes to LoadEntry";
+
+    std::string banner;
+    for (uint16_t i = 0; i < 80; ++i) banner += static_cast<char>(l.mem().read8(seg, static_cast<uint16_t>(7 + i)));
+    EXPECT_EQ(banner.substr(77), "\r\n$");
+    EXPECT_EQ(banner.find('$'), 79u) << "DOS prints up to the first $";
+    for (size_t i = 0; i < 77; ++i) EXPECT_TRUE(banner[i] >= 0x20 && banner[i] < 0x7F) << "byte " << i;
+
+    // DeviceName through the header's far pointer, relocated to our segment.
+    const uint16_t nameOff = l.word(seg, 3), nameSeg = l.word(seg, 5);
+    EXPECT_EQ(nameSeg, seg);
+    std::string name;
+    for (uint16_t i = 0; i < 26; ++i) name += static_cast<char>(l.mem().read8(nameSeg, static_cast<uint16_t>(nameOff + i)));
+    EXPECT_EQ(name, std::string("Toshiba 3100  640x400 B&W", 26));
+}
+
+TEST(ImageHeader, ReturnStubsRemoveZeroToNineWords) {
+    Loaded l;
+    const uint16_t seg = l.image.segment();
+    EXPECT_EQ(l.mem().read8(seg, kStubsOffset), 0xCB);
+    for (uint16_t k = 1; k <= 9; ++k) {
+        const auto at = static_cast<uint16_t>(kStubsOffset + 1 + 3 * (k - 1));
+        EXPECT_EQ(l.mem().read8(seg, at), 0xCA) << "stub " << k;
+        EXPECT_EQ(l.word(seg, static_cast<uint16_t>(at + 1)), 2 * k) << "stub " << k;
+    }
+    const uint16_t nine[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int k = 0; k <= 9; ++k) {
+        const auto at = static_cast<uint16_t>(k == 0 ? kStubsOffset : kStubsOffset + 1 + 3 * (k - 1));
+        const host::FarCallOutcome out = l.image.callFar({seg, at}, nine);
+        EXPECT_EQ(out.wordsRemoved, k) << "stub " << k;
+        EXPECT_EQ(out.instructions, 2u) << "stub " << k << ": its RETF, then the caller's HLT";
+    }
+}
+
+// ---- LoadEntry ----------------------------------------------------------------
+
+struct LoadCase {
+    const char* name;
+    uint16_t magic;
+    bool replyWritten;
+    bool resizesAndPrints;
+};
+
+TEST(ImageLoadEntry, EffectOfTheMagicValue) {
+    const LoadCase cases[] = {
+        {"quiet 0xA55A", 0xA55A, true, false},  {"loud 0xA55B", 0xA55B, true, true},
+        {"zero", 0x0000, false, true},          {"0xA55C", 0xA55C, false, true},
+        {"byte-swapped 0x5AA5", 0x5AA5, false, true}, {"0xFFFF", 0xFFFF, false, true},
+    };
+    const std::string bannerLine(drv::kDriverBanner.text, drv::kBannerBytes - 1);
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        const uint16_t block = 0x20;
+        for (uint16_t i = 0; i < 16; ++i) l.mem().write8(l.hostSeg, static_cast<uint16_t>(block + i), 0xEE);
+        l.mem().write16(l.hostSeg, block + 6, c.magic);
+        l.mem().write16(l.hostSeg, block + 8, 0x7777);
+        const auto chain = l.machine.dos().arenas();
+
+        std::vector<uint8_t> first;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first call" : "second call");
+            l.machine.clearLog();
+            const uint16_t ax = l.image.loadEntry(l.hostSeg, block);
+            EXPECT_EQ(ax, kExpectedParagraphs);
+            EXPECT_EQ(l.word(l.hostSeg, block + 0), 13);
+            EXPECT_EQ(l.word(l.hostSeg, block + 2), kTableOffset);
+            EXPECT_EQ(l.word(l.hostSeg, block + 4), l.image.segment());
+            EXPECT_EQ(l.word(l.hostSeg, block + 6), c.magic);
+            EXPECT_EQ(l.word(l.hostSeg, block + 8), c.replyWritten ? 2 : 0x7777);
+            for (uint16_t i = 10; i < 16; ++i)
+                EXPECT_EQ(l.mem().read8(l.hostSeg, static_cast<uint16_t>(block + i)), 0xEE) << "byte " << i;
+            // SI, BP and DS are LoadEntry's to keep (the host checks them too).
+            EXPECT_EQ(l.image.lastRegisters().si, ImageDriver::kCallerRegisters.si);
+            EXPECT_EQ(l.image.lastRegisters().bp, ImageDriver::kCallerRegisters.bp);
+            EXPECT_EQ(l.image.lastRegisters().ds, ImageDriver::kCallerRegisters.ds);
+
+            const auto& log = l.machine.log();
+            if (!c.resizesAndPrints) {
+                EXPECT_TRUE(log.empty()) << log.size() << " service calls";
+            } else if (log.size() != 2) {
+                ADD_FAILURE() << log.size() << " service calls instead of the resize and the print";
+            } else {
+                EXPECT_EQ(log[0].interrupt, 0x21);
+                EXPECT_EQ(log[0].in.ah(), 0x4A);
+                EXPECT_EQ(log[0].in.es, l.image.segment());
+                EXPECT_EQ(log[0].in.bx, kExpectedParagraphs);
+                EXPECT_EQ(log[1].interrupt, 0x21);
+                EXPECT_EQ(log[1].in.ah(), 0x09);
+                EXPECT_EQ(log[1].in.ds, l.image.segment());
+                EXPECT_EQ(log[1].in.dx, drv::kBannerOffset);
+            }
+            // The stack block follows the driver's, so the resize is refused
+            // and the chain stays as it was.
+            EXPECT_EQ(l.machine.dos().arenas(), chain);
+            std::vector<uint8_t> bytes(10);
+            l.mem().copyOut(pc::linear(l.hostSeg, block), bytes.data(), bytes.size());
+            if (round == 0)
+                first = bytes;
+            else
+                EXPECT_EQ(bytes, first);
+        }
+        EXPECT_EQ(l.machine.dos().output(), c.resizesAndPrints ? bannerLine + bannerLine : "");
+    }
+}
+
+TEST(ImageLoadEntry, ResizeGrantedWhenTheNextBlockIsFree) {
+    Loaded l;
+    // Give the stack block back to DOS; its memory stays usable for the call.
+    ASSERT_EQ(l.machine.dos().release(l.image.stackSegment()), 0);
+    l.mem().write16(l.hostSeg, 6, 0);
+    EXPECT_EQ(l.image.loadEntry(l.hostSeg, 0), kExpectedParagraphs);
+    const auto chain = l.machine.dos().arenas();
+    ASSERT_GE(chain.size(), 2u);
+    EXPECT_EQ(chain[0].size, kExpectedParagraphs);
+    EXPECT_EQ(chain[1].owner, 0);
+    ASSERT_FALSE(l.machine.log().empty());
+    EXPECT_FALSE(l.machine.log()[0].out.carry);
+}
+
+TEST(ImageLoadEntry, DriverParagraphsCoverTheImage) {
+    EXPECT_GE(kExpectedParagraphs * 16u, t3100_image::kLoadModuleBytes + 16u) << "at least one paragraph to spare";
+    EXPECT_EQ(t3100_image::kDataAreaParagraph * 16u + t3100_image::kDataAreaBytes, t3100_image::kLoadModuleBytes);
+}
+
+// ---- the EntryTable and the calling convention ---------------------------------
+
+// Argument words for an entry: far pointers into host memory, zero otherwise.
+std::vector<uint16_t> argumentsFor(const drv::EntryInfo& e, uint16_t hostSeg) {
+    std::vector<uint16_t> words;
+    for (const char* k = e.kinds; *k; ++k) {
+        if (*k == 'P') {
+            words.push_back(hostSeg);
+            words.push_back(0x0100);
+        } else {
+            words.push_back(0);
+        }
+    }
+    return words;
+}
+
+TEST(ImageEntries, EveryEntryKeepsRegistersAndRemovesItsWords) {
+    Loaded l;
+    l.mem().write16(l.hostSeg, 6, 0xA55A);
+    l.image.loadEntry(l.hostSeg, 0);
+    EXPECT_EQ(l.image.entryTable().seg, l.image.segment());
+    EXPECT_EQ(l.image.entryTable().off, kTableOffset);
+    for (const drv::EntryInfo& e : drv::kEntryTable) {
+        SCOPED_TRACE(e.name);
+        const std::vector<uint16_t> words = argumentsFor(e, l.hostSeg);
+        ASSERT_EQ(words.size(), e.words) << "kinds " << e.kinds;
+        // call() checks SP, BX, CX, SI, DI, BP, DS and the return address.
+        EXPECT_NO_THROW(l.image.call(e.slot, words, ImageDriver::Unbuilt::Run));
+        EXPECT_EQ(l.image.entry(e.slot).seg, l.image.segment());
+    }
+}
+
+TEST(ImageEntries, SecondXorSlotAndBadCalls) {
+    Loaded l;
+    EXPECT_EQ(l.image.entry(48).off, l.image.entry(46).off);
+    EXPECT_NE(l.image.entry(47).off, l.image.entry(46).off);
+    EXPECT_THROW(l.image.call(52, {}), std::out_of_range);
+    EXPECT_THROW(l.image.call(-1, {}), std::out_of_range);
+    const uint16_t two[2] = {0, 0};
+    EXPECT_THROW(l.image.call(drv::findEntry("SetColor"), two), std::out_of_range);
+    for (const drv::EntryInfo& e : drv::kEntryTable) {
+        if (e.fn != nullptr) continue;
+        const std::vector<uint16_t> words(e.words, 0);
+        EXPECT_THROW(l.image.call(e.slot, words), native::NotBuilt) << e.name;
+    }
+}
+
+TEST(ImageEntries, NullEntryChangesNothing) {
+    Loaded l;
+    l.mem().write16(l.hostSeg, 6, 0xA55A);
+    l.image.loadEntry(l.hostSeg, 0);
+    const int slot = drv::findEntry("NullEntry");
+    ASSERT_EQ(slot, 18);
+    const uint32_t stackBegin = pc::linear(l.image.stackSegment(), 0);
+    const uint32_t stackEnd = stackBegin + ImageDriver::kStackParagraphs * 16u;
+    const uint32_t driverBegin = pc::linear(l.image.segment(), 0);
+    std::vector<uint8_t> before(pc::kMemorySize);
+    const uint16_t cases[][3] = {{0, 0, 0}, {0xFFFF, 0x8000, 0x7FFF}, {1, 2, 3}, {0x0F, 0x10, 0xA55A}};
+    for (const auto& words : cases) {
+        SCOPED_TRACE(testing::Message() << words[0] << "," << words[1] << "," << words[2]);
+        l.machine.clearLog();
+        l.mem().copyOut(0, before.data(), before.size());
+        l.image.call(slot, words);
+        EXPECT_TRUE(l.machine.log().empty());
+        // Outside the driver's own data area (where the entry layer keeps its
+        // copy of the arguments and its private stack) and the host stack,
+        // not one byte changes.
+        const uint8_t* after = l.mem().data();
+        for (uint32_t a = 0; a < pc::kMemorySize; ++a) {
+            if (a >= stackBegin && a < stackEnd) continue;
+            if (a >= driverBegin + t3100_image::kDataAreaParagraph * 16u &&
+                a < driverBegin + t3100_image::kLoadModuleBytes)
+                continue;
+            ASSERT_EQ(after[a], before[a]) << "address " << std::hex << a;
+        }
+    }
+}
+
+// ---- faults the host catches -------------------------------------------------------
+
+struct FaultCase {
+    const char* name;
+    std::initializer_list<uint8_t> code;
+    const char* message;
+};
+
+TEST(ImageFaults, MisbehavingEntryIsReported) {
+    const FaultCase cases[] = {
+        {"one word too few removed", {0xCB}, "removed 0 argument words instead of 1"},
+        {"one word too many removed", {0xCA, 0x04, 0x00}, "removed 2 argument words instead of 1"},
+        {"BX not kept", {0xBB, 0x34, 0x12, 0xCA, 0x02, 0x00}, "BX changed from 0xB0B1 to 0x1234"},
+        {"CX not kept", {0x31, 0xC9, 0xCA, 0x02, 0x00}, "CX changed from 0xC0C1 to 0x0000"},
+        {"SI and DI not kept", {0x46, 0x47, 0xCA, 0x02, 0x00}, "SI changed from 0x5E51 to 0x5E52; DI changed"},
+        {"BP not kept", {0x4D, 0xCA, 0x02, 0x00}, "BP changed"},
+        {"DS not kept", {0x0E, 0x1F, 0xCA, 0x02, 0x00}, "DS changed from 0x0D5D"},
+        {"divide error", {0x31, 0xC9, 0xF7, 0xF1}, "divide error (exception 0) at "},
+        {"invalid opcode", {0x90, 0x0F, 0xFF}, "invalid opcode (exception 6) at "},
+        {"other interrupt", {0xCD, 0x16, 0xCB}, "interrupt 0x16 at "},
+        {"breakpoint", {0xCC}, "interrupt 0x03 at "},
+        {"port input", {0xE4, 0x60, 0xCB}, "port input of port 0x0060 at "},
+        {"jump to itself", {0xEB, 0xFE}, "endless jump to itself at "},
+        {"endless loop", {0x40, 0xEB, 0xFD}, "no HLT reached within 100000 instructions"},
+    };
+    const int slot = drv::findEntry("SetColor");
+    const uint16_t words[1] = {1};
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Loaded l;
+        l.image.cpu().setInstructionLimit(100000);
+        const uint16_t at = t3100test::placeCode(l.image, c.code);
+        t3100test::redirectEntry(l.image, slot, at);
+        try {
+            l.image.call(slot, words);
+            ADD_FAILURE() << "not reported";
+        } catch (const host::ImageCallError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("SetColor (slot 8): ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(ImageFaults, ReturnElsewhereIsReported) {
+    // pop ax; pop ax; push cs; push <the HLT below>; retf 2; hlt
+    Loaded l;
+    const uint16_t at = t3100test::placeCode(l.image, {0x58, 0x58, 0x0E, 0x68, 0, 0, 0xCA, 0x02, 0x00, 0xF4});
+    const auto hlt = static_cast<uint16_t>(at + 9);
+    l.mem().write16(l.image.segment(), static_cast<uint16_t>(at + 4), hlt);
+    const int slot = drv::findEntry("SetColor");
+    t3100test::redirectEntry(l.image, slot, at);
+    const uint16_t words[1] = {0};
+    try {
+        l.image.call(slot, words);
+        ADD_FAILURE() << "not reported";
+    } catch (const host::ImageCallError& e) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "returned to 0x%04X:0x%04X instead of the caller", l.image.segment(),
+                      hlt);
+        EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
+}
+
+TEST(ImageFaults, FaultAddressIsTheFaultingInstruction) {
+    Loaded l;
+    const uint16_t at = t3100test::placeCode(l.image, {0x90, 0x90, 0x31, 0xC9, 0xF7, 0xF1});
+    try {
+        l.image.callFar({l.image.segment(), at}, {});
+        ADD_FAILURE() << "not reported";
+    } catch (const host::CpuFault& f) {
+        EXPECT_EQ(f.cs(), l.image.segment());
+        EXPECT_EQ(f.ip(), at + 4);
+    }
+}
+
+TEST(ImageServices, CarryFlagFollowsTheService) {
+    // int 21h 48h asking for too much, then for one paragraph: CF set, then clear.
+    Loaded l;
+    const uint16_t at = t3100test::placeCode(
+        l.image, {0xB4, 0x48, 0xBB, 0x00, 0xFF, 0xCD, 0x21, 0x9C, 0x5A,  // mov ah,48h; mov bx,FF00h; int 21h; pushf; pop dx
+                  0x89, 0xD6,                                          // mov si, dx
+                  0xB4, 0x48, 0xBB, 0x01, 0x00, 0xCD, 0x21, 0x9C, 0x5A,  // the same for 1 paragraph
+                  0xCB});
+    const host::FarCallOutcome out = l.image.callFar({l.image.segment(), at}, {});
+    EXPECT_EQ(out.after.si & 1, 1) << "CF after the refused allocation";
+    EXPECT_EQ(out.after.dx & 1, 0) << "CF after the granted one";
+    ASSERT_EQ(l.machine.log().size(), 2u);
+    EXPECT_EQ(l.machine.log()[0].out.ax, pc::kDosNoMemory);
+    EXPECT_EQ(out.after.ax, l.machine.log()[1].out.ax) << "AX carries the new block's segment";
+}
+
+}  // namespace
