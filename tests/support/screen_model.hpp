@@ -50,6 +50,7 @@ struct ScreenModel {
 
 // "" when equal; otherwise how many pixels differ and the first few.
 inline std::string screenDifference(const ScreenModel& want, const ScreenModel& got) {
+    if (want.bytes == got.bytes) return "";
     std::string s;
     int count = 0;
     for (int y = 0; y < kScreenHeight; ++y)
