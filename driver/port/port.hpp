@@ -12,6 +12,10 @@
 //   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
 //   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)
 //   void farFill16(seg, off, v, count)  count copies of word v, run kept in the segment
+//   void fbCopyToFar(seg, off, fbOff, count)    frame buffer -> far memory
+//   void fbCopyFromFar(fbOff, seg, off, count)  far memory -> frame buffer
+//   void farCopy(dstSeg, dstOff, srcSeg, srcOff, count)
+//     block copies of count bytes; far offsets wrap inside their segment
 //   Word accesses wrap at the end of the segment as a real-mode CPU would
 //   see two byte accesses.
 // Services:

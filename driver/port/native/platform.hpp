@@ -36,6 +36,22 @@ inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
     for (; count != 0; --count, off = static_cast<uint16_t>(off + 2)) farWrite16(seg, off, v);
 }
 
+// Block copies of count bytes, moving upwards. Frame-buffer runs stay inside
+// the 32 KB; far offsets wrap inside their segment as string moves do.
+inline void fbCopyToFar(uint16_t seg, uint16_t off, uint16_t fbOff, uint16_t count) {
+    for (; count != 0; --count, ++fbOff, off = static_cast<uint16_t>(off + 1))
+        g_memory[linearAddress(seg, off)] = g_memory[kVideoBase + fbOff];
+}
+inline void fbCopyFromFar(uint16_t fbOff, uint16_t seg, uint16_t off, uint16_t count) {
+    for (; count != 0; --count, ++fbOff, off = static_cast<uint16_t>(off + 1))
+        g_memory[kVideoBase + fbOff] = g_memory[linearAddress(seg, off)];
+}
+inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count) {
+    for (; count != 0; --count, dstOff = static_cast<uint16_t>(dstOff + 1),
+                       srcOff = static_cast<uint16_t>(srcOff + 1))
+        g_memory[linearAddress(dstSeg, dstOff)] = g_memory[linearAddress(srcSeg, srcOff)];
+}
+
 void dosCall(Regs& r);
 void biosCall(Regs& r);
 inline uint16_t interruptsOff() { return 0; }

@@ -64,6 +64,28 @@ inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
                  : "+D"(di), "+c"(cx) : "a"(v), [seg] "r"(seg) : "memory");
 }
 
+// Block copies of count bytes with one string move each, 16-bit addressing
+// so that far offsets wrap inside their segment. Frame-buffer runs stay
+// inside the 32 KB. The destination of a string move is ES, which is the
+// driver's segment everywhere else, so it is put back at once; DF stays 0.
+inline void fbCopyToFar(uint16_t seg, uint16_t off, uint16_t fbOff, uint16_t count) {
+    uint16_t si = fbOff, di = off, cx = count;
+    asm volatile("pushw %%es\n\tmovw %w[seg], %%es\n\trep movsb %%gs:(%%si), %%es:(%%di)\n\tpopw %%es"
+                 : "+S"(si), "+D"(di), "+c"(cx) : [seg] "r"(seg) : "memory");
+}
+inline void fbCopyFromFar(uint16_t fbOff, uint16_t seg, uint16_t off, uint16_t count) {
+    uint16_t si = off, di = fbOff, cx = count;
+    asm volatile("movw %w[seg], %%fs\n\tpushw %%es\n\tpushw %%gs\n\tpopw %%es\n\t"
+                 "rep movsb %%fs:(%%si), %%es:(%%di)\n\tpopw %%es"
+                 : "+S"(si), "+D"(di), "+c"(cx) : [seg] "r"(seg) : "memory");
+}
+inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count) {
+    uint16_t si = srcOff, di = dstOff, cx = count;
+    asm volatile("movw %w[src], %%fs\n\tpushw %%es\n\tmovw %w[dst], %%es\n\t"
+                 "rep movsb %%fs:(%%si), %%es:(%%di)\n\tpopw %%es"
+                 : "+S"(si), "+D"(di), "+c"(cx) : [src] "r"(srcSeg), [dst] "r"(dstSeg) : "memory");
+}
+
 inline void serviceCall(Regs& r, bool video) {
     uint8_t failed;
     if (video) {
