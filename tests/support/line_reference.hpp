@@ -74,6 +74,14 @@ struct ViewModel {
     int zoom = 1;
 };
 
+// Window, origin and zoom of v on both builds (the display already open with
+// a maximum zoom of at least v.zoom).
+inline void applyView(Both& both, const ViewModel& v) {
+    both.call("SetWindow", {word(v.xMin), word(v.yMin), word(v.xMax), word(v.yMax)});
+    both.call("SetOrigin", {word(v.originX), word(v.originY)});
+    both.call("SetZoom", {word(v.zoom)});
+}
+
 struct Segment {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
@@ -184,6 +192,20 @@ inline void clearScreen(Both& both) {
     std::memset(both.native().memory().videoMemory(), 0, pc::kVideoBytes);
     std::memset(both.image().memory().videoMemory(), 0, pc::kVideoBytes);
     both.compare("clearing the screen by hand");
+}
+
+// Empty when the current position is (x, y), else what the probe saw. The
+// probe moves the position by the offset that takes (x, y) to the window's
+// top-left corner, plots it there with DrawLineRel(0, 0) on a cleared screen
+// and moves it back; the screen is left cleared.
+inline std::string positionDifference(Both& both, const ViewModel& v, int x, int y) {
+    clearScreen(both);
+    both.call("MoveRel", {word(v.xMin - x), word(v.yMin - y)});
+    both.call("DrawLineRel", {0, 0});
+    const std::string d = screenDifference(both, {mapPoint(v, v.xMin, v.yMin)});
+    both.call("MoveRel", {word(x - v.xMin), word(y - v.yMin)});
+    clearScreen(both);
+    return d.empty() ? d : "position is not (" + std::to_string(x) + ", " + std::to_string(y) + "): " + d;
 }
 
 // The whole 1 MiB of the native PC apart from the 32 KB frame buffer, to show
