@@ -1,0 +1,186 @@
+// DrawWideArc: the band of a ring on one side of its centre. Its two radial
+// and two circular edges are walked into the SpanTable, and every row is
+// drawn through DrawLine. The circle's points come from an integer square
+// root per row; only the y of each direction is scaled to a radius, the x is
+// taken on the circle.
+#include "driver/shapes/wide_arc.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "driver/frame/entry_args.hpp"
+#include "driver/shapes/span_table.hpp"
+#include "driver/state/graphics_state.hpp"
+
+namespace drv {
+namespace {
+
+// Squares below this give ArcSqrt its exact result.
+constexpr uint32_t kExactSquareBound = 0x7FFF8000;  // 0x7FFF * 0x8000
+
+// A direction from the centre, as the difference of two world points.
+struct Direction {
+    int32_t x, y;
+};
+
+// A point relative to the centre.
+struct ArcPoint {
+    int16_t u, v;
+};
+
+int32_t magnitude(int32_t v) { return v < 0 ? -v : v; }
+
+bool fitsWord(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+// +1 when the piece lies right of the centre, -1 left, 0 when the points lie
+// on opposite sides of the vertical through the centre.
+int16_t arcSide(Direction s, Direction e) {
+    if (s.x > 0) return e.x >= 0 ? 1 : 0;
+    if (s.x < 0) return e.x <= 0 ? -1 : 0;
+    if (e.x > 0) return 1;
+    if (e.x < 0) return -1;
+    return s.y <= e.y ? 1 : -1;  // both on the vertical: clockwise on the screen
+}
+
+uint32_t squaredLength(Direction d) {
+    return static_cast<uint32_t>(d.x * d.x) + static_cast<uint32_t>(d.y * d.y);
+}
+
+// A point so far from the centre that its squared distance leaves the exact
+// range gives its direction halved until it fits: the same ray, told less
+// finely.
+Direction shortened(Direction d) {
+    while (magnitude(d.x) > INT16_MAX || magnitude(d.y) > INT16_MAX || squaredLength(d) >= kExactSquareBound) {
+        d.x >>= 1;
+        d.y >>= 1;
+    }
+    return d;
+}
+
+// Passes the points of the edges, relative to the centre, to the SpanTable.
+// Walks over rows skip the rows outside the table's band, which would be
+// ignored anyway.
+struct ArcWalk {
+    int16_t cx, cy;
+    int16_t side;  // +1 right, -1 left
+
+    void add(int32_t u, int32_t v) const {
+        AddSpanPoint(static_cast<int16_t>(cx + u), static_cast<int16_t>(cy + v));
+    }
+
+    // x of the circle of radius rad at height y, on the arc side; never 0.
+    int16_t circleX(int16_t rad, int16_t y) const {
+        const uint32_t n = static_cast<uint32_t>(int32_t{rad} * rad) - static_cast<uint32_t>(int32_t{y} * y);
+        return static_cast<int16_t>(side * static_cast<int32_t>(ArcSqrt(n)));
+    }
+
+    ArcPoint onCircle(int16_t rad, int16_t dirY, uint16_t length) const {
+        const int16_t v = ScaleToRadius(dirY, rad, length);
+        return {circleX(rad, v), v};
+    }
+
+    int32_t bandTop() const { return int32_t{SpanFirstRow()} - cy; }
+    int32_t bandBottom() const { return int32_t{SpanLastRow()} - cy; }
+
+    // The half divisor is added before a division that truncates toward
+    // zero, so a positive slope rounds to nearest and a negative one stops
+    // short.
+    void radialEdge(ArcPoint p, ArcPoint q) const {
+        if (magnitude(q.u - p.u) <= magnitude(q.v - p.v)) {
+            if (p.v > q.v) std::swap(p, q);
+            const int32_t dx = q.u - p.u;
+            const int32_t dy = std::max<int32_t>(q.v - p.v, 1);
+            const int32_t to = std::min<int32_t>(q.v, bandBottom());
+            for (int32_t y = std::max<int32_t>(p.v, bandTop()); y <= to; ++y)
+                add(p.u + ((y - p.v) * dx + dy / 2) / dy, y);
+        } else {
+            if (p.u > q.u) std::swap(p, q);
+            const int32_t dx = q.u - p.u;
+            const int32_t dy = q.v - p.v;
+            for (int32_t x = p.u; x <= q.u; ++x) add(x, p.v + ((x - p.u) * dy + dx / 2) / dx);
+        }
+    }
+
+    void circularEdge(int16_t rad, int16_t ya, int16_t yb) const {
+        if (ya > yb) std::swap(ya, yb);
+        const int32_t to = std::min<int32_t>(yb, bandBottom());
+        for (int32_t y = std::max<int32_t>(ya, bandTop()); y <= to; ++y)
+            add(circleX(rad, static_cast<int16_t>(y)), y);
+    }
+};
+
+}  // namespace
+
+uint16_t ArcSqrt(uint32_t n) {
+    // First values by the magnitude of n; every one lets the steps below
+    // reach the root from above within 14 steps.
+    uint32_t g;
+    if (n >= 0x10000)
+        g = 0x8000;
+    else if (n >= 0x8000)
+        g = 2;
+    else if (n >= 0x4000)
+        g = 0x80;
+    else if (n >= 0x400)
+        g = 0x20;
+    else if (n >= 0x40)
+        g = 8;
+    else
+        g = 2;
+    uint32_t next = g;
+    for (int step = 0; step < 14; ++step) {
+        next = (n / g + g + 1) >> 1;  // at least 1, so g never becomes 0
+        if (next == g) break;
+        g = next;
+    }
+    return static_cast<uint16_t>(next);
+}
+
+int16_t ScaleToRadius(int16_t a, int16_t b, uint16_t c) {
+    const auto twice = static_cast<uint32_t>(2 * magnitude(a)) * static_cast<uint16_t>(b);
+    const auto rounded = static_cast<int32_t>((twice / c + 1) >> 1);
+    return static_cast<int16_t>(a < 0 ? -rounded : rounded);
+}
+
+void DrawWideArc(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t r,
+                 int16_t w) {
+    const int32_t outer = int32_t{r} + static_cast<int16_t>(w | 1) - 1;
+    if (r <= 0 || outer <= 0) return;
+    if (cx - outer > gs.winXMax || cx + outer < gs.winXMin || cy - outer > gs.winYMax ||
+        cy + outer < gs.winYMin)
+        return;
+    const Direction start{int32_t{x1} - cx, int32_t{y1} - cy};
+    const Direction end{int32_t{x2} - cx, int32_t{y2} - cy};
+    const int16_t side = arcSide(start, end);
+    if (side == 0) return;
+    // A negative width puts the band inside r, so the larger radius bounds it.
+    // Every point of the band must keep its world coordinates in 16 bits.
+    const int32_t reach = std::max<int32_t>(r, outer);
+    if (!fitsWord(cx - reach) || !fitsWord(cx + reach) || !fitsWord(cy - reach) || !fitsWord(cy + reach))
+        return;
+
+    const int32_t limit = SpanRowLimit();
+    const Direction s = shortened(start), e = shortened(end);
+    const uint16_t lengthS = ArcSqrt(squaredLength(s)), lengthE = ArcSqrt(squaredLength(e));
+    const auto sy = static_cast<int16_t>(s.y), ey = static_cast<int16_t>(e.y);
+    const auto rOuter = static_cast<int16_t>(outer);
+
+    const ArcWalk walk{cx, cy, side};
+    const ArcPoint innerStart = walk.onCircle(r, sy, lengthS);
+    const ArcPoint innerEnd = walk.onCircle(r, ey, lengthE);
+    const ArcPoint outerStart = walk.onCircle(rOuter, sy, lengthS);
+    const ArcPoint outerEnd = walk.onCircle(rOuter, ey, lengthE);
+    ScanSpans(limit, cy - reach, cy + reach, SpanFill::ThroughLines, [&] {
+        walk.radialEdge(innerStart, outerStart);
+        walk.radialEdge(innerEnd, outerEnd);
+        walk.circularEdge(r, innerStart.v, innerEnd.v);
+        walk.circularEdge(rOuter, outerStart.v, outerEnd.v);
+    });
+}
+
+}  // namespace drv
+
+DRIVER_ENTRY(DrawWideArc, 8) {
+    drv::DrawWideArc(a.s(0), a.s(1), a.s(2), a.s(3), a.s(4), a.s(5), a.s(6), a.s(7));
+    return 0;
+}
