@@ -1,0 +1,649 @@
+// Stroke-font text on both builds: where the strokes land (against a plain
+// model replayed through DrawLine), the marker call and the alternate
+// glyphs, negative sizes, overbars, the bitmap fallback, the zero-terminated
+// copies, the current position, and values outside the host's limits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/state/graphics_state.hpp"
+#include "driver/text/stroke_font.hpp"
+#include "tests/support/differential.hpp"
+#include "tests/support/screen_fixture.hpp"
+
+namespace {
+
+using t3100test::Both;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint16_t kTextOffset = 0x100;
+constexpr uint16_t kOtherTextOffset = 0x400;
+constexpr uint16_t kMarkerOffset = 0x800;
+constexpr uint16_t kMaxZoomOpened = 4;
+
+uint16_t w(int v) { return static_cast<uint16_t>(v); }
+int16_t wrap16(int v) { return static_cast<int16_t>(v); }
+
+Bytes codesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes lengthPrefixed(const Bytes& codes) {
+    Bytes b{static_cast<uint8_t>(codes.size())};
+    b.insert(b.end(), codes.begin(), codes.end());
+    return b;
+}
+Bytes zeroTerminated(const Bytes& codes) {
+    Bytes b = codes;
+    b.push_back(0);
+    return b;
+}
+
+// ---------------------------------------------------------------------------
+// Reference model: the world lines a stroke string draws, in drawing order,
+// from the stored glyphs. All sums and products wrap at 16 bits.
+
+struct Line {
+    int16_t x1, y1, x2, y2;
+};
+
+std::vector<Line> strokeLines(const Bytes& codes, int16_t x0, int16_t y0, int16_t size, bool& altPending) {
+    std::vector<Line> lines;
+    if (!codes.empty() && size != 0) {
+        const int16_t s = wrap16(std::abs(size));
+        int16_t penX = x0, penY = y0;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (i > 0 && size < 0) {
+                penX = wrap16(penX - 8 * s);
+                penY = wrap16(penY + 10 * s);
+            }
+            const uint8_t code = codes[i];
+            if (code & 0x80) {
+                const int16_t barY = wrap16(penY - 8 * s);
+                lines.push_back({penX, barY, wrap16(penX + 8 * s), barY});
+            }
+            const uint8_t g = code & 0x7F;
+            const uint16_t first = altPending && g < 0x20 ? drv::font::kAlternateGlyphTable[g]
+                                                          : drv::font::kStandardGlyphTable[g];
+            altPending = false;
+            for (uint16_t k = first; drv::font::kStrokeWords[k] != 0; ++k) {
+                const uint16_t word = drv::font::kStrokeWords[k];
+                const int16_t dx = wrap16(drv::font::strokeDx(word) * s);
+                const int16_t dy = wrap16(drv::font::strokeDy(word) * s);
+                const int16_t x2 = wrap16(penX + dx), y2 = wrap16(penY + dy);
+                if (word & 0x8000) lines.push_back({penX, penY, x2, y2});
+                penX = x2, penY = y2;
+            }
+        }
+    }
+    altPending = false;
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// The screen set-up and the calls.
+
+struct ScreenSetup {
+    uint16_t zoom = 1;
+    int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
+    int16_t originX = 0, originY = 0;
+    bool xorMode = false;
+};
+
+// Zoom 2 with the window that fills the screen.
+constexpr ScreenSetup kZoom2{.zoom = 2, .xMax = 1279, .yMax = 799};
+
+void prepare(Both& both, const ScreenSetup& s) {
+    ASSERT_EQ(t3100test::openDisplay(both, kMaxZoomOpened).status, 0);
+    both.call("SetWindow", {w(s.xMin), w(s.yMin), w(s.xMax), w(s.yMax)});
+    both.call("SetOrigin", {w(s.originX), w(s.originY)});
+    both.call("SetZoom", {s.zoom});
+    if (s.xorMode) both.call("SetXorMode", {});
+}
+
+void clearScreen(Both& both) {
+    std::memset(both.native().memory().videoMemory(), 0, pc::kVideoBytes);
+    std::memset(both.image().memory().videoMemory(), 0, pc::kVideoBytes);
+    both.compare("clearing the screen");
+}
+
+Bytes screen(const Both& both) {
+    const auto fb = both.frameBuffer();
+    return Bytes(fb.begin(), fb.end());
+}
+
+int litPixels(const Both& both) {
+    int n = 0;
+    for (uint8_t b : both.frameBuffer()) n += __builtin_popcount(b);
+    return n;
+}
+
+struct Box {
+    int minX = 9999, minY = 9999, maxX = -1, maxY = -1;
+    bool empty() const { return maxX < 0; }
+};
+Box litBox(const Both& both, int x0 = 0, int y0 = 0, int x1 = 639, int y1 = 399) {
+    Box b;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (both.pixel(x, y)) {
+                b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
+                b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
+            }
+    return b;
+}
+
+// The first pixel in which the screen differs from an earlier picture.
+std::string firstDifference(const Bytes& expected, const Both& both) {
+    const auto fb = both.frameBuffer();
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const size_t off = static_cast<size_t>((y % 4) * 0x2000 + (y / 4) * 80 + x / 8);
+            const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+            const bool want = expected[off] & bit, got = fb[off] & bit;
+            if (want != got && differing++ == 0)
+                first = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") should be " +
+                        (want ? "lit" : "dark");
+        }
+    return differing == 0 ? "" : first + ", " + std::to_string(differing) + " pixels differ";
+}
+
+void drawScaledText(Both& b, uint16_t off, int x, int y, int size) {
+    b.call("DrawScaledText", {b.hostSeg(), off, w(x), w(y), w(size)});
+}
+void drawScaledTextRel(Both& b, uint16_t off, int dx, int dy, int size) {
+    b.call("DrawScaledTextRel", {b.hostSeg(), off, w(dx), w(dy), w(size)});
+}
+void drawScaledTextZ(Both& b, int maxLength, uint16_t off, int x, int y, int size) {
+    b.call("DrawScaledTextZ", {w(maxLength), b.hostSeg(), off, w(x), w(y), w(size)});
+}
+void drawScaledTextZRel(Both& b, int maxLength, uint16_t off, int dx, int dy, int size) {
+    b.call("DrawScaledTextZRel", {w(maxLength), b.hostSeg(), off, w(dx), w(dy), w(size)});
+}
+void markerCall(Both& b) {
+    b.poke(kMarkerOffset, {0x00, 0xFF});
+    drawScaledText(b, kMarkerOffset, 0, 0, 2);
+}
+void replay(Both& b, const std::vector<Line>& lines) {
+    for (const Line& l : lines) b.call("DrawLine", {w(l.x1), w(l.y1), w(l.x2), w(l.y2)});
+}
+
+// Whatever was just drawn must be exactly what the lines draw through
+// DrawLine from a clear screen.
+void expectDrawnAsLines(Both& b, const std::vector<Line>& lines, const std::string& what) {
+    const Bytes drawn = screen(b);
+    clearScreen(b);
+    replay(b, lines);
+    EXPECT_EQ(firstDifference(drawn, b), "") << what;
+}
+
+class StrokeText : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* op : {"DrawScaledText", "DrawScaledTextRel", "DrawScaledTextZ", "DrawScaledTextZRel",
+                               "DrawLine", "DrawText", "DrawTextRel", "MoveTo", "SetZoom"})
+            T3100_REQUIRE_BUILT(op);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Where the strokes land.
+
+TEST_F(StrokeText, StatedPlacementOfTwoLetters) {
+    struct Case {
+        int size;
+        Box box;  // the lit pixels' extent at zoom 1
+    };
+    // A from (100, 200) and B 16 units right, or 20 units below at size -2;
+    // both letters reach 14 units above their baselines and 8 units right.
+    const Case cases[] = {{2, {100, 186, 124, 200}}, {-2, {100, 186, 108, 220}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size));
+        Both both;
+        prepare(both, {});
+        both.poke(kTextOffset, lengthPrefixed(codesOf("AB")));
+        drawScaledText(both, kTextOffset, 100, 200, c.size);
+        const Box b = litBox(both);
+        EXPECT_EQ(b.minX, c.box.minX);
+        EXPECT_EQ(b.minY, c.box.minY);
+        EXPECT_EQ(b.maxX, c.box.maxX);
+        EXPECT_EQ(b.maxY, c.box.maxY);
+        // A's left leg rises from the start point; B's stem from its own.
+        const int bx = c.size > 0 ? 116 : 100, by = c.size > 0 ? 200 : 220;
+        for (int y = 188; y <= 200; ++y) EXPECT_TRUE(both.pixel(100, y)) << "A's leg, row " << y;
+        for (int y = by - 14; y <= by; ++y) EXPECT_TRUE(both.pixel(bx, y)) << "B's stem, row " << y;
+        EXPECT_EQ(drv::gs.curX, 100);
+        EXPECT_EQ(drv::gs.curY, 200);
+        bool pending = false;
+        expectDrawnAsLines(both, strokeLines(codesOf("AB"), 100, 200, wrap16(c.size), pending), "AB");
+    }
+}
+
+TEST_F(StrokeText, StatedOverbarAtZoomTwo) {
+    // 0xC1 at size 1 and zoom 2 from (100, 200): the bar runs from (100, 192)
+    // to (108, 192), screen row 96 from column 50 to 54; the A below it
+    // reaches only to column 52, so columns 53 and 54 are the bar's alone.
+    for (uint8_t code : {0xC1, 0x41}) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        Both both;
+        prepare(both, kZoom2);
+        both.poke(kTextOffset, lengthPrefixed({code}));
+        drawScaledText(both, kTextOffset, 100, 200, 1);
+        const bool bar = code & 0x80;
+        for (int x = 50; x <= 54; ++x) EXPECT_EQ(both.pixel(x, 96), bar || x <= 51) << "column " << x;
+        EXPECT_FALSE(both.pixel(55, 96));
+        EXPECT_FALSE(both.pixel(49, 96));
+        EXPECT_TRUE(litBox(both, 0, 0, 639, 95).empty());
+        EXPECT_EQ(litBox(both).maxY, 100);
+    }
+}
+
+std::string allPrintable(int from, int to) {
+    std::string s;
+    for (int c = from; c <= to; ++c) s += static_cast<char>(c);
+    return s;
+}
+
+TEST_F(StrokeText, StringsDrawTheirGlyphStrokes) {
+    struct Case {
+        const char* name;
+        ScreenSetup setup;
+        Bytes codes;
+        int x, y, size;
+    };
+    Bytes symbols;
+    for (int c = 0; c <= 0x15; ++c) symbols.push_back(static_cast<uint8_t>(c));
+    const ScreenSetup zoom3{.zoom = 3, .xMax = 1919, .yMax = 1199};
+    const ScreenSetup smallWindow{.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 10, .originY = 20};
+    const ScreenSetup xorMode{.xorMode = true};
+    const Case cases[] = {
+        {"printable 0x21-0x3F at size 3", {}, codesOf(allPrintable(0x21, 0x3F)), 4, 60, 3},
+        {"printable 0x40-0x5F at size 3", {}, codesOf(allPrintable(0x40, 0x5F)), 4, 140, 3},
+        {"printable 0x60-0x7F at size 3", {}, codesOf(allPrintable(0x60, 0x7F)), 4, 220, 3},
+        {"symbols 0x00-0x15 at size 2", {}, symbols, 4, 300, 2},
+        {"stroke font at size 1, zoom 2", kZoom2, codesOf("Hello, world; gjpqy_"), 30, 400, 1},
+        {"size 5 at zoom 3", zoom3, codesOf("Zoom3 %&@"), 100, 600, 5},
+        {"overbars, also over a blank", {}, {0xC1, 0xE2, 0xA0, 0x43, 0xDF}, 200, 100, 3},
+        {"stacked with overbars, comma and semicolon", {}, {0xC1, ',', ';', 0x85, 'g'}, 300, 60, -3},
+        {"stacked at size -1", {}, codesOf("Wq"), 500, 40, -1},
+        {"lone symbol 0x07 at size 1, zoom 1", {}, {0x07}, 300, 200, 1},
+        {"clipped at every window edge", smallWindow, codesOf("Clip!"), 20, 80, 14},
+        {"XOR mode, strokes meeting at their ends", xorMode, codesOf("XOX#8"), 100, 300, 4},
+        {"size 60, mostly outside the window", {}, codesOf("W"), -100, 600, 60},
+        {"size 0 draws nothing", {}, codesOf("AB"), 100, 100, 0},
+        {"the empty string draws nothing", {}, {}, 100, 100, 3},
+        {"start far left of the window", {}, codesOf("offscreen left, visible right"), -300, 200, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both both;
+        prepare(both, c.setup);
+        both.poke(kTextOffset, lengthPrefixed(c.codes));
+        drawScaledText(both, kTextOffset, c.x, c.y, c.size);
+        EXPECT_EQ(drv::gs.curX, c.x);
+        EXPECT_EQ(drv::gs.curY, c.y);
+        EXPECT_EQ(drv::gs.altGlyphPending, 0);
+        bool pending = false;
+        const auto lines = strokeLines(c.codes, wrap16(c.x), wrap16(c.y), wrap16(c.size), pending);
+        const int lit = litPixels(both);
+        expectDrawnAsLines(both, lines, c.name);
+        EXPECT_EQ(lit > 0, !lines.empty()) << lit << " pixels lit";
+    }
+}
+
+TEST_F(StrokeText, RelativeAndZeroTerminatedFormsDrawFromTheirStart) {
+    Both both;
+    prepare(both, kZoom2);
+    const Bytes abc = codesOf("ABCDEF");
+    both.poke(kTextOffset, lengthPrefixed(abc));
+    both.poke(kOtherTextOffset, zeroTerminated(abc));
+    struct Case {
+        const char* name;
+        void (*draw)(Both&);
+        Bytes drawn;  // the codes expected on the screen
+        int x, y;     // start point after MoveTo(50, 60)
+    };
+    const Case cases[] = {
+        {"DrawScaledTextRel", [](Both& b) { drawScaledTextRel(b, kTextOffset, 30, 40, 3); }, abc, 80, 100},
+        {"DrawScaledTextZ, maximum length 3 takes four codes",
+         [](Both& b) { drawScaledTextZ(b, 3, kOtherTextOffset, 200, 300, 3); }, codesOf("ABCD"), 200, 300},
+        {"DrawScaledTextZRel, maximum length 254 stops at the zero",
+         [](Both& b) { drawScaledTextZRel(b, 254, kOtherTextOffset, -20, 500, 3); }, abc, 30, 560},
+        {"DrawScaledTextZ, maximum length 0 takes one code",
+         [](Both& b) { drawScaledTextZ(b, 0, kOtherTextOffset, 200, 300, 3); }, codesOf("A"), 200, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearScreen(both);
+        both.call("MoveTo", {50, 60});
+        c.draw(both);
+        EXPECT_EQ(drv::gs.curX, c.x);
+        EXPECT_EQ(drv::gs.curY, c.y);
+        bool pending = false;
+        expectDrawnAsLines(both, strokeLines(c.drawn, wrap16(c.x), wrap16(c.y), 3, pending), c.name);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The marker call and the alternate glyphs.
+
+TEST_F(StrokeText, MarkerSelectsTheAlternateGlyphForOneCharacter) {
+    struct Step {
+        enum Kind { Marker, Text, TextZ, TextRel, Bitmap, BitmapRel, Line, MarkerZ } kind;
+        Bytes codes{};
+        int size = 3;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        uint16_t zoom = 1;
+    };
+    using K = Step::Kind;
+    const Bytes sym5{0x05}, sym5Bar{0x85};
+    const Case cases[] = {
+        {"marker then 0x05: alternate, then standard", {{K::Marker}, {K::Text, sym5}, {K::Text, sym5}}},
+        {"marker then 0x05 at size 3 with the zero-terminated form", {{K::Marker}, {K::TextZ, sym5}}},
+        {"marker then A then 0x05 in one string: both standard", {{K::Marker}, {K::Text, {'A', 0x05}}}},
+        {"marker then 0x85: overbar and the alternate 0x05", {{K::Marker}, {K::Text, sym5Bar}}},
+        {"marker then 0x16-0x1A and 0x1B: alternate only for the first",
+         {{K::Marker}, {K::Text, {0x16}}, {K::Marker}, {K::Text, {0x1A, 0x19}}, {K::Marker}, {K::Text, {0x1B}}}},
+        {"marker then a blank and 0x05: the blank takes it", {{K::Marker}, {K::Text, {0x20, 0x05}}}},
+        {"marker then an overbarred blank 0xA0", {{K::Marker}, {K::Text, {0xA0, 0x05}}}},
+        {"two markers count as one", {{K::Marker}, {K::Marker}, {K::Text, sym5}, {K::Text, sym5}}},
+        {"bitmap fallback clears it", {{K::Marker}, {K::Bitmap, codesOf("AB"), 1}, {K::Text, sym5}}},
+        {"bitmap fallback of the relative form clears it",
+         {{K::Marker}, {K::BitmapRel, codesOf("AB"), 1}, {K::Text, sym5}}},
+        {"size 0 clears it", {{K::Marker}, {K::Text, sym5, 0}, {K::Text, sym5}}},
+        {"an empty string clears it", {{K::Marker}, {K::Text, {}}, {K::Text, sym5}}},
+        {"lines in between leave it set", {{K::Marker}, {K::Line}, {K::Text, sym5}}},
+        {"a lone symbol at size 1, zoom 1 takes it", {{K::Marker}, {K::Text, {0x04}, 1}, {K::Text, {0x04}, 1}}},
+        {"the relative form has no marker: 0x00 0xFF is an empty string",
+         {{K::Marker}, {K::TextRel, {}}, {K::Text, sym5}}},
+        {"at zoom 2 size 1 is stroke text and takes it", {{K::Marker}, {K::Text, sym5, 1}}, 2},
+        // The zero-terminated forms hand their copy to the absolute form, so an
+        // empty copy whose stale second byte is 0xFF is a marker call too.
+        {"an empty zero-terminated copy over a stale 0xFF", {{K::MarkerZ}, {K::Text, sym5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both both;
+        prepare(both, c.zoom == 2 ? kZoom2 : ScreenSetup{});
+        bool pending = false;
+        int16_t x = 40, y = 60;
+        std::vector<Line> lines;
+        // Drops what the strokes did not draw (bitmap text, far from them).
+        auto wipeToLines = [&] {
+            clearScreen(both);
+            replay(both, lines);
+        };
+        for (const Step& s : c.steps) {
+            both.poke(kTextOffset, lengthPrefixed(s.codes));
+            switch (s.kind) {
+            case K::Marker:
+                both.call("MoveTo", {7, 9});
+                markerCall(both);
+                EXPECT_EQ(drv::gs.curX, 7) << "the marker call leaves the position";
+                EXPECT_EQ(drv::gs.curY, 9);
+                EXPECT_EQ(drv::gs.altGlyphPending, 1);
+                pending = true;
+                break;
+            case K::MarkerZ:
+                both.poke(kOtherTextOffset, {0xFF, 0x00, 0x00});
+                drawScaledTextZ(both, 5, kOtherTextOffset, 300, 380, 1);  // leaves 0xFF in byte 1
+                pending = false;
+                both.poke(kOtherTextOffset, {0x00});
+                drawScaledTextZ(both, 5, kOtherTextOffset, 300, 380, 3);
+                EXPECT_EQ(drv::gs.altGlyphPending, 1);
+                pending = true;
+                wipeToLines();
+                break;
+            case K::Text:
+                drawScaledText(both, kTextOffset, x, y, s.size);
+                for (const Line& l : strokeLines(s.codes, x, y, wrap16(s.size), pending)) lines.push_back(l);
+                break;
+            case K::TextZ:
+                both.poke(kOtherTextOffset, zeroTerminated(s.codes));
+                drawScaledTextZ(both, 10, kOtherTextOffset, x, y, s.size);
+                for (const Line& l : strokeLines(s.codes, x, y, wrap16(s.size), pending)) lines.push_back(l);
+                break;
+            case K::TextRel:
+                both.poke(kTextOffset, {0x00, 0xFF});
+                both.call("MoveTo", {w(x), w(y)});
+                drawScaledTextRel(both, kTextOffset, 0, 0, 3);
+                EXPECT_EQ(drv::gs.altGlyphPending, 0);
+                pending = false;
+                break;
+            case K::Bitmap:
+            case K::BitmapRel:
+                // Drawn far from the strokes and wiped before the comparison.
+                if (s.kind == K::Bitmap) {
+                    drawScaledText(both, kTextOffset, 500, 390, 1);
+                } else {
+                    both.call("MoveTo", {400, 300});
+                    drawScaledTextRel(both, kTextOffset, 100, 90, 1);
+                }
+                EXPECT_EQ(drv::gs.altGlyphPending, 0);
+                pending = false;
+                wipeToLines();
+                break;
+            case K::Line:
+                both.call("DrawLine", {600, 390, 630, 395});
+                lines.push_back({600, 390, 630, 395});
+                both.poke(kTextOffset, lengthPrefixed(codesOf("ok")));
+                both.call("DrawText", {both.hostSeg(), kTextOffset, 560, 380});
+                both.call("MoveRel", {5, 5});
+                EXPECT_EQ(drv::gs.altGlyphPending, 1);
+                wipeToLines();
+                break;
+            }
+            EXPECT_EQ(drv::gs.altGlyphPending, pending ? 1 : 0);
+            y = wrap16(y + 40);
+        }
+        expectDrawnAsLines(both, lines, c.name);
+    }
+}
+
+TEST_F(StrokeText, AlternateSymbolDiffersFromTheStandardOne) {
+    // Guards the marker tests above: with identical glyphs they could not fail.
+    for (int code = 0; code < 0x1B; ++code) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        Both both;
+        prepare(both, {});
+        both.poke(kTextOffset, lengthPrefixed({static_cast<uint8_t>(code)}));
+        markerCall(both);
+        drawScaledText(both, kTextOffset, 100, 100, 4);
+        const Bytes alternate = screen(both);
+        clearScreen(both);
+        drawScaledText(both, kTextOffset, 100, 100, 4);
+        EXPECT_NE(firstDifference(alternate, both), "");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Size 1 at zoom 1: the bitmap font.
+
+TEST_F(StrokeText, SizeOneAtZoomOneIsBitmapText) {
+    struct Case {
+        const char* name;
+        Bytes codes;
+        bool bitmap;
+    };
+    const Case cases[] = {
+        {"two letters", codesOf("AB"), true},
+        {"a lone 0x21", {0x21}, true},
+        {"a lone overbarred 0xA1", {0xA1}, true},
+        {"a lone symbol 0x07 stays stroke text", {0x07}, false},
+        {"a lone blank 0x20 stays stroke text", {0x20}, false},
+        {"a lone 0x00 stays stroke text", {0x00}, false},
+        {"two symbols", {0x05, 0x07}, true},
+        {"a long string", codesOf(allPrintable(0x21, 0x5F)), true},
+        {"the empty string", {}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool relative : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (relative ? ", relative form" : ""));
+            Both both;
+            prepare(both, {});
+            both.poke(kTextOffset, lengthPrefixed(c.codes));
+            both.call("MoveTo", {20, 30});
+            if (relative)
+                drawScaledTextRel(both, kTextOffset, 4, 170, 1);
+            else
+                drawScaledText(both, kTextOffset, 24, 200, 1);
+            EXPECT_EQ(drv::gs.curX, 24);
+            EXPECT_EQ(drv::gs.curY, 200);
+            const Bytes drawn = screen(both);
+            clearScreen(both);
+            if (c.bitmap) {
+                both.call("MoveTo", {20, 30});
+                if (relative)
+                    both.call("DrawTextRel", {both.hostSeg(), kTextOffset, 4, 170});
+                else
+                    both.call("DrawText", {both.hostSeg(), kTextOffset, 24, 200});
+            } else {
+                bool pending = false;
+                replay(both, strokeLines(c.codes, 24, 200, 1, pending));
+            }
+            EXPECT_EQ(firstDifference(drawn, both), "");
+        }
+    }
+}
+
+TEST_F(StrokeText, ZeroTerminatedFallbackDrawsTheCopy) {
+    Both both;
+    prepare(both, {});
+    both.poke(kOtherTextOffset, zeroTerminated(codesOf("ABCDEF")));
+    both.poke(kTextOffset, lengthPrefixed(codesOf("ABCD")));
+    both.call("MoveTo", {10, 10});
+    drawScaledTextZRel(both, 3, kOtherTextOffset, 90, 90, 1);
+    const Bytes drawn = screen(both);
+    EXPECT_GT(litPixels(both), 0);
+    clearScreen(both);
+    both.call("DrawText", {both.hostSeg(), kTextOffset, 100, 100});
+    EXPECT_EQ(firstDifference(drawn, both), "");
+}
+
+// ---------------------------------------------------------------------------
+// The current position.
+
+// The position as both builds see it: a point drawn there must be the only
+// lit pixel of a clear screen.
+void expectPositionOnBoth(Both& both, int x, int y) {
+    EXPECT_EQ(drv::gs.curX, x);
+    EXPECT_EQ(drv::gs.curY, y);
+    clearScreen(both);
+    both.call("DrawLineRel", {0, 0});
+    EXPECT_EQ(litPixels(both), 1);
+    EXPECT_TRUE(both.pixel(x, y));
+}
+
+TEST_F(StrokeText, EveryCallLeavesThePositionAtItsStart) {
+    struct Case {
+        const char* name;
+        void (*draw)(Both&);
+        int x, y;  // after MoveTo(50, 60)
+    };
+    const Case cases[] = {
+        {"absolute", [](Both& b) { drawScaledText(b, kTextOffset, 300, 200, 2); }, 300, 200},
+        {"relative", [](Both& b) { drawScaledTextRel(b, kTextOffset, 10, -20, 2); }, 60, 40},
+        {"stacked", [](Both& b) { drawScaledText(b, kTextOffset, 300, 200, -2); }, 300, 200},
+        {"absolute, bitmap", [](Both& b) { drawScaledText(b, kTextOffset, 300, 200, 1); }, 300, 200},
+        {"relative, bitmap", [](Both& b) { drawScaledTextRel(b, kTextOffset, 10, 20, 1); }, 60, 80},
+        {"zero-terminated", [](Both& b) { drawScaledTextZ(b, 9, kOtherTextOffset, 30, 390, 3); }, 30, 390},
+        {"zero-terminated relative",
+         [](Both& b) { drawScaledTextZRel(b, 9, kOtherTextOffset, 1, 2, -3); }, 51, 62},
+        {"size 0", [](Both& b) { drawScaledText(b, kTextOffset, 5, 6, 0); }, 5, 6},
+        {"marker call", [](Both& b) { markerCall(b); }, 50, 60},
+        {"relative with 0x00 0xFF",
+         [](Both& b) {
+             b.poke(kMarkerOffset, {0x00, 0xFF});
+             drawScaledTextRel(b, kMarkerOffset, 7, 8, 2);
+         },
+         57, 68},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both both;
+        prepare(both, {});
+        both.poke(kTextOffset, lengthPrefixed(codesOf("Pos, x")));
+        both.poke(kOtherTextOffset, zeroTerminated(codesOf("Zero")));
+        both.call("MoveTo", {50, 60});
+        c.draw(both);
+        expectPositionOnBoth(both, c.x, c.y);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Outside the host's limits: no fault, and nothing but video memory changes.
+
+// Every byte of the PC outside video memory, as the native build leaves it
+// (its own statics are not in the PC's memory).
+Bytes memoryOutsideVideo(Both& both) {
+    const uint8_t* m = both.native().memory().data();
+    const uint32_t video = pc::linear(pc::kVideoSegment, 0);
+    Bytes b(m, m + video);
+    b.insert(b.end(), m + video + pc::kVideoBytes, m + pc::kMemorySize);
+    return b;
+}
+
+TEST_F(StrokeText, SizesWhoseProductsLeaveSixteenBits) {
+    for (int size : {300, 1000, 4097, 16384, 32767, -32768, -4681, -3277}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        Both both;
+        prepare(both, {});
+        both.poke(kTextOffset, lengthPrefixed({'A', 'W', 0xC7, 0x13, '@'}));
+        const Bytes before = memoryOutsideVideo(both);
+        drawScaledText(both, kTextOffset, 320, 200, size);
+        EXPECT_TRUE(memoryOutsideVideo(both) == before);
+        EXPECT_EQ(drv::gs.curX, 320);
+        EXPECT_EQ(drv::gs.curY, 200);
+        bool pending = false;
+        expectDrawnAsLines(both, strokeLines({'A', 'W', 0xC7, 0x13, '@'}, 320, 200, wrap16(size), pending),
+                           "wrapped products");
+    }
+}
+
+TEST_F(StrokeText, StringThatWrapsAroundItsSegment) {
+    Both both;
+    prepare(both, kZoom2);
+    // Length 255 at offset 0xFFF0: the codes run on from offset 0 of the segment.
+    Bytes tail(16, 'M');
+    tail[0] = 255;
+    both.poke(0xFFF0, tail);
+    Bytes codes(15, 'M');
+    for (uint16_t i = 0; i < 240; ++i) codes.push_back(both.hostByte(i));
+    const Bytes before = memoryOutsideVideo(both);
+    drawScaledText(both, 0xFFF0, 10, 40, 2);
+    EXPECT_TRUE(memoryOutsideVideo(both) == before);
+    bool pending = false;
+    expectDrawnAsLines(both, strokeLines(codes, 10, 40, 2, pending), "wrapped string");
+
+    // A zero-terminated copy from the last bytes of the segment wraps too.
+    both.poke(0xFFFE, {'Q', 'R'});
+    both.poke(0x0000, {'S', 0x00});
+    clearScreen(both);
+    drawScaledTextZ(both, 100, 0xFFFE, 10, 200, 3);
+    pending = false;
+    expectDrawnAsLines(both, strokeLines(codesOf("QRS"), 10, 200, 3, pending), "wrapped copy");
+}
+
+TEST_F(StrokeText, ZoomWithoutAZoomTableDrawsNothing) {
+    Both both;
+    ASSERT_EQ(t3100test::openDisplay(both, 1).status, 0);  // maximum zoom 1: no ZoomTable
+    both.call("SetWindow", {0, 0, 639, 399});
+    both.call("SetOrigin", {0, 0});
+    both.call("SetZoom", {2});
+    both.poke(kTextOffset, lengthPrefixed(codesOf("No table")));
+    markerCall(both);
+    const Bytes before = memoryOutsideVideo(both);
+    drawScaledText(both, kTextOffset, 100, 100, 3);
+    EXPECT_EQ(litPixels(both), 0);
+    EXPECT_TRUE(memoryOutsideVideo(both) == before);
+    EXPECT_EQ(drv::gs.curX, 100);
+    EXPECT_EQ(drv::gs.curY, 100);
+    EXPECT_EQ(drv::gs.altGlyphPending, 0);
+}
+
+}  // namespace
