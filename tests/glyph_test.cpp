@@ -16,26 +16,13 @@
 #include "driver/state/graphics_state.hpp"
 #include "native/native_driver.hpp"
 #include "tests/support/differential.hpp"
+#include "tests/support/glyph_model.hpp"
 #include "tests/support/host_text.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
 
 namespace t3100test {
 namespace {
-
-using drv::raster::kBitmapFont8x8;
-
-// Reference: glyph of code at bottom-left (x, y), overbar on row y - 9 while
-// that row is on the screen.
-void modelGlyph(ScreenModel& m, uint8_t code, int x, int y, bool xorMode) {
-    const int c = code & 0x7F;
-    if (c < 0x20) return;
-    for (int i = 0; i < 8; ++i)
-        for (int b = 0; b < 8; ++b)
-            if (kBitmapFont8x8[c - 0x20][i] & (0x80 >> b)) m.draw(x + b, y - i, xorMode);
-    if ((code & 0x80) && y - 9 >= 0)
-        for (int b = 0; b < 8; ++b) m.draw(x + b, y - 9, xorMode);
-}
 
 void drawGlyph(Both& both, uint8_t code, int x, int y) {
     const uint16_t s = pokeCounted(both, kTextOffset, std::string(1, static_cast<char>(code)));

@@ -1,0 +1,222 @@
+// Bitmap-font text on both builds: DrawText, DrawTextRel, DrawTextZ and
+// DrawTextZRel, the window's reject and skip rules, the copy of
+// zero-terminated strings, and the current position they leave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/differential.hpp"
+#include "tests/support/glyph_model.hpp"
+#include "tests/support/host_text.hpp"
+#include "tests/support/screen_fixture.hpp"
+#include "tests/support/screen_model.hpp"
+
+namespace t3100test {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+struct View {
+    int16_t winXMin = 0, winYMin = 0, winXMax = 639, winYMax = 399;
+    int16_t originX = 0, originY = 0;
+};
+
+void applyView(Both& both, const View& v) {
+    both.call("SetWindow", {word(v.winXMin), word(v.winYMin), word(v.winXMax), word(v.winYMax)});
+    both.call("SetOrigin", {word(v.originX), word(v.originY)});
+}
+
+// Reference layout at zoom 1: the whole string is rejected when it ends left
+// of the window, starts right of it, or its rows leave it; then cells left of
+// the window are skipped and the first cell reaching past winXMax - 1 ends it.
+void modelText(ScreenModel& m, std::string_view codes, int x, int y, const View& v, bool xorMode) {
+    const int n = static_cast<int>(codes.size());
+    if (n == 0 || x + 8 * n < v.winXMin || x > v.winXMax || y > v.winYMax || y - 7 < v.winYMin) return;
+    for (int i = 0; i < n; ++i) {
+        const int column = x + 8 * i;
+        if (column < v.winXMin) continue;
+        if (column + 8 > v.winXMax) return;
+        modelGlyph(m, static_cast<uint8_t>(codes[static_cast<size_t>(i)]), column - v.winXMin + v.originX,
+                   y - v.winYMin + v.originY, xorMode);
+    }
+}
+
+std::string describe(const char* what, std::string_view codes, int x, int y) {
+    return std::string(what) + ": " + std::to_string(codes.size()) + " code(s) at (" + std::to_string(x) + ", " +
+           std::to_string(y) + ")";
+}
+
+// A string of count codes 'A', 'B', ... 'Z', 'A', ...
+std::string alphabet(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += static_cast<char>('A' + i % 26);
+    return s;
+}
+
+TEST(BitmapText, DrawTextPlacesClipsAndRejectsLikeTheModel) {
+    struct Case {
+        const char* what;
+        View view;
+        std::string codes;
+        int x, y;
+    };
+    const View screen{};
+    const View inner{100, 50, 300, 200, 10, 20};
+    const View top{32128, 0, 32767, 399, 0, 0};
+    const View bottom{0, -32768, 639, -32768 + 389, 0, 10};
+    const Case cases[] = {
+        {"two letters", screen, "AB", 10, 20},
+        {"top row above the window", screen, "AB", 10, 6},
+        {"top row on the window's first row", screen, "AB", 10, 7},
+        {"bottom row on the window's last row", screen, "AB", 10, 399},
+        {"bottom row below the window", screen, "AB", 10, 400},
+        {"first two cells left of the window", screen, "ABCD", -12, 30},
+        {"second cell would reach column 639", screen, "ABC", 624, 30},
+        {"cell ending on winXMax is not drawn", screen, "A", 632, 30},
+        {"cell ending one left of winXMax", screen, "A", 631, 30},
+        {"starts right of the window", screen, "A", 640, 30},
+        {"ends exactly at winXMin", screen, "AB", -16, 30},
+        {"ends one past winXMin", screen, "AB", -15, 30},
+        {"control codes keep their cells", screen, "A\x05" "B\x85" "C\x1F" "D"s, 40, 50},
+        {"overbars", screen, "\xC1\xC2 \xE1", 40, 70},
+        {"inner window, skips up to its left edge", inner, "ABCDEFGH", 90, 60},
+        {"inner window, stops at its right edge", inner, alphabet(30), 150, 60},
+        {"inner window, rows above it", inner, "AB", 150, 56},
+        {"inner window, rows inside it", inner, "AB", 150, 57},
+        {"inner window, ends left of it", inner, "ABCDE", 59, 60},
+        {"255 codes from far left", screen, alphabet(255), -2000, 100},
+        {"cells near the top of the coordinate range", top, alphabet(10), 32700, 100},
+        {"rows above a window at the bottom of the range", bottom, "AB", 10, -32762},
+        {"rows inside a window at the bottom of the range", bottom, "AB", 10, -32761},
+    };
+    Both both;
+    openScreen(both);
+    uint32_t seed = 3;
+    for (bool xorMode : {false, true}) {
+        both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
+        for (const Case& c : cases) {
+            const std::string& codes = c.codes;
+            applyView(both, c.view);
+            putNoise(both, seed++);
+            ScreenModel want = ScreenModel::of(both);
+            modelText(want, codes, c.x, c.y, c.view, xorMode);
+            const uint16_t s = pokeCounted(both, kTextOffset, codes);
+            both.call("DrawText", {both.hostSeg(), s, word(c.x), word(c.y)});
+            EXPECT_SCREEN_EQ(want, both) << describe(c.what, codes, c.x, c.y) << (xorMode ? " XOR" : " OR");
+        }
+    }
+}
+
+// DrawTextRel(s, 0, 0) draws at the current position: how the tests see it.
+TEST(BitmapText, EveryEntryLeavesTheCurrentPositionAtTheStringsStart) {
+    Both both;
+    openScreen(both);
+    const View screen{};
+    const uint16_t ab = pokeCounted(both, kTextOffset, "AB");
+    const uint16_t empty = pokeCounted(both, kTextOffset + 0x10, "");
+    const uint16_t abz = pokeCodes(both, kTextOffset + 0x20, "AB\0"sv);
+    const uint16_t seg = both.hostSeg();
+
+    ScreenModel want = ScreenModel::of(both);
+    both.call("DrawText", {seg, ab, 10, 20});
+    both.call("DrawTextRel", {seg, ab, 16, 8});  // from (10, 20) to (26, 28)
+    modelText(want, "AB", 10, 20, screen, false);
+    modelText(want, "AB", 26, 28, screen, false);
+    EXPECT_SCREEN_EQ(want, both) << "DrawText, then DrawTextRel";
+
+    both.call("DrawText", {seg, empty, 100, 50});  // draws nothing, still moves
+    both.call("DrawTextRel", {seg, ab, 0, 0});
+    modelText(want, "AB", 100, 50, screen, false);
+    EXPECT_SCREEN_EQ(want, both) << "empty DrawText sets the position";
+
+    both.call("DrawTextZ", {10, seg, abz, 200, 60});
+    both.call("DrawTextZRel", {10, seg, abz, 8, 10});  // from (200, 60) to (208, 70)
+    both.call("DrawTextRel", {seg, ab, 0, 20});        // (208, 90)
+    modelText(want, "AB", 200, 60, screen, false);
+    modelText(want, "AB", 208, 70, screen, false);
+    modelText(want, "AB", 208, 90, screen, false);
+    EXPECT_SCREEN_EQ(want, both) << "DrawTextZ, DrawTextZRel";
+
+    both.call("DrawTextZ", {10, seg, word(abz + 2), 300, 60});  // zero-terminated and empty
+    both.call("DrawTextRel", {seg, ab, 0, 0});
+    modelText(want, "AB", 300, 60, screen, false);
+    EXPECT_SCREEN_EQ(want, both) << "empty DrawTextZ sets the position";
+}
+
+TEST(BitmapText, NothingIsDrawnAtAZoomOtherThanOne) {
+    Both both;
+    openScreen(both, 4);
+    const View screen{};
+    const uint16_t ab = pokeCounted(both, kTextOffset, "AB");
+    const uint16_t abz = pokeCodes(both, kTextOffset + 0x20, "AB\0"sv);
+    const uint16_t seg = both.hostSeg();
+    putNoise(both, 9);
+    ScreenModel want = ScreenModel::of(both);
+
+    both.call("SetZoom", {2});
+    both.call("DrawText", {seg, ab, 100, 50});
+    both.call("DrawTextRel", {seg, ab, 8, 0});      // (108, 50)
+    both.call("DrawTextZ", {10, seg, abz, 200, 70});
+    both.call("DrawTextZRel", {10, seg, abz, 4, 6}); // (204, 76)
+    EXPECT_SCREEN_EQ(want, both) << "zoom 2 draws nothing";
+
+    both.call("SetZoom", {1});
+    both.call("DrawTextRel", {seg, ab, 0, 0});
+    modelText(want, "AB", 204, 76, screen, false);
+    EXPECT_SCREEN_EQ(want, both) << "the zoom-2 calls moved the position to (204, 76)";
+
+    both.call("SetZoom", {2});
+    both.call("DrawText", {seg, ab, 100, 50});
+    both.call("SetZoom", {1});
+    both.call("DrawTextRel", {seg, ab, 0, 0});
+    modelText(want, "AB", 100, 50, screen, false);
+    EXPECT_SCREEN_EQ(want, both) << "DrawText at zoom 2 set the position to (100, 50)";
+}
+
+// The copy scans maximum length + 1 bytes, at most 255, for the terminator.
+TEST(BitmapText, ZeroTerminatedCopyRule) {
+    struct Case {
+        const char* what;
+        int16_t maxLength;
+        std::string codes;  // as they lie in memory
+        int x;
+        std::string drawn;  // the length-prefixed string the copy must give
+    };
+    const std::string unterminated = alphabet(300);
+    const Case cases[] = {
+        {"maximum 3, terminator further on", 3, "ABCDEF\0"s, 10, "ABCD"},
+        {"maximum 3, short string", 3, "AB\0CDEF"s, 10, "AB"},
+        {"maximum 0", 0, "ABC\0"s, 10, "A"},
+        {"terminator first", 5, "\0ABC"s, 10, ""},
+        {"terminator just inside the limit", 2, "ABC\0"s, 10, "ABC"},
+        {"negative maximum gives an empty copy", -1, "ABC\0"s, 10, ""},
+        {"most negative maximum", -32768, "ABC\0"s, 10, ""},
+        {"maximum 253 scans 254", 253, unterminated, -2000, alphabet(254)},
+        {"maximum 254 scans 255", 254, unterminated, -2000, alphabet(255)},
+        {"maximum 1000 scans 255", 1000, unterminated, -2000, alphabet(255)},
+        {"maximum 32767 scans 255", 32767, unterminated, -2000, alphabet(255)},
+        {"control and overbar codes copied", 10, "A\x85\xC1\0"s, 10, "A\x85\xC1"},
+    };
+    const View screen{};
+    Both both;
+    openScreen(both);
+    for (bool relative : {false, true})
+        for (const Case& c : cases) {
+            putNoise(both, 17);
+            ScreenModel want = ScreenModel::of(both);
+            modelText(want, c.drawn, c.x, 100, screen, false);
+            const uint16_t s = pokeCodes(both, kTextOffset, c.codes);
+            if (relative) {
+                both.call("DrawText", {both.hostSeg(), pokeCounted(both, kTextOffset + 0x200, ""), 0, 0});
+                both.call("DrawTextZRel", {word(c.maxLength), both.hostSeg(), s, word(c.x), 100});
+            } else {
+                both.call("DrawTextZ", {word(c.maxLength), both.hostSeg(), s, word(c.x), 100});
+            }
+            EXPECT_SCREEN_EQ(want, both) << c.what << (relative ? " (DrawTextZRel)" : " (DrawTextZ)");
+        }
+}
+
+}  // namespace
+}  // namespace t3100test
