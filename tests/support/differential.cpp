@@ -8,6 +8,7 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "t3100_image_layout.hpp"
 
 namespace t3100test {
 
@@ -88,6 +89,12 @@ Both::Both(const BothOptions& options)
          (it = std::search(it, module.end(), initial, initial + sizeof drv::gs)) != module.end(); ++it) {
         if (imageStateMatches_++ == 0) imageStateOffset_ = static_cast<int>(it - module.begin());
     }
+    const uint16_t nativeParagraphs = static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16);
+    if (imageDriver_.image().loadParagraphs() != nativeParagraphs)
+        throw std::logic_error(imageDriver_.image().name() + " loads " +
+                               std::to_string(imageDriver_.image().loadParagraphs()) +
+                               " paragraphs but the native build was made for " + std::to_string(nativeParagraphs) +
+                               ": the two builds are out of step");
     hostSeg_ = allocateHostBlock(native_, options.hostParagraphs);
     if (allocateHostBlock(image_, options.hostParagraphs) != hostSeg_)
         throw std::logic_error("the two PCs gave the host block different segments");

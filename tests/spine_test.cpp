@@ -1,0 +1,188 @@
+// The first operations on both builds through the differential harness:
+// LoadEntry, the GraphicsState setters and NullEntry. Besides the harness's
+// comparison after every call, the native GraphicsState is read directly and
+// the image's is compared with it byte by byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/frame/texts.hpp"
+#include "driver/state/graphics_state.hpp"
+#include "t3100_image_layout.hpp"
+#include "tests/support/differential.hpp"
+
+namespace {
+
+using t3100test::Both;
+
+constexpr uint16_t kExpectedParagraphs =
+    t3100_image::kDataAreaParagraph + t3100_image::kDataAreaBytes / 16 + 2;
+
+uint8_t getColor(Both& both) { return static_cast<uint8_t>(both.call("GetColor", {}).ax); }
+
+TEST(SpineLoadEntry, SameOnBothBuilds) {
+    struct Case {
+        uint16_t magic;
+        uint16_t replyWord;
+        bool prints;
+    };
+    const Case cases[] = {{0xA55A, 2, false}, {0xA55B, 2, true}, {0x0000, 0x7777, true}, {0x1234, 0x7777, true}};
+    const std::string banner(drv::kDriverBanner.text, drv::kBannerBytes - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "magic " << std::hex << c.magic);
+        Both both(t3100test::BothOptions{.runLoadEntry = false});
+        both.pokeWord(0x46, c.magic);
+        both.pokeWord(0x48, 0x7777);
+        EXPECT_EQ(both.loadEntry(both.hostSeg(), 0x40), kExpectedParagraphs);
+        EXPECT_EQ(both.hostWord(0x40), 13);
+        EXPECT_EQ(both.hostWord(0x42), 0x73);
+        EXPECT_EQ(both.hostWord(0x44), both.nativeDriver().segment());
+        EXPECT_EQ(both.hostWord(0x48), c.replyWord);
+        EXPECT_EQ(both.native().dos().output(), c.prints ? banner : "");
+        EXPECT_EQ(both.native().log().size(), c.prints ? 2u : 0u);
+        // A second call repeats everything, the banner included.
+        EXPECT_EQ(both.loadEntry(both.hostSeg(), 0x40), kExpectedParagraphs);
+        EXPECT_EQ(both.native().dos().output(), c.prints ? banner + banner : "");
+        EXPECT_TRUE(both.compareGraphicsState("after LoadEntry"));
+    }
+}
+
+TEST(SpineLoadEntry, BothPcsStartWithTheSameArenaChain) {
+    Both both;
+    EXPECT_TRUE(both.native().dos().arenas() == both.image().dos().arenas());
+    EXPECT_EQ(both.nativeDriver().segment(), both.imageDriver().segment());
+    EXPECT_EQ(both.hostWord(Both::kHandshakeOffset), 13) << "the constructor's LoadEntry";
+    EXPECT_TRUE(both.native().log().empty()) << "magic 0xA55A calls no service";
+}
+
+TEST(SpineColor, SetColorThenGetColor) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> indexes;
+        uint8_t color;
+    };
+    const Case cases[] = {
+        {"initial", {}, 0x0F},
+        {"0", {0}, 0x00},
+        {"1", {0, 1}, 0x0F},
+        {"7", {0, 7}, 0x0F},
+        {"15", {0, 15}, 0x0F},
+        {"16 ignored after 0", {0, 16}, 0x00},
+        {"16 ignored after 15", {15, 16}, 0x0F},
+        {"255 ignored", {0, 255}, 0x00},
+        {"0x0100 is index 0", {15, 0x0100}, 0x00},
+        {"0x010F is index 15", {0, 0x010F}, 0x0F},
+        {"0xFF10 is index 16, ignored", {0, 0xFF10}, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both both;
+        for (const uint16_t i : c.indexes) both.call("SetColor", {i});
+        EXPECT_EQ(getColor(both), c.color);
+        EXPECT_EQ(drv::gs.color, c.color);
+        EXPECT_TRUE(both.compareGraphicsState(c.name));
+    }
+}
+
+void expectDrawingState(const drv::GraphicsState& g, uint8_t color, const std::vector<int16_t>& values) {
+    const std::vector<int16_t> actual = {g.curX, g.curY, g.winXMin, g.winYMin, g.winXMax, g.winYMax, g.originX, g.originY};
+    EXPECT_EQ(g.color, color);
+    EXPECT_EQ(actual, values) << "curX curY winXMin winYMin winXMax winYMax originX originY";
+}
+
+TEST(SpineWindow, SetWindowAndSetOriginStoreTheirWordsUnchanged) {
+    struct Case {
+        int16_t w[4];
+        int16_t o[2];
+    };
+    const Case cases[] = {
+        {{10, 10, 5, 5}, {0, 0}},  // minimum above maximum
+        {{0, 0, 639, 399}, {-5, 1000}},
+        {{-32768, 32767, 0, -1}, {32767, -32768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w[0] << "," << c.w[1] << "," << c.w[2] << "," << c.w[3]);
+        Both both;
+        auto u = [](int16_t v) { return static_cast<uint16_t>(v); };
+        both.call("SetWindow", {u(c.w[0]), u(c.w[1]), u(c.w[2]), u(c.w[3])});
+        both.call("SetOrigin", {u(c.o[0]), u(c.o[1])});
+        expectDrawingState(drv::gs, 0x0F, {0, 0, c.w[0], c.w[1], c.w[2], c.w[3], c.o[0], c.o[1]});
+        EXPECT_TRUE(both.compareGraphicsState("after SetWindow and SetOrigin"));
+    }
+}
+
+// Everything RestoreState leaves alone: the GraphicsState with the restored
+// fields blanked.
+drv::GraphicsState withoutRestoredFields(drv::GraphicsState g) {
+    g.color = 0;
+    g.zoom = 0;
+    g.curX = g.curY = g.winXMin = g.winYMin = g.winXMax = g.winYMax = g.originX = g.originY = 0;
+    return g;
+}
+
+bool sameBytes(const drv::GraphicsState& a, const drv::GraphicsState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(SpineState, RestoreBeforeAnySaveGivesTheInitialCopy) {
+    Both both;
+    both.call("SetColor", {0});
+    both.call("SetWindow", {1, 2, 3, 4});
+    both.call("SetOrigin", {5, 6});
+    const drv::GraphicsState before = drv::gs;
+    both.call("RestoreState", {});
+    expectDrawingState(drv::gs, 0x0F, {0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(drv::gs.zoom, 1);
+    EXPECT_EQ(getColor(both), 0x0F);
+    EXPECT_TRUE(sameBytes(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
+    EXPECT_TRUE(both.compareGraphicsState("after RestoreState"));
+}
+
+TEST(SpineState, SaveKeepsOneLevelAndRestoreRepeats) {
+    Both both;
+    both.call("SetColor", {0});
+    both.call("SetWindow", {1, 2, 3, 4});
+    both.call("SetOrigin", {5, 6});
+    both.call("SaveState", {});
+    EXPECT_EQ(drv::gs.saved.color, 0x00);
+    EXPECT_EQ(drv::gs.saved.winXMax, 3);
+    EXPECT_EQ(drv::gs.saved.originY, 6);
+    // A second SaveState overwrites the first copy.
+    both.call("SetColor", {15});
+    both.call("SetWindow", {10, 20, 30, 40});
+    both.call("SetOrigin", {7, 8});
+    both.call("SaveState", {});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first RestoreState" : "second RestoreState");
+        both.call("SetColor", {0});
+        both.call("SetWindow", {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF});
+        both.call("SetOrigin", {0, 0});
+        const drv::GraphicsState before = drv::gs;
+        both.call("RestoreState", {});
+        expectDrawingState(drv::gs, 0x0F, {0, 0, 10, 20, 30, 40, 7, 8});
+        EXPECT_EQ(getColor(both), 0x0F);
+        EXPECT_TRUE(sameBytes(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
+        EXPECT_TRUE(both.compareGraphicsState("after RestoreState"));
+    }
+}
+
+TEST(SpineNullEntry, ChangesNothingWhateverItsArguments) {
+    Both both;
+    both.call("SetColor", {0});
+    both.call("SetWindow", {1, 2, 3, 4});
+    both.call("SaveState", {});
+    const uint16_t cases[][3] = {{0, 0, 0}, {0xFFFF, 0x8000, 0x7FFF}, {1, 2, 3}, {0x0F, 0x10, 0xA55A}};
+    for (const auto& w : cases) {
+        SCOPED_TRACE(testing::Message() << w[0] << "," << w[1] << "," << w[2]);
+        const drv::GraphicsState before = drv::gs;
+        const std::vector<uint8_t> screen(both.frameBuffer().begin(), both.frameBuffer().end());
+        const size_t logBefore = both.native().log().size();
+        both.call("NullEntry", {w[0], w[1], w[2]});
+        EXPECT_TRUE(sameBytes(drv::gs, before));
+        EXPECT_TRUE(std::equal(screen.begin(), screen.end(), both.frameBuffer().begin()));
+        EXPECT_EQ(both.native().log().size(), logBefore);
+        EXPECT_TRUE(both.compareGraphicsState("after NullEntry"));
+    }
+}
+
+}  // namespace
