@@ -60,6 +60,12 @@ inline std::vector<pc::Dos::Arena> newBlocks(const std::vector<pc::Dos::Arena>& 
 // Takes DOS memory away on both PCs so that the largest free block has
 // exactly `paragraphs` paragraphs (at the top of memory).
 inline void leaveFree(Both& both, uint16_t paragraphs) {
+    // A request DOS cannot grant walks the whole chain and joins neighbouring
+    // free arenas, as after a close.
+    for (pc::Machine* m : {&both.native(), &both.image()}) {
+        uint16_t seg = 0, largest = 0;
+        ASSERT_NE(m->dos().allocate(0xFFFF, &seg, &largest), 0);
+    }
     const pc::Dos::Arena top = largestFreeArena(both);
     ASSERT_GT(top.size, paragraphs + 1) << "not that much memory to begin with";
     const uint16_t eat = static_cast<uint16_t>(top.size - paragraphs - 1);
