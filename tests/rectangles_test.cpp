@@ -2,62 +2,22 @@
 // mapping with origin and zoom, and the pixels each combining rule leaves.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/support/differential.hpp"
+#include "tests/support/rect_model.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
 
 namespace t3100test {
 namespace {
 
-struct View {
-    int16_t winXMin = 0, winYMin = 0, winXMax = 639, winYMax = 399;
-    int16_t originX = 0, originY = 0;
-    uint16_t zoom = 1;
-};
-
-struct Rect {
-    int16_t x1, y1, x2, y2;
-};
-
-enum class Op { Clear, Fill, Invert };
+using Op = RectOp;
 constexpr Op kOps[] = {Op::Clear, Op::Fill, Op::Invert};
 const char* opName(Op op) { return op == Op::Clear ? "ClearRect" : op == Op::Fill ? "FillRect" : "InvertRect"; }
 
-void applyView(Both& both, const View& v) {
-    both.call("SetWindow", {static_cast<uint16_t>(v.winXMin), static_cast<uint16_t>(v.winYMin),
-                            static_cast<uint16_t>(v.winXMax), static_cast<uint16_t>(v.winYMax)});
-    both.call("SetOrigin", {static_cast<uint16_t>(v.originX), static_cast<uint16_t>(v.originY)});
-    both.call("SetZoom", {v.zoom});
-}
-
 void setXorMode(Both& both, bool xorMode) { both.call(xorMode ? "SetXorMode" : "SetOrMode", {}); }
-
-// Reference: clip one axis to the window, window-relative, divided by the
-// zoom, shifted by the origin; then kept on the screen.
-bool modelAxis(int lo, int hi, int min, int max, int zoom, int origin, int screenMax, int& a, int& b) {
-    if (lo > hi || lo > max || hi < min) return false;
-    a = (std::max(lo, min) - min) / zoom + origin;
-    b = (std::min(hi, max) - min) / zoom + origin;
-    a = std::max(a, 0);
-    b = std::min(b, screenMax);
-    return a <= b;
-}
-
-void modelRect(ScreenModel& m, Op op, bool xorMode, const View& v, const Rect& r) {
-    int sx1, sx2, sy1, sy2;
-    if (!modelAxis(r.x1, r.x2, v.winXMin, v.winXMax, v.zoom, v.originX, 639, sx1, sx2)) return;
-    if (!modelAxis(r.y1, r.y2, v.winYMin, v.winYMax, v.zoom, v.originY, 399, sy1, sy2)) return;
-    for (int y = sy1; y <= sy2; ++y)
-        for (int x = sx1; x <= sx2; ++x) {
-            if (op == Op::Clear) m.clear(x, y);
-            else if (op == Op::Invert) m.invert(x, y);
-            else m.draw(x, y, xorMode);
-        }
-}
 
 std::string describe(const char* what, Op op, bool xorMode, const View& v, const Rect& r) {
     return std::string(what) + ": " + opName(op) + "(" + std::to_string(r.x1) + ", " + std::to_string(r.y1) + ", " +
