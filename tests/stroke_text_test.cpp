@@ -4,6 +4,8 @@
 // copies, the current position, and values outside the host's limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -644,6 +646,121 @@ TEST_F(StrokeText, ZoomWithoutAZoomTableDrawsNothing) {
     EXPECT_EQ(drv::gs.curX, 100);
     EXPECT_EQ(drv::gs.curY, 100);
     EXPECT_EQ(drv::gs.altGlyphPending, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The sheet of all 160 glyphs, written as stroke_font.png (into
+// $T3100_SHEET_DIR, or the working directory) for checking them by eye.
+
+// A 1-bit greyscale PNG, each screen pixel drawn as scale x scale, lit black.
+void writePng(const std::string& path, const std::vector<Bytes>& screens, int scale) {
+    const int width = 640 * scale, height = 400 * scale * static_cast<int>(screens.size());
+    const int rowBytes = width / 8;
+    Bytes raw;
+    for (const Bytes& fb : screens)
+        for (int y = 0; y < 400; ++y)
+            for (int repeat = 0; repeat < scale; ++repeat) {
+                raw.push_back(0);  // filter: none
+                Bytes row(static_cast<size_t>(rowBytes), 0xFF);
+                for (int x = 0; x < 640; ++x)
+                    if (fb[static_cast<size_t>((y % 4) * 0x2000 + (y / 4) * 80 + x / 8)] & (0x80 >> (x % 8)))
+                        for (int k = 0; k < scale; ++k) {
+                            const int px = x * scale + k;
+                            row[static_cast<size_t>(px / 8)] &= static_cast<uint8_t>(~(0x80 >> (px % 8)));
+                        }
+                raw.insert(raw.end(), row.begin(), row.end());
+            }
+    auto crc32 = [](const Bytes& data, size_t from) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (size_t i = from; i < data.size(); ++i) {
+            c ^= data[i];
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    };
+    auto be32 = [](Bytes& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        be32(png, static_cast<uint32_t>(data.size()));
+        const size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        be32(png, crc32(png, start));
+    };
+    Bytes header;
+    be32(header, static_cast<uint32_t>(width));
+    be32(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit, greyscale
+    chunk("IHDR", header);
+    Bytes z{0x78, 0x01};  // zlib stream of stored deflate blocks
+    uint32_t a = 1, b = 0;
+    for (size_t at = 0; at < raw.size();) {
+        const size_t n = std::min<size_t>(raw.size() - at, 0xFFFF);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.insert(z.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n),
+                           static_cast<uint8_t>(~n >> 8)});
+        z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+        at += n;
+    }
+    for (uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
+    be32(z, (b << 16) | a);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(StrokeText, GlyphSheet) {
+    Both both;
+    prepare(both, {});
+    auto label = [&](int code, int x, int y) {
+        char text[3];
+        std::snprintf(text, sizeof text, "%02X", code);
+        both.poke(kOtherTextOffset, lengthPrefixed(codesOf(text)));
+        both.call("DrawText", {both.hostSeg(), kOtherTextOffset, w(x), w(y)});
+    };
+    auto inkIn = [&](int x0, int y0, int x1, int y1) { return !litBox(both, x0, y0, x1, y1).empty(); };
+    // One glyph per cell: its code above, the glyph at size 2 below, and
+    // ink in the glyph's part of the cell exactly when it has strokes.
+    auto cell = [&](int code, bool alternate, int x, int y, int cellWidth) {
+        SCOPED_TRACE((alternate ? "alternate " : "standard ") + std::to_string(code));
+        label(code, x + 1, y + 7);
+        both.poke(kTextOffset, lengthPrefixed({static_cast<uint8_t>(code)}));
+        if (alternate) markerCall(both);
+        drawScaledText(both, kTextOffset, x + 2, y + 34, 2);
+        bool pending = alternate;
+        const bool strokes = !strokeLines({static_cast<uint8_t>(code)}, 0, 0, 2, pending).empty();
+        EXPECT_EQ(inkIn(x, y + 10, x + cellWidth - 1, y + 49), strokes);
+    };
+    std::vector<Bytes> screens;
+    for (int code = 0; code < 128; ++code) cell(code, false, (code % 16) * 40, (code / 16) * 50, 40);
+    screens.push_back(screen(both));
+
+    clearScreen(both);
+    for (int code = 0; code < 32; ++code) cell(code, true, (code % 8) * 80, (code / 8) * 50, 80);
+    struct Sample {
+        Bytes codes;
+        int x, y, size;
+    };
+    const Sample samples[] = {
+        {codesOf("Quick brown fox, jumps; {lazy} dog?"), 4, 240, 2},
+        {codesOf("0123456789 #$%&*+-/<=>@[\\]^_`|~"), 4, 275, 2},
+        {{0xCF, 0xD6, 0xC5, 0xD2, 0xC2, 0xC1, 0xD2, 'r', 'e', 'd'}, 4, 325, 3},
+        {codesOf("Size 4: Ag"), 4, 385, 4},
+        {codesOf("Stack"), 610, 230, -2},
+    };
+    for (const Sample& s : samples) {
+        both.poke(kTextOffset, lengthPrefixed(s.codes));
+        drawScaledText(both, kTextOffset, s.x, s.y, s.size);
+    }
+    screens.push_back(screen(both));
+
+    const char* dir = std::getenv("T3100_SHEET_DIR");
+    writePng(std::string(dir ? dir : ".") + "/stroke_font.png", screens, 2);
 }
 
 }  // namespace
