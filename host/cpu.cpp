@@ -2,7 +2,9 @@
 
 #include <x86emu.h>
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 namespace host {
 
@@ -33,24 +35,37 @@ const char* exceptionName(uint8_t n) {
 
 Cpu& owner(x86emu_t* emu) { return *static_cast<Cpu*>(emu->_private); }
 
+unsigned portAccess(x86emu_t* emu, u32 port, u32* val, unsigned kind) {
+    char what[48];
+    std::snprintf(what, sizeof what, "port %s of port 0x%04X", kind == X86EMU_MEMIO_I ? "input" : "output",
+                  port & 0xFFFF);
+    owner(emu).stopWithFault(what, emu->x86.saved_cs, static_cast<uint16_t>(emu->x86.saved_eip));
+    if (kind == X86EMU_MEMIO_I) *val = 0;
+    return 0;
+}
+
 unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
     const unsigned kind = type & ~0xFFu;
-    if (kind == X86EMU_MEMIO_I || kind == X86EMU_MEMIO_O) {
-        char what[48];
-        std::snprintf(what, sizeof what, "port %s of port 0x%04X", kind == X86EMU_MEMIO_I ? "input" : "output",
-                      addr & 0xFFFF);
-        owner(emu).stopWithFault(what, emu->x86.saved_cs, static_cast<uint16_t>(emu->x86.saved_eip));
-        if (kind == X86EMU_MEMIO_I) *val = 0;
+    if (kind > X86EMU_MEMIO_X) return portAccess(emu, addr, val, kind);
+    const unsigned size = type & 0xFF;
+    const uint32_t bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
+    uint8_t* mem = owner(emu).memory();
+    // Every instruction byte comes through here: a plain copy unless the
+    // access crosses the 1 MiB wrap (the host is little-endian like the x86).
+    if (addr + bytes <= pc::kMemorySize) {
+        if (kind == X86EMU_MEMIO_W) {
+            std::memcpy(mem + addr, val, bytes);
+        } else {
+            *val = 0;
+            std::memcpy(val, mem + addr, bytes);
+        }
         return 0;
     }
-    const unsigned size = type & 0xFF;
-    const int bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
-    uint8_t* mem = owner(emu).machine().memory().data();
     if (kind == X86EMU_MEMIO_W) {
-        for (int i = 0; i < bytes; ++i) mem[(addr + i) & kAddressMask] = static_cast<uint8_t>(*val >> (8 * i));
+        for (uint32_t i = 0; i < bytes; ++i) mem[(addr + i) & kAddressMask] = static_cast<uint8_t>(*val >> (8 * i));
     } else {
         u32 v = 0;
-        for (int i = 0; i < bytes; ++i) v |= static_cast<u32>(mem[(addr + i) & kAddressMask]) << (8 * i);
+        for (uint32_t i = 0; i < bytes; ++i) v |= static_cast<u32>(mem[(addr + i) & kAddressMask]) << (8 * i);
         *val = v;
     }
     return 0;
@@ -113,7 +128,10 @@ int interrupt(x86emu_t* emu, u8 num, unsigned type) {
 
 }  // namespace
 
-Cpu::Cpu(pc::Machine& machine) : machine_(machine), emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
+static_assert(std::endian::native == std::endian::little, "memory words are copied as they lie");
+
+Cpu::Cpu(pc::Machine& machine)
+    : machine_(machine), memory_(machine.memory().data()), emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
     if (emu_ == nullptr) throw std::runtime_error("cannot create the x86 emulator");
     emu_->_private = this;
     x86emu_set_memio_handler(emu_, memoryAccess);

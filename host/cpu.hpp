@@ -42,6 +42,7 @@ public:
     Cpu& operator=(const Cpu&) = delete;
 
     pc::Machine& machine() { return machine_; }
+    uint8_t* memory() { return memory_; }  // the PC's 1 MiB
 
     void setInstructionLimit(uint64_t limit) { limit_ = limit; }
     uint64_t instructionLimit() const { return limit_; }
@@ -58,6 +59,7 @@ public:
 
 private:
     pc::Machine& machine_;
+    uint8_t* memory_;
     x86emu_s* emu_;
     uint64_t limit_ = kDefaultInstructionLimit;
     bool faulted_ = false;

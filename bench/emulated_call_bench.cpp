@@ -1,0 +1,56 @@
+// Cost of one operation call: through the emulated CPU into T3100.DRV (the
+// host's far call, the entry layer, the return and the convention checks),
+// and the same operation called natively.
+#include <benchmark/benchmark.h>
+
+#include "driver/frame/entry_table.hpp"
+#include "host/image_driver.hpp"
+#include "native/native_driver.hpp"
+#include "pc/services.hpp"
+
+namespace {
+
+constexpr uint16_t kNullArgs[3] = {1, 2, 3};
+constexpr uint16_t kColorArgs[1] = {15};
+
+void callImage(benchmark::State& state, const char* name, std::span<const uint16_t> words) {
+    pc::Machine machine;
+    host::ImageDriver image(machine);
+    const int slot = drv::findEntry(name);
+    uint64_t instructions = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(image.call(slot, words));
+        instructions += image.lastInstructions();
+    }
+    state.counters["instructions/call"] =
+        benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kAvgIterations);
+}
+
+// The host's own cost: a far call to the first ReturnStub (RETF), which
+// runs two instructions, the RETF and the HLT it returns to.
+void ImageReturnStub(benchmark::State& state) {
+    pc::Machine machine;
+    host::ImageDriver image(machine);
+    const host::FarAddress stub{image.segment(), 0x57};
+    for (auto _ : state) benchmark::DoNotOptimize(image.callFar(stub, {}));
+}
+
+void callNative(benchmark::State& state, const char* name, std::span<const uint16_t> words) {
+    pc::Machine machine;
+    native::NativeDriver driver(machine);
+    const int slot = drv::findEntry(name);
+    for (auto _ : state) benchmark::DoNotOptimize(driver.call(slot, words));
+}
+
+void ImageNullEntry(benchmark::State& s) { callImage(s, "NullEntry", kNullArgs); }
+void ImageSetColor(benchmark::State& s) { callImage(s, "SetColor", kColorArgs); }
+void NativeNullEntry(benchmark::State& s) { callNative(s, "NullEntry", kNullArgs); }
+void NativeSetColor(benchmark::State& s) { callNative(s, "SetColor", kColorArgs); }
+
+BENCHMARK(ImageReturnStub);
+BENCHMARK(ImageNullEntry);
+BENCHMARK(ImageSetColor);
+BENCHMARK(NativeNullEntry);
+BENCHMARK(NativeSetColor);
+
+}  // namespace
