@@ -59,3 +59,21 @@ constexpr int findEntry(const char* name) {
 }
 
 }  // namespace drv
+
+namespace drv {
+
+// Words the argument kinds of an entry occupy: a far pointer two, others one.
+constexpr int wordsOfKinds(const char* kinds) {
+    int n = 0;
+    for (int i = 0; kinds[i] != 0; ++i) n += kinds[i] == 'P' ? 2 : 1;
+    return n;
+}
+
+constexpr bool kindsMatchWords() {
+    for (const EntryInfo& e : kEntryTable)
+        if (wordsOfKinds(e.kinds) != e.words) return false;
+    return true;
+}
+static_assert(kindsMatchWords(), "an entry's argument kinds must add up to its word count");
+
+}  // namespace drv
