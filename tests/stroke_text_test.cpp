@@ -649,8 +649,8 @@ TEST_F(StrokeText, ZoomWithoutAZoomTableDrawsNothing) {
 }
 
 // ---------------------------------------------------------------------------
-// The sheet of all 160 glyphs, written as stroke_font.png (into
-// $T3100_SHEET_DIR, or the working directory) for checking them by eye.
+// The sheet of all 160 glyphs, written as stroke_font.png into
+// $T3100_SHEET_DIR when that is set, for checking them by eye.
 
 // A 1-bit greyscale PNG, each screen pixel drawn as scale x scale, lit black.
 void writePng(const std::string& path, const std::vector<Bytes>& screens, int scale) {
@@ -759,8 +759,7 @@ TEST_F(StrokeText, GlyphSheet) {
     }
     screens.push_back(screen(both));
 
-    const char* dir = std::getenv("T3100_SHEET_DIR");
-    writePng(std::string(dir ? dir : ".") + "/stroke_font.png", screens, 2);
+    if (const char* dir = std::getenv("T3100_SHEET_DIR")) writePng(std::string(dir) + "/stroke_font.png", screens, 2);
 }
 
 }  // namespace
