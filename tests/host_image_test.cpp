@@ -323,7 +323,8 @@ TEST(ImageLoadEntry, DriverParagraphsCoverTheImage) {
 
 // ---- the EntryTable and the calling convention ---------------------------------
 
-// Argument words for an entry: far pointers into host memory, zero otherwise.
+// Argument words for an entry: far pointers into host memory, 1 otherwise
+// (a zoom, size or spacing the operations accept).
 std::vector<uint16_t> argumentsFor(const drv::EntryInfo& e, uint16_t hostSeg) {
     std::vector<uint16_t> words;
     for (const char* k = e.kinds; *k; ++k) {
@@ -331,7 +332,7 @@ std::vector<uint16_t> argumentsFor(const drv::EntryInfo& e, uint16_t hostSeg) {
             words.push_back(hostSeg);
             words.push_back(0x0100);
         } else {
-            words.push_back(0);
+            words.push_back(1);
         }
     }
     return words;
