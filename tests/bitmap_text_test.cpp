@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/differential.hpp"
 #include "tests/support/glyph_model.hpp"
@@ -145,22 +146,25 @@ TEST(BitmapText, EveryEntryLeavesTheCurrentPositionAtTheStringsStart) {
     EXPECT_SCREEN_EQ(want, both) << "empty DrawTextZ sets the position";
 }
 
-TEST(BitmapText, NothingIsDrawnAtAZoomOtherThanOne) {
+// At zoom 2 every entry moves the position and draws nothing; also with no
+// ZoomTable held (maximum zoom 1 at open, outside the callers' limits).
+void zoomTwoOnlyMovesThePosition(uint16_t maxZoom) {
     Both both;
-    openScreen(both, 4);
+    openScreen(both, maxZoom);
     const View screen{};
     const uint16_t ab = pokeCounted(both, kTextOffset, "AB");
     const uint16_t abz = pokeCodes(both, kTextOffset + 0x20, "AB\0"sv);
     const uint16_t seg = both.hostSeg();
     putNoise(both, 9);
     ScreenModel want = ScreenModel::of(both);
-
-    both.call("SetZoom", {2});
+    both.call("SetZoom", {2});  // builds the table when one is held
+    const std::vector<uint8_t> outside = memoryOutsideFrameBuffer(both);
     both.call("DrawText", {seg, ab, 100, 50});
-    both.call("DrawTextRel", {seg, ab, 8, 0});      // (108, 50)
+    both.call("DrawTextRel", {seg, ab, 8, 0});       // (108, 50)
     both.call("DrawTextZ", {10, seg, abz, 200, 70});
-    both.call("DrawTextZRel", {10, seg, abz, 4, 6}); // (204, 76)
+    both.call("DrawTextZRel", {10, seg, abz, 4, 6});  // (204, 76)
     EXPECT_SCREEN_EQ(want, both) << "zoom 2 draws nothing";
+    EXPECT_TRUE(outside == memoryOutsideFrameBuffer(both));
 
     both.call("SetZoom", {1});
     both.call("DrawTextRel", {seg, ab, 0, 0});
@@ -173,6 +177,17 @@ TEST(BitmapText, NothingIsDrawnAtAZoomOtherThanOne) {
     both.call("DrawTextRel", {seg, ab, 0, 0});
     modelText(want, "AB", 100, 50, screen, false);
     EXPECT_SCREEN_EQ(want, both) << "DrawText at zoom 2 set the position to (100, 50)";
+}
+
+TEST(BitmapText, NothingIsDrawnAtAZoomOtherThanOne) {
+    {
+        SCOPED_TRACE("ZoomTable held");
+        zoomTwoOnlyMovesThePosition(4);
+    }
+    {
+        SCOPED_TRACE("no ZoomTable");
+        zoomTwoOnlyMovesThePosition(1);
+    }
 }
 
 // The copy scans maximum length + 1 bytes, at most 255, for the terminator.

@@ -255,5 +255,26 @@ TEST(CursorStyle, SwitchRemovesWithTheOldStyleAndTheNextShowUsesTheNew) {
     EXPECT_SCREEN_EQ(want, both) << "style 0x0100 is the arrow";
 }
 
+// A zoom other than 1 with no ZoomTable held lies outside the callers'
+// limits: neither style draws, and nothing outside the frame buffer changes.
+TEST(CursorStyle, NothingIsDrawnAtAZoomWithoutAZoomTable) {
+    Both both;
+    openScreen(both, 1);
+    both.call("SetZoom", {2});
+    putNoise(both, 91);
+    const ScreenModel before = ScreenModel::of(both);
+    const std::vector<uint8_t> outside = memoryOutsideFrameBuffer(both);
+    track(both, 1, 100, 100);
+    EXPECT_SCREEN_EQ(before, both) << "arrow";
+    track(both, 0, 0, 0);
+    EXPECT_SCREEN_EQ(before, both) << "nothing to remove";
+    style(both, 1, 10);
+    track(both, 1, 100, 100);
+    EXPECT_SCREEN_EQ(before, both) << "crosshair";
+    track(both, 0, 0, 0);
+    EXPECT_SCREEN_EQ(before, both) << "crosshair removed";
+    EXPECT_TRUE(outside == memoryOutsideFrameBuffer(both));
+}
+
 }  // namespace
 }  // namespace t3100test

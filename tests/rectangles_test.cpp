@@ -151,5 +151,22 @@ TEST(Rectangles, WindowImageLeavingTheScreenIsCutAtTheScreenEdges) {
         }
 }
 
+// A zoom other than 1 with no ZoomTable held (opened with maximum zoom 1)
+// lies outside the callers' limits: nothing is drawn, nothing outside the
+// frame buffer changes.
+TEST(Rectangles, NothingIsDrawnAtAZoomWithoutAZoomTable) {
+    Both both;
+    openScreen(both, 1);
+    both.call("SetZoom", {2});
+    putNoise(both, 300);
+    const ScreenModel before = ScreenModel::of(both);
+    const std::vector<uint8_t> outside = memoryOutsideFrameBuffer(both);
+    for (Op op : kOps) {
+        call(both, op, {10, 10, 200, 100});
+        EXPECT_SCREEN_EQ(before, both) << opName(op);
+    }
+    EXPECT_TRUE(outside == memoryOutsideFrameBuffer(both));
+}
+
 }  // namespace
 }  // namespace t3100test
