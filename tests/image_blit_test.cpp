@@ -1,0 +1,204 @@
+// PutImage without a transform on both builds: the reject test, the cuts in
+// whole rows and whole bytes, the screen position with truncation toward zero,
+// the current position left at the image's corner, and images outside the
+// limits drawing nothing and writing nothing outside the frame buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/differential.hpp"
+#include "tests/support/image_model.hpp"
+#include "tests/support/scratch_buffer.hpp"
+#include "tests/support/screen_fixture.hpp"
+#include "tests/support/screen_model.hpp"
+
+namespace t3100test {
+namespace {
+
+constexpr uint16_t kBitmapOffset = 0x200;
+constexpr uint16_t kProbeOffset = 0x100;  // one byte 0x80: a single pixel
+
+uint16_t w(int v) { return static_cast<uint16_t>(v); }
+
+void applyView(Both& both, const ImageView& v) {
+    both.call("SetWindow", {w(v.winXMin), w(v.winYMin), w(v.winXMax), w(v.winYMax)});
+    both.call("SetOrigin", {w(v.originX), w(v.originY)});
+    both.call("SetZoom", {w(v.zoom)});
+}
+
+void putImage(Both& both, uint16_t off, int rows, int bytesPerRow, int dx, int dy) {
+    both.call("PutImage", {both.hostSeg(), off, w(rows), w(bytesPerRow), w(dx), w(dy), 0xFFFF, 0xFFFF, 0});
+}
+
+std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed) {
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    return v;
+}
+
+struct ImageCase {
+    const char* what;
+    ImageView view;
+    int curX, curY;  // MoveTo before the call
+    int dx, dy;
+    int rows, bytesPerRow;
+    bool xorMode;
+};
+
+const ImageCase kCases[] = {
+    {"inside, byte-aligned", {}, 0, 0, 80, 40, 5, 2, false},
+    {"inside at x = 13: every byte split over two", {}, 10, 10, 3, 0, 7, 3, true},
+    {"zoom 2: 16 x 16 drawn one pixel per bit", {0, 0, 639, 399, 0, 0, 2}, 0, 0, 100, 50, 16, 2, false},
+    {"zoom 3, window and origin moved", {90, 30, 689, 629, 17, 29, 3}, 200, 100, 1, 2, 9, 4, true},
+    {"cut at the bottom", {0, 0, 639, 199, 0, 0, 1}, 100, 195, 0, 0, 12, 2, true},
+    {"cut at the bottom, zoom 3: a row starting inside is cut too", {0, 0, 899, 299, 0, 0, 3}, 30, 280, 0, 0, 10, 2,
+     true},
+    {"cut at the top: y = -2", {}, 0, 0, 40, -2, 10, 1, false},
+    {"cut at the top, zoom 2: y = -3", {0, 0, 1279, 799, 0, 0, 2}, 0, 0, 40, -3, 10, 1, true},
+    {"cut at the top, zoom 3, window moved", {-50, -40, 1100, 900, 5, 7, 3}, -60, -60, 0, 0, 20, 2, true},
+    {"cut at the left: x = -3 loses its first byte", {0, 0, 639, 399, 20, 10, 1}, 0, 0, -3, 30, 4, 3, false},
+    {"cut at the left: x = -9 loses two bytes", {0, 0, 619, 389, 20, 10, 1}, 0, 0, -9, 30, 4, 4, true},
+    {"cut at the left, zoom 2: x = -5, position truncated toward zero", {0, 0, 1200, 700, 20, 10, 2}, 0, 0, -5, 9,
+     6, 3, true},
+    {"cut at the left, zoom 3: 25 world units left of the window", {10, 10, 1500, 1000, 30, 40, 3}, 0, 0, -15, 200, 5, 4, true},
+    {"cut at the right by one pixel drops the last byte", {0, 0, 500, 399, 0, 0, 1}, 470, 20, 0, 0, 3, 4, true},
+    {"cut at the right, zoom 3", {0, 0, 899, 799, 0, 0, 3}, 800, 20, 0, 0, 6, 5, true},
+    {"larger than the window on all four sides", {100, 100, 300, 200, 50, 60, 1}, 90, 95, 0, 0, 120, 30, true},
+    {"larger than the window on all four sides, zoom 2", {100, 100, 500, 300, 50, 60, 2}, 50, 65, 0, 0, 130, 40,
+     true},
+    {"right column exactly on winXMax: nothing cut", {0, 0, 500, 399, 0, 0, 1}, 469, 20, 0, 0, 3, 4, true},
+    {"bottom row exactly on winYMax: nothing cut", {0, 0, 639, 199, 0, 0, 1}, 100, 188, 0, 0, 12, 2, true},
+    {"zoom 3, 24 world units past winXMax: exactly one byte cut", {0, 0, 899, 799, 0, 0, 3}, 804, 20, 0, 0, 6, 5,
+     true},
+    {"rejected: left column right of the window", {0, 0, 300, 300, 0, 0, 1}, 0, 0, 301, 10, 4, 2, true},
+    {"rejected: top row below the window", {0, 0, 300, 300, 0, 0, 1}, 0, 0, 10, 301, 4, 2, true},
+    {"rejected: right edge one left of the window", {40, 40, 300, 300, 0, 0, 1}, 0, 0, 23, 50, 4, 2, true},
+    {"rejected: bottom edge one above the window, zoom 2", {40, 40, 600, 600, 0, 0, 2}, 0, 0, 50, 31, 4, 2, true},
+    {"right edge exactly at winXMin - 1: every byte cut", {40, 40, 300, 300, 0, 0, 1}, 0, 0, 24, 50, 4, 2, true},
+    {"bottom edge exactly at winYMin - 1: every row cut", {40, 40, 300, 300, 0, 0, 1}, 0, 0, 50, 36, 4, 2, true},
+    {"one column inside the window: its only byte is cut", {0, 0, 300, 300, 0, 0, 1}, 0, 0, 300, 10, 4, 1, true},
+    {"moved by dx, dy from a position far off", {0, 0, 639, 399, 0, 0, 1}, -20000, 20000, 20100, -19900, 8, 2,
+     true},
+};
+
+std::string describe(const ImageCase& c) {
+    return std::string(c.what) + ": MoveTo(" + std::to_string(c.curX) + ", " + std::to_string(c.curY) +
+           "), PutImage(R " + std::to_string(c.rows) + ", B " + std::to_string(c.bytesPerRow) + ", dx " +
+           std::to_string(c.dx) + ", dy " + std::to_string(c.dy) + ") in " + (c.xorMode ? "XOR" : "OR") +
+           " mode, " + describeView(c.view);
+}
+
+struct Images : ::testing::Test {
+    Both both;
+    uint16_t seg = 0;
+    void SetUp() override {
+        openScreen(both, 4);
+        seg = scratchSegment(both);
+        both.poke(kProbeOffset, {0x80});
+    }
+};
+
+// After the image a probe of one pixel, moved from the position the image
+// should have left to the window's top-left corner, shows where it was left.
+TEST_F(Images, DrawsTheRowsAndWholeBytesInsideTheWindowAndLeavesThePositionAtTheCorner) {
+    T3100_REQUIRE_BUILT("MoveTo");
+    uint32_t seed = 1;
+    for (const ImageCase& c : kCases) {
+        SCOPED_TRACE(describe(c));
+        applyView(both, c.view);
+        both.call(c.xorMode ? "SetXorMode" : "SetOrMode", {});
+        const std::vector<uint8_t> bits = noiseBytes(static_cast<size_t>(c.rows * c.bytesPerRow), ++seed);
+        both.poke(kBitmapOffset, bits);
+        putNoise(both, ++seed);
+        fillScratch(both, seg);
+        const std::vector<uint8_t> scratch = scratchBytes(both, seg);
+
+        ScreenModel want = ScreenModel::of(both);
+        const int x = c.curX + c.dx, y = c.curY + c.dy;
+        modelPutImage(want, c.xorMode, c.view, x, y, c.rows, c.bytesPerRow, bits);
+        modelPutImage(want, c.xorMode, c.view, c.view.winXMin, c.view.winYMin, 1, 1, {0x80});
+
+        both.call("MoveTo", {w(c.curX), w(c.curY)});
+        putImage(both, kBitmapOffset, c.rows, c.bytesPerRow, c.dx, c.dy);
+        putImage(both, kProbeOffset, 1, 1, c.view.winXMin - x, c.view.winYMin - y);
+        EXPECT_SCREEN_EQ(want, both);
+        EXPECT_TRUE(scratch == scratchBytes(both, seg)) << "an image without a transform wrote the ScratchBuffer";
+    }
+}
+
+// The same rules as pictures worked out by hand, so that the model above is
+// checked too.
+struct HandCase {
+    const char* what;
+    ImageView view;
+    int x, y, rows, bytesPerRow;
+    int firstRow, screenY;    // image row firstRow lands on screen row screenY
+    int firstByte, screenX;   // image byte firstByte lands at screen column screenX
+    int endRow, endByte;      // rows and bytes drawn stop before these
+};
+const HandCase kHandCases[] = {
+    {"zoom 2 at (100, 50): screen (50, 25)", {0, 0, 639, 399, 0, 0, 2}, 100, 50, 16, 2, 0, 25, 0, 50, 16, 2},
+    {"x = -3, B = 3: bytes 1 and 2 from column originX + 5", {0, 0, 639, 399, 20, 10, 1}, -3, 30, 4, 3, 0, 40, 1,
+     25, 4, 3},
+    {"y = -2, R = 10: rows 2..9 at originY..originY + 7", {0, 0, 639, 399, 20, 10, 1}, 40, -2, 10, 1, 2, 10, 0,
+     60, 10, 1},
+    {"zoom 2, y = -3: row 2 at originY + 1", {0, 0, 1200, 700, 20, 10, 2}, 40, -3, 10, 1, 2, 11, 0, 40, 10, 1},
+};
+
+TEST_F(Images, HandWorkedPositionsAndCuts) {
+    T3100_REQUIRE_BUILT("MoveTo");
+    for (const HandCase& c : kHandCases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));
+        applyView(both, c.view);
+        both.call("ClearRect", {w(c.view.winXMin), w(c.view.winYMin), w(c.view.winXMax), w(c.view.winYMax)});
+        both.call("SetOrMode", {});
+        std::vector<uint8_t> bits(static_cast<size_t>(c.rows * c.bytesPerRow), 0xFF);
+        both.poke(kBitmapOffset, bits);
+        ScreenModel want = ScreenModel::of(both);
+        for (int r = c.firstRow; r < c.endRow; ++r)
+            for (int p = 0; p < 8 * (c.endByte - c.firstByte); ++p) want.set(c.screenX + p, c.screenY + r - c.firstRow);
+        both.call("MoveTo", {0, 0});
+        putImage(both, kBitmapOffset, c.rows, c.bytesPerRow, c.x, c.y);
+        EXPECT_SCREEN_EQ(want, both);
+    }
+}
+
+// Outside the limits the image is not drawn at all and nothing outside the
+// frame buffer changes.
+struct BadCase {
+    const char* what;
+    ImageView view;
+    int x, y, rows, bytesPerRow;
+};
+const BadCase kBadCases[] = {
+    {"no bytes per row", {}, 10, 10, 4, 0},
+    {"negative bytes per row", {}, 10, 10, 4, -3},
+    {"no rows", {}, 10, 10, 0, 2},
+    {"negative rows", {}, 10, 10, -5, 2},
+    {"the window's image runs off the screen's right side", {0, 0, 639, 399, 600, 0, 1}, 0, 0, 4, 10},
+    {"the window's image runs off the screen's bottom", {0, 0, 639, 399, 0, 300, 1}, 0, 0, 120, 2},
+    {"8 x B x zoom past 16 bits", {0, 0, 639, 399, 0, 0, 1}, 10, 10, 2, 0x7FFF},
+    {"R x zoom past 16 bits", {0, 0, 1279, 799, 0, 0, 2}, 10, 10, 0x7FFF, 1},
+};
+
+TEST_F(Images, OutsideTheLimitsNothingIsDrawnAndNothingOutsideTheFrameBufferWritten) {
+    T3100_REQUIRE_BUILT("MoveTo");
+    for (const BadCase& c : kBadCases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));
+        applyView(both, c.view);
+        putNoise(both, 3);
+        both.call("MoveTo", {0, 0});
+        const ScreenModel before = ScreenModel::of(both);
+        const std::vector<uint8_t> memory = memoryOutsideFrameBuffer(both);
+        putImage(both, kBitmapOffset, c.rows, c.bytesPerRow, c.x, c.y);
+        EXPECT_SCREEN_EQ(before, both);
+        EXPECT_TRUE(memory == memoryOutsideFrameBuffer(both)) << "wrote outside the frame buffer";
+    }
+}
+
+}  // namespace
+}  // namespace t3100test
