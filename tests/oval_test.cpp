@@ -389,10 +389,9 @@ TEST_F(OvalTest, RelativeFormIsTheAbsoluteOneAroundTheCurrentPosition) {
 }
 
 TEST_F(OvalTest, ZoomScalesFilledCirclesButNotOutlines) {
-    const View zoom2{0, 0, 1279, 799, 0, 0, 2};
     for (int fill : {0, 1}) {
         clearScreen();
-        setView(zoom2);
+        setView(kZoom2);
         oval({400, 300, 10, 10, fill});
         int minX = 9999, maxX = -9999, minY = 9999, maxY = -9999;
         for (int y = 0; y < 400; ++y)
@@ -411,8 +410,7 @@ TEST_F(OvalTest, ZoomScalesFilledCirclesButNotOutlines) {
 }
 
 TEST_F(OvalTest, WindowTestOnTheBoundingBox) {
-    const View inner{100, 50, 300, 200, 10, 20, 1};
-    const View zoom2{0, 0, 1279, 799, 0, 0, 2};
+    const View& inner = kInner;
     struct Case {
         View view;
         Oval oval;
@@ -429,7 +427,7 @@ TEST_F(OvalTest, WindowTestOnTheBoundingBox) {
         {inner, {200, 120, 0, 0, 1}, false},
         // The test takes the radius in world units also where a filled
         // circle's runs reach radius * zoom: this one would reach x = 5.
-        {zoom2, {-15, 300, 10, 10, 1}, false}, {zoom2, {-10, 300, 10, 10, 1}, true},
+        {kZoom2, {-15, 300, 10, 10, 1}, false}, {kZoom2, {-10, 300, 10, 10, 1}, true},
     };
     uint32_t seed = 500;
     for (const Case& c : cases)
