@@ -115,8 +115,9 @@ TEST(Glyphs, ControlCodesDrawNothingAndXorTwiceRestores) {
 }
 
 // A window mapped partly off the screen lies outside the callers' limits: a
-// glyph that would leave the screen is not drawn, and nothing outside the
-// frame buffer changes.
+// glyph that would leave the screen is not drawn, an overbar above row 0 is
+// dropped with its glyph still drawn, and nothing outside the frame buffer
+// changes.
 TEST(Glyphs, GlyphThatWouldLeaveTheScreenIsDropped) {
     struct Case {
         const char* what;
@@ -133,6 +134,9 @@ TEST(Glyphs, GlyphThatWouldLeaveTheScreenIsDropped) {
         {"bottom row on row 399", 0, 392, 0, 7, true, 0, 399},
         {"below the screen", 0, 393, 0, 7, false, 0, 0},
         {"above the screen", 0, -1, 0, 7, false, 0, 0},
+        {"top row on row 0, overbar above the screen", 0, 0, 0, 7, true, 0, 7},
+        {"top row on row 1, overbar above the screen", 0, 0, 0, 8, true, 0, 8},
+        {"overbar on row 0", 0, 0, 0, 9, true, 0, 9},
     };
     Both both;
     openScreen(both);
