@@ -22,6 +22,11 @@ int16_t truncByZoom(int16_t v) {
 // does not overhang.
 uint16_t cutFor(int16_t overhang) { return overhang > 0 ? ceilByZoom(static_cast<uint16_t>(overhang)) : 0; }
 
+// count x unit world units, kept to 16 bits.
+uint16_t worldExtent(int16_t count, uint32_t unit) {
+    return static_cast<uint16_t>(static_cast<uint16_t>(count) * unit);
+}
+
 }  // namespace
 
 void PutImage(FarPtr bitmap, int16_t rows, int16_t bytesPerRow, int16_t dx, int16_t dy, uint16_t w,
@@ -32,8 +37,8 @@ void PutImage(FarPtr bitmap, int16_t rows, int16_t bytesPerRow, int16_t dx, int1
     const int16_t y = gs.curY;
     const uint16_t z = gs.zoom;
     // World coordinates one past the image's right column and bottom row.
-    const int16_t xEnd = static_cast<int16_t>(x + static_cast<uint16_t>(8u * static_cast<uint16_t>(bytesPerRow) * z));
-    const int16_t yEnd = static_cast<int16_t>(y + static_cast<uint16_t>(static_cast<uint32_t>(static_cast<uint16_t>(rows)) * z));
+    const int16_t xEnd = static_cast<int16_t>(x + worldExtent(bytesPerRow, 8u * z));
+    const int16_t yEnd = static_cast<int16_t>(y + worldExtent(rows, z));
     if (x > gs.winXMax || y > gs.winYMax || xEnd < gs.winXMin || yEnd < gs.winYMin) return;
 
     const uint16_t cutBottom = cutFor(static_cast<int16_t>(yEnd - 1 - gs.winYMax));
