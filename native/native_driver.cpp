@@ -35,7 +35,7 @@ NativeDriver::~NativeDriver() {
 }
 
 uint16_t NativeDriver::loadEntry(uint16_t seg, uint16_t off) {
-    const uint16_t raw[2] = {off, seg};
+    const uint16_t raw[2] = {off, seg};  // stack order: offset pushed last
     return static_cast<uint16_t>(drv::op_LoadEntry(raw));
 }
 

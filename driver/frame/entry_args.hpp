@@ -1,12 +1,15 @@
 // How an operation sees its argument words.
 //
-// The entry layer hands every operation a pointer to the words above the
-// host's far return address, in stack order: raw[0] is the word pushed last.
+// The entry layer hands every operation the place of the words above the
+// host's far return address (port::ArgWords), in stack order: word 0 is the
+// one pushed last.
 // The host pushes arguments in the order they are listed, so argument word i
 // of an n-word operation is raw[n - 1 - i]; a far pointer is pushed segment
 // first, offset second, so its segment is word i and its offset word i + 1.
 #pragma once
 #include <cstdint>
+
+#include "driver/port/port.hpp"
 
 namespace drv {
 
@@ -18,11 +21,12 @@ struct FarPtr {
 
 template <int Words>
 struct EntryArgs {
-    const uint16_t* raw;
-    uint16_t u(int i) const { return raw[Words - 1 - i]; }
-    int16_t s(int i) const { return static_cast<int16_t>(raw[Words - 1 - i]); }
-    uint8_t byte(int i) const { return static_cast<uint8_t>(raw[Words - 1 - i]); }
-    FarPtr far(int i) const { return {raw[Words - 2 - i], raw[Words - 1 - i]}; }
+    port::ArgWords raw;
+    uint16_t word(int stackIndex) const { return port::argWord(raw, stackIndex); }
+    uint16_t u(int i) const { return word(Words - 1 - i); }
+    int16_t s(int i) const { return static_cast<int16_t>(u(i)); }
+    uint8_t byte(int i) const { return static_cast<uint8_t>(u(i)); }
+    FarPtr far(int i) const { return {word(Words - 2 - i), word(Words - 1 - i)}; }
 };
 
 // Result of an operation: AX in the low word, DX in the high word.
@@ -36,7 +40,7 @@ constexpr uint32_t result(uint16_t ax, uint16_t dx = 0) {
 // opens the body that reads the arguments through `a`.
 #define DRIVER_ENTRY(name, words)                                                       \
     static uint32_t entryBody_##name(const drv::EntryArgs<words>& a);                   \
-    extern "C" uint32_t op_##name(const uint16_t* raw) {                                \
+    extern "C" uint32_t op_##name(port::ArgWords raw) {                                 \
         return entryBody_##name(drv::EntryArgs<words>{raw});                            \
     }                                                                                   \
     static uint32_t entryBody_##name([[maybe_unused]] const drv::EntryArgs<words>& a)

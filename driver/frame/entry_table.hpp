@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "driver/port/port.hpp"
+
 namespace drv {
 
-using EntryFn = uint32_t (*)(const uint16_t* raw);
+using EntryFn = uint32_t (*)(port::ArgWords raw);
 enum class ResultKind : uint8_t { None, Byte, Word, Far };
 
 struct EntryInfo {
@@ -28,7 +30,7 @@ inline constexpr int kEntryCount = 52;
 #define T3100_ENTRY_FN(name, built) T3100_ENTRY_FN_##built(name)
 
 #define T3100_ENTRY(slot, name, words, kinds, result, built) \
-    extern "C" uint32_t op_##name(const uint16_t* raw);
+    extern "C" uint32_t op_##name(port::ArgWords raw);
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
 
@@ -42,7 +44,7 @@ inline constexpr std::array<EntryInfo, kEntryCount> kEntryTable = {{
 }};
 
 // LoadEntry: reached by a far call to the image's first byte, 2 words.
-extern "C" uint32_t op_LoadEntry(const uint16_t* raw);
+extern "C" uint32_t op_LoadEntry(port::ArgWords raw);
 
 }  // namespace drv
 

@@ -25,7 +25,7 @@ uint16_t driverParagraphs() {
 }  // namespace
 }  // namespace drv
 
-extern "C" uint32_t op_LoadEntry(const uint16_t* raw) {
+extern "C" uint32_t op_LoadEntry(port::ArgWords raw) {
     using namespace drv;
     const FarPtr block = EntryArgs<2>{raw}.far(0);
     const uint16_t magic = port::farRead16(block.seg, static_cast<uint16_t>(block.off + kMagicAt));

@@ -18,6 +18,8 @@
 //     block copies of count bytes; far offsets wrap inside their segment
 //   Word accesses wrap at the end of the segment as a real-mode CPU would
 //   see two byte accesses.
+// Argument words of an operation (stack order, word 0 pushed last):
+//   ArgWords; uint16_t argWord(ArgWords, int i);
 // Services:
 //   void dosCall(Regs&);   int 21h with DS = the driver's own segment
 //   void biosCall(Regs&);  int 10h

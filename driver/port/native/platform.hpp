@@ -52,6 +52,10 @@ inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t 
         g_memory[linearAddress(dstSeg, dstOff)] = g_memory[linearAddress(srcSeg, srcOff)];
 }
 
+// Argument words of an operation, in stack order (word 0 pushed last).
+using ArgWords = const uint16_t*;
+inline uint16_t argWord(ArgWords words, int i) { return words[i]; }
+
 void dosCall(Regs& r);
 void biosCall(Regs& r);
 inline uint16_t interruptsOff() { return 0; }

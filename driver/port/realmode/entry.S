@@ -1,11 +1,12 @@
 // Entry layer of the real-mode image: the DriverHeader, LoadEntry and one far
 // entry per operation.
 //
-// Every entry keeps the host's BX, CX, SI, DI, BP, DS (and ES, FS, GS and the
-// high halves of the 32-bit registers), loads the driver's segment from a
-// relocated word, copies the argument words from the host's stack, runs the
-// C++ operation on the driver's private stack (GCC's code needs SS = DS = ES),
-// returns its result in AX and DX, and removes exactly its argument words.
+// Every entry keeps the host's BX, CX, SI, DI, BP, DS (and FS, GS and the
+// high halves of the 32-bit registers; ES is returned as the driver's segment), loads the driver's segment from a
+// relocated word, runs the C++ operation on the driver's private stack (GCC's
+// code needs SS = DS = ES) with the address of the argument words on the
+// host's stack, returns its result in AX and DX, and removes exactly its
+// argument words.
         .code16
         .section .note.GNU-stack, "", @progbits
 
@@ -73,45 +74,38 @@ entry_\name:                           // not built: returns at once
 #undef T3100_ENTRY
 
 // Host stack on arrival: near return, operation address, far return (4
-// bytes), then the argument words.
+// bytes), then the argument words. The C++ body is called with one 32-bit
+// argument, the host-stack address of the argument words (segment in the high
+// word), and reads them through the port. EBX, ESI, EDI and EBP are kept by
+// the C++ body itself; ECX, DS, FS and GS are saved here.
 common_entry:
-        pushw %bp
-        movw %sp, %bp
         pushw %ds
-        pushw %es
         pushw %fs
         pushw %gs
-        pushal
+        pushl %ecx
+        movzwl 12(%esp), %edx           // the operation
+        leaw 18(%esp), %cx              // first argument word
         movw %cs:reloc_driver_segment, %ax
         movw %ax, %ds
         movw %ax, %es
-        movw $0xB800, %dx
-        movw %dx, %gs
-        movw %ss:4(%bp), %dx
-        movw %dx, entry_function
-        .irp i, 0, 1, 2, 3, 4, 5, 6, 7, 8
-        movw %ss:(10 + 2 * \i)(%bp), %dx
-        movw %dx, (entry_args + 2 * \i)
-        .endr
         movw %ss, host_ss
         movl %esp, host_esp
         movw %ax, %ss                   // interrupts wait for the next instruction
         movl $private_stack_top, %esp
+        pushw host_ss
+        pushw %cx
+        movw $0xB800, %ax
+        movw %ax, %gs
         cld
-        pushl $entry_args
-        movzwl entry_function, %eax
-        calll *%eax
-        movl %eax, entry_result
+        calll *%edx
+        movl %eax, %edx
+        shrl $16, %edx
         movw host_ss, %ss
         movl host_esp, %esp
-        popal
-        movw entry_result, %ax
-        movw entry_result + 2, %dx
+        popl %ecx
         popw %gs
         popw %fs
-        popw %es
         popw %ds
-        popw %bp
         retw $2
 
         .section .rodata.relocated, "a"
@@ -122,9 +116,6 @@ reloc_driver_segment:
         .balign 4
 host_esp:       .long 0
 host_ss:        .word 0
-entry_function: .word 0
-entry_result:   .long 0
-entry_args:     .space 18
         .balign 16
 private_stack:  .space 4096
 private_stack_top:

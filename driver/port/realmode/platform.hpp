@@ -7,37 +7,41 @@
 #pragma once
 #include <cstdint>
 
+// The port's accessors are a few instructions each: always inlined, since
+// -Os would otherwise call them per byte.
+#define PORT_INLINE [[gnu::always_inline]] inline
+
 namespace port {
 
-inline uint8_t fbRead(uint16_t off) {
+PORT_INLINE uint8_t fbRead(uint16_t off) {
     uint8_t v;
     asm volatile("movb %%gs:(%1), %0" : "=q"(v) : "r"(static_cast<uint32_t>(off)));
     return v;
 }
-inline void fbWrite(uint16_t off, uint8_t v) {
+PORT_INLINE void fbWrite(uint16_t off, uint8_t v) {
     asm volatile("movb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)));
 }
-inline void fbOr(uint16_t off, uint8_t v) {
+PORT_INLINE void fbOr(uint16_t off, uint8_t v) {
     asm volatile("orb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)) : "cc");
 }
-inline void fbXor(uint16_t off, uint8_t v) {
+PORT_INLINE void fbXor(uint16_t off, uint8_t v) {
     asm volatile("xorb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)) : "cc");
 }
-inline void fbAnd(uint16_t off, uint8_t v) {
+PORT_INLINE void fbAnd(uint16_t off, uint8_t v) {
     asm volatile("andb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)) : "cc");
 }
 
-inline uint8_t farRead8(uint16_t seg, uint16_t off) {
+PORT_INLINE uint8_t farRead8(uint16_t seg, uint16_t off) {
     uint8_t v;
     asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
                  : "=q"(v) : "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
     return v;
 }
-inline void farWrite8(uint16_t seg, uint16_t off, uint8_t v) {
+PORT_INLINE void farWrite8(uint16_t seg, uint16_t off, uint8_t v) {
     asm volatile("movw %w1, %%fs\n\tmovb %0, %%fs:(%2)"
                  : : "q"(v), "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
 }
-inline uint16_t farRead16(uint16_t seg, uint16_t off) {
+PORT_INLINE uint16_t farRead16(uint16_t seg, uint16_t off) {
     if (off == 0xFFFF)  // the high byte wraps to offset 0 of the segment
         return static_cast<uint16_t>(farRead8(seg, off) | (farRead8(seg, 0) << 8));
     uint16_t v;
@@ -45,7 +49,7 @@ inline uint16_t farRead16(uint16_t seg, uint16_t off) {
                  : "=r"(v) : "r"(seg), "r"(static_cast<uint32_t>(off)) : "memory");
     return v;
 }
-inline void farWrite16(uint16_t seg, uint16_t off, uint16_t v) {
+PORT_INLINE void farWrite16(uint16_t seg, uint16_t off, uint16_t v) {
     if (off == 0xFFFF) {
         farWrite8(seg, off, static_cast<uint8_t>(v));
         farWrite8(seg, 0, static_cast<uint8_t>(v >> 8));
@@ -58,7 +62,7 @@ inline void farWrite16(uint16_t seg, uint16_t off, uint16_t v) {
 // Writes count copies of word v from seg:off upwards with one string store.
 // Callers keep the run inside the segment (off + 2 * count <= 0x10000). ES
 // is the driver's segment everywhere else, so it is put back at once.
-inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
+PORT_INLINE void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
     uint32_t di = off, cx = count;
     asm volatile("pushw %%es\n\tmovw %w[seg], %%es\n\trep stosw %%ax, %%es:(%%edi)\n\tpopw %%es"
                  : "+D"(di), "+c"(cx) : "a"(v), [seg] "r"(seg) : "memory");
@@ -68,25 +72,32 @@ inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
 // so that far offsets wrap inside their segment. Frame-buffer runs stay
 // inside the 32 KB. The destination of a string move is ES, which is the
 // driver's segment everywhere else, so it is put back at once; DF stays 0.
-inline void fbCopyToFar(uint16_t seg, uint16_t off, uint16_t fbOff, uint16_t count) {
+PORT_INLINE void fbCopyToFar(uint16_t seg, uint16_t off, uint16_t fbOff, uint16_t count) {
     uint16_t si = fbOff, di = off, cx = count;
     asm volatile("pushw %%es\n\tmovw %w[seg], %%es\n\trep movsb %%gs:(%%si), %%es:(%%di)\n\tpopw %%es"
                  : "+S"(si), "+D"(di), "+c"(cx) : [seg] "r"(seg) : "memory");
 }
-inline void fbCopyFromFar(uint16_t fbOff, uint16_t seg, uint16_t off, uint16_t count) {
+PORT_INLINE void fbCopyFromFar(uint16_t fbOff, uint16_t seg, uint16_t off, uint16_t count) {
     uint16_t si = off, di = fbOff, cx = count;
     asm volatile("movw %w[seg], %%fs\n\tpushw %%es\n\tpushw %%gs\n\tpopw %%es\n\t"
                  "rep movsb %%fs:(%%si), %%es:(%%di)\n\tpopw %%es"
                  : "+S"(si), "+D"(di), "+c"(cx) : [seg] "r"(seg) : "memory");
 }
-inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count) {
+PORT_INLINE void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count) {
     uint16_t si = srcOff, di = dstOff, cx = count;
     asm volatile("movw %w[src], %%fs\n\tpushw %%es\n\tmovw %w[dst], %%es\n\t"
                  "rep movsb %%fs:(%%si), %%es:(%%di)\n\tpopw %%es"
                  : "+S"(si), "+D"(di), "+c"(cx) : [src] "r"(srcSeg), [dst] "r"(dstSeg) : "memory");
 }
 
-inline void serviceCall(Regs& r, bool video) {
+// Argument words of an operation, in stack order (word 0 pushed last): their
+// place on the host's stack, segment in the high word.
+using ArgWords = uint32_t;
+PORT_INLINE uint16_t argWord(ArgWords words, int i) {
+    return farRead16(static_cast<uint16_t>(words >> 16), static_cast<uint16_t>(words + 2 * i));
+}
+
+PORT_INLINE void serviceCall(Regs& r, bool video) {
     uint8_t failed;
     if (video) {
         asm volatile("pushw %%es\n\tmovw %w[es], %%es\n\tint $0x10\n\tsetc %[cf]\n\tpopw %%es"
@@ -99,19 +110,19 @@ inline void serviceCall(Regs& r, bool video) {
     }
     r.carry = failed != 0;
 }
-inline void dosCall(Regs& r) { serviceCall(r, false); }
-inline void biosCall(Regs& r) { serviceCall(r, true); }
+PORT_INLINE void dosCall(Regs& r) { serviceCall(r, false); }
+PORT_INLINE void biosCall(Regs& r) { serviceCall(r, true); }
 
-inline uint16_t interruptsOff() {
+PORT_INLINE uint16_t interruptsOff() {
     uint16_t flags;
     asm volatile("pushfw\n\tpopw %0\n\tcli" : "=r"(flags) : : "memory");
     return flags;
 }
-inline void interruptsRestore(uint16_t flags) {
+PORT_INLINE void interruptsRestore(uint16_t flags) {
     asm volatile("pushw %0\n\tpopfw" : : "r"(flags) : "memory", "cc");
 }
 
-inline uint16_t driverSegment() {
+PORT_INLINE uint16_t driverSegment() {
     uint16_t seg;
     asm("movw %%ds, %0" : "=r"(seg));
     return seg;
@@ -119,10 +130,10 @@ inline uint16_t driverSegment() {
 
 // Bounds of the data area, placed by the linker script.
 extern "C" char t3100_data_start[], t3100_image_end[];
-inline uint16_t dataAreaParagraph() {
+PORT_INLINE uint16_t dataAreaParagraph() {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(t3100_data_start) >> 4);
 }
-inline uint16_t dataAreaBytes() {
+PORT_INLINE uint16_t dataAreaBytes() {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(t3100_image_end) -
                                  reinterpret_cast<uintptr_t>(t3100_data_start));
 }
