@@ -364,9 +364,9 @@ TEST_F(StrokeText, MarkerSelectsTheAlternateGlyphForOneCharacter) {
         {"the relative form has no marker: 0x00 0xFF is an empty string",
          {{K::Marker}, {K::TextRel, {}}, {K::Text, sym5}}},
         {"at zoom 2 size 1 is stroke text and takes it", {{K::Marker}, {K::Text, sym5, 1}}, 2},
-        // The zero-terminated forms hand their copy to the absolute form, so an
-        // empty copy whose stale second byte is 0xFF is a marker call too.
-        {"an empty zero-terminated copy over a stale 0xFF", {{K::MarkerZ}, {K::Text, sym5}}},
+        // The zero-terminated forms hand their copy to the absolute form; an
+        // empty copy is an empty string even where an earlier copy left 0xFF.
+        {"an empty zero-terminated copy over a stale 0xFF is no marker", {{K::MarkerZ}, {K::Text, sym5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -397,8 +397,8 @@ TEST_F(StrokeText, MarkerSelectsTheAlternateGlyphForOneCharacter) {
                 pending = false;
                 both.poke(kOtherTextOffset, {0x00});
                 drawScaledTextZ(both, 5, kOtherTextOffset, 300, 380, 3);
-                EXPECT_EQ(drv::gs.altGlyphPending, 1);
-                pending = true;
+                EXPECT_EQ(drv::gs.altGlyphPending, 0);
+                pending = false;
                 wipeToLines();
                 break;
             case K::Text:

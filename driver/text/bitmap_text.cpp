@@ -70,6 +70,9 @@ TextRef CopyToTextBuffer(int16_t maxLength, FarPtr text) {
         ++length;
     }
     textCopyBuffer[0] = static_cast<uint8_t>(length);
+    // An empty copy must not read as the stroke text's marker call (length 0
+    // followed by 0xFF) because of a code left over from an earlier copy.
+    if (length == 0) textCopyBuffer[1] = 0;
     return TextRef{.local = textCopyBuffer};
 }
 
