@@ -1,0 +1,183 @@
+#include "host/driver_session.hpp"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "driver/frame/entry_table.hpp"
+
+namespace host {
+
+namespace {
+
+using script::ParamKind;
+
+uint16_t allocate(pc::Machine& m, uint16_t paragraphs, const char* what) {
+    uint16_t seg = 0, largest = 0;
+    if (m.dos().allocate(paragraphs, &seg, &largest) != 0)
+        throw std::runtime_error(std::string("no DOS memory for ") + what);
+    return seg;
+}
+
+// Offset in the host block that an out-pointer of this kind points to.
+uint16_t outOffset(ParamKind k) {
+    switch (k) {
+    case ParamKind::OutScratchSeg: return HostLayout::kScratchSegOut;
+    case ParamKind::OutOpenStatus: return HostLayout::kOpenStatus;
+    case ParamKind::OutMaxX: return HostLayout::kMaxXOut;
+    case ParamKind::OutMaxY: return HostLayout::kMaxYOut;
+    default: return HostLayout::kRowDescriptor;
+    }
+}
+
+std::string hex(uint32_t v, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*X", digits, v);
+    return buf;
+}
+
+}  // namespace
+
+const char* buildName(Build b) { return b == Build::Image ? "image" : "native"; }
+
+DriverSession::DriverSession(Build build, const std::string& imagePath, const pc::MachineConfig& config)
+    : build_(build), machine_(config) {
+    if (build_ == Build::Image) {
+        image_ = std::make_unique<ImageDriver>(machine_, imagePath);
+        driverSeg_ = image_->segment();
+        stackSeg_ = image_->stackSegment();
+    } else {
+        native_ = std::make_unique<native::NativeDriver>(machine_);
+        driverSeg_ = native_->segment();
+        // The native driver takes the stack block right after its own block.
+        const uint16_t driverParagraphs = machine_.memory().read16(static_cast<uint16_t>(driverSeg_ - 1), 3);
+        stackSeg_ = static_cast<uint16_t>(driverSeg_ + driverParagraphs + 1);
+    }
+    hostSeg_ = allocate(machine_, HostLayout::kParagraphs, "the host data block");
+    machine_.memory().write16(hostSeg_, HostLayout::kHandshake + 6, HostLayout::kQuietMagic);
+    loadAx_ = image_ ? image_->loadEntry(hostSeg_, HostLayout::kHandshake)
+                     : native_->loadEntry(hostSeg_, HostLayout::kHandshake);
+}
+
+DriverSession::~DriverSession() = default;
+
+native::CallResult DriverSession::call(int slot, std::span<const uint16_t> words) {
+    return image_ ? image_->call(slot, words) : native_->call(slot, words);
+}
+
+CallRecord DriverSession::run(const script::Call& c) {
+    CallRecord rec;
+    pc::Memory& mem = machine_.memory();
+    if (c.raw) {
+        rec.words = c.words;
+        rec.result = call(c.slot, rec.words);
+        return rec;
+    }
+    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+    const std::vector<ParamKind> params = script::paramsOf(e);
+    uint16_t data = HostLayout::kData;
+    size_t next = 0;
+    for (const ParamKind k : params) {
+        if (script::isOutPointer(k)) {
+            const uint16_t off = outOffset(k);
+            const int words = k == ParamKind::OutRowDescriptor ? 3 : 1;
+            for (int i = 0; i < words; ++i)
+                mem.write16(hostSeg_, static_cast<uint16_t>(off + 2 * i), HostLayout::kUnwrittenWord);
+            rec.words.push_back(hostSeg_);
+            rec.words.push_back(off);
+            continue;
+        }
+        const script::Argument& a = c.args.at(next++);
+        if (!script::isPointer(k)) {
+            rec.words.push_back(static_cast<uint16_t>(a.number));
+            continue;
+        }
+        mem.copyIn(pc::linear(hostSeg_, data), a.data.data(), a.data.size());
+        rec.words.push_back(hostSeg_);
+        rec.words.push_back(data);
+        data = static_cast<uint16_t>(data + a.data.size());
+    }
+    rec.result = call(c.slot, rec.words);
+    rec.scratchSeg = mem.read16(hostSeg_, HostLayout::kScratchSegOut);
+    rec.openStatus = mem.read8(hostSeg_, HostLayout::kOpenStatus);
+    rec.maxX = mem.read16(hostSeg_, HostLayout::kMaxXOut);
+    rec.maxY = mem.read16(hostSeg_, HostLayout::kMaxYOut);
+    for (int i = 0; i < 3; ++i)
+        rec.descriptor[i] = mem.read16(hostSeg_, static_cast<uint16_t>(HostLayout::kRowDescriptor + 2 * i));
+    return rec;
+}
+
+std::span<const uint8_t> DriverSession::videoMemory() const {
+    return {machine_.memory().data() + pc::linear(pc::kVideoSegment, 0), pc::kVideoBytes};
+}
+
+std::vector<MemoryRange> DriverSession::buildPrivateRanges() const {
+    const pc::Memory& mem = machine_.memory();
+    std::vector<MemoryRange> ranges;
+    for (const uint16_t seg : {driverSeg_, stackSeg_}) {
+        const uint32_t begin = pc::linear(seg, 0);
+        const uint16_t paragraphs = mem.read16(static_cast<uint16_t>(seg - 1), 3);
+        ranges.push_back({begin, begin + paragraphs * 16u});
+    }
+    return ranges;
+}
+
+std::string describeResult(const script::Call& c, const CallRecord& r) {
+    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+    const std::string name = e.name;
+    if (!c.raw) {
+        for (const ParamKind k : script::paramsOf(e)) {
+            switch (k) {
+            case ParamKind::OutOpenStatus:
+                return name + " openStatus=" + std::to_string(r.openStatus) + " scratchSeg=0x" + hex(r.scratchSeg, 4);
+            case ParamKind::OutMaxX:
+                return name + " " + std::to_string(r.maxX) + " " + std::to_string(r.maxY);
+            case ParamKind::OutRowDescriptor:
+                return name + " " + hex(r.descriptor[0], 4) + ":" + hex(r.descriptor[1], 4) + " " +
+                       std::to_string(r.descriptor[2]);
+            default: break;
+            }
+        }
+    }
+    switch (e.result) {
+    case drv::ResultKind::None: return "";
+    case drv::ResultKind::Byte: return name + " AL=0x" + hex(r.result.ax & 0xFF, 2);
+    case drv::ResultKind::Word: return name + " AX=" + std::to_string(r.result.ax);
+    case drv::ResultKind::Far: return name + " DX:AX=" + hex(r.result.dx, 4) + ":" + hex(r.result.ax, 4);
+    }
+    return "";
+}
+
+std::string describeCall(const script::Call& c, const CallRecord& r) {
+    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+    std::string s = c.raw ? "Call " + std::to_string(c.slot) + " " + e.name + "(" : std::string(e.name) + "(";
+    if (c.raw) {
+        for (size_t i = 0; i < r.words.size(); ++i) s += (i ? ", 0x" : "0x") + hex(r.words[i], 4);
+        return s + ")";
+    }
+    size_t w = 0, next = 0;
+    bool first = true;
+    for (const ParamKind k : script::paramsOf(e)) {
+        s += first ? "" : ", ";
+        first = false;
+        if (script::isPointer(k)) {
+            s += hex(r.words[w], 4) + ":" + hex(r.words[w + 1], 4);
+            if (script::isOutPointer(k))
+                s += std::string(" ") + script::describe(k);
+            else
+                s += " [" + std::to_string(c.args[next++].data.size()) + " bytes]";
+            w += 2;
+            continue;
+        }
+        const uint16_t v = r.words[w++];
+        ++next;
+        if (k == ParamKind::Signed)
+            s += std::to_string(static_cast<int16_t>(v));
+        else if (k == ParamKind::Byte)
+            s += "0x" + hex(v, 2);
+        else
+            s += std::to_string(v);
+    }
+    return s + ")";
+}
+
+}  // namespace host

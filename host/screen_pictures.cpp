@@ -1,0 +1,96 @@
+#include "host/screen_pictures.hpp"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+namespace {
+
+constexpr uint32_t kBankBytes = 0x2000;
+
+void appendToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// libpng reports through longjmp; only plain data lives in this frame, and
+// the rows were built by the caller.
+bool writePng(std::vector<uint8_t>* out, const std::vector<uint8_t>& rows, int width, int height,
+              const png_color palette[2], char* error, size_t errorSize) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        std::snprintf(error, errorSize, "libpng could not start");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::snprintf(error, errorSize, "libpng failed to encode the picture");
+        return false;
+    }
+    png_set_write_fn(png, out, appendToVector, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, 2);
+    png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
+    for (int y = 0; y < height; ++y) png_write_row(png, rows.data() + static_cast<size_t>(y) * rowBytes);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> screenRows(std::span<const uint8_t> video) {
+    if (video.size() < kVideoBytes) throw std::invalid_argument("video memory is 32 KB");
+    std::vector<uint8_t> rows(static_cast<size_t>(kScreenHeight) * kScreenRowBytes);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const size_t from = (y % 4) * kBankBytes + static_cast<size_t>(y / 4) * kScreenRowBytes;
+        std::memcpy(rows.data() + static_cast<size_t>(y) * kScreenRowBytes, video.data() + from, kScreenRowBytes);
+    }
+    return rows;
+}
+
+std::vector<uint8_t> encodePbm(std::span<const uint8_t> video) {
+    const std::string header = "P4\n" + std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight) + "\n";
+    std::vector<uint8_t> out(header.begin(), header.end());
+    const std::vector<uint8_t> rows = screenRows(video);
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
+
+Rgb litColour(Palette p) { return p == Palette::Amber ? Rgb{0xFF, 0x8C, 0x1A} : Rgb{0x00, 0x00, 0x00}; }
+Rgb darkColour(Palette p) { return p == Palette::Amber ? Rgb{0x00, 0x00, 0x00} : Rgb{0xFF, 0xFF, 0xFF}; }
+
+std::vector<uint8_t> encodePng(std::span<const uint8_t> video, int scale, Palette palette) {
+    if (scale < 1 || scale > kMaxScale) throw std::invalid_argument("scale must be 1 to " + std::to_string(kMaxScale));
+    const std::vector<uint8_t> screen = screenRows(video);
+    const int width = kScreenWidth * scale, height = kScreenHeight * scale;
+    const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
+    // Palette index 1 is lit, so the screen's bits are the picture's bits.
+    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = screen.data() + static_cast<size_t>(y / scale) * kScreenRowBytes;
+        uint8_t* dst = rows.data() + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            const int sx = x / scale;
+            if (src[sx / 8] & (0x80 >> (sx % 8))) dst[x / 8] = static_cast<uint8_t>(dst[x / 8] | (0x80 >> (x % 8)));
+        }
+    }
+    const Rgb dark = darkColour(palette), lit = litColour(palette);
+    const png_color colours[2] = {{dark.r, dark.g, dark.b}, {lit.r, lit.g, lit.b}};
+    std::vector<uint8_t> out;
+    char error[128] = {};
+    if (!writePng(&out, rows, width, height, colours, error, sizeof error)) throw std::runtime_error(error);
+    return out;
+}
+
+}  // namespace host

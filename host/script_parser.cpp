@@ -1,0 +1,482 @@
+#include "host/script_parser.hpp"
+
+#include <cstring>
+
+namespace host::script {
+
+namespace {
+
+// ---- what the operations take ------------------------------------------------
+
+struct PointerRole {
+    const char* operation;
+    int argument;  // index among the arguments (a far pointer counts once)
+    ParamKind kind;
+};
+
+// Far-pointer arguments whose meaning the EntryTable's kinds do not tell.
+constexpr PointerRole kPointerRoles[] = {
+    {"OpenDisplay", 0, ParamKind::OutScratchSeg},
+    {"OpenDisplay", 2, ParamKind::OutOpenStatus},
+    {"OpenTables", 0, ParamKind::OutScratchSeg},
+    {"OpenTables", 2, ParamKind::OutOpenStatus},
+    {"GetScreenExtents", 0, ParamKind::OutMaxX},
+    {"GetScreenExtents", 1, ParamKind::OutMaxY},
+    {"CopyRows", 2, ParamKind::OutRowDescriptor},
+    {"PlotPointList", 1, ParamKind::Points},
+    {"PutImage", 0, ParamKind::Bitmap},
+    {"DrawText", 0, ParamKind::CountedText},
+    {"DrawTextRel", 0, ParamKind::CountedText},
+    {"DrawScaledText", 0, ParamKind::CountedText},
+    {"DrawScaledTextRel", 0, ParamKind::CountedText},
+    {"DrawTextZ", 1, ParamKind::ZeroText},
+    {"DrawTextZRel", 1, ParamKind::ZeroText},
+    {"DrawScaledTextZ", 1, ParamKind::ZeroText},
+    {"DrawScaledTextZRel", 1, ParamKind::ZeroText},
+};
+
+ParamKind pointerKind(const char* operation, int argument) {
+    for (const PointerRole& r : kPointerRoles)
+        if (r.argument == argument && std::strcmp(r.operation, operation) == 0) return r.kind;
+    return ParamKind::Data;
+}
+
+// ---- tokens of one line ------------------------------------------------------
+
+enum class TokenKind { Number, String, Bytes, Points, Bits };
+
+struct Token {
+    TokenKind kind;
+    Position at;
+    int64_t number = 0;          // Number
+    std::vector<uint8_t> bytes;  // String, Bytes, Points, Bits
+};
+
+struct Fault {
+    Error error;
+};
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string range(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+
+// Reads one line; every fault is thrown as a Fault carrying its position.
+class LineReader {
+public:
+    LineReader(std::string_view text, int line) : s_(text), line_(line) {}
+
+    Position here() const { return {line_, static_cast<int>(i_) + 1}; }
+    bool atEnd() const { return i_ >= s_.size() || s_[i_] == '#'; }
+
+    void skipSpace() {
+        while (i_ < s_.size() && isSpace(s_[i_])) ++i_;
+    }
+
+    [[noreturn]] void fail(Position at, std::string message) const { throw Fault{{at, std::move(message)}}; }
+
+    std::string_view word() {
+        const size_t from = i_;
+        while (i_ < s_.size() && (isLetter(s_[i_]) || isDigit(s_[i_]))) ++i_;
+        return s_.substr(from, i_ - from);
+    }
+
+    // The text up to the next separator, for messages.
+    std::string_view lexeme() const {
+        size_t j = i_;
+        while (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#') ++j;
+        return s_.substr(i_, j - i_);
+    }
+
+    // A decimal or 0x-hexadecimal integer with an optional minus sign,
+    // ending at a separator (or at `also`, inside a list).
+    int64_t integer(const char* also = "") {
+        const Position at = here();
+        const std::string text(lexemeUntil(also));
+        size_t j = 0;
+        bool negative = false;
+        if (j < text.size() && text[j] == '-') {
+            negative = true;
+            ++j;
+        }
+        int base = 10;
+        if (j + 1 < text.size() && text[j] == '0' && (text[j + 1] == 'x' || text[j + 1] == 'X')) {
+            base = 16;
+            j += 2;
+        }
+        if (j >= text.size()) fail(at, "malformed number '" + text + "'");
+        int64_t value = 0;
+        for (; j < text.size(); ++j) {
+            const int d = base == 16 ? hexValue(text[j]) : (isDigit(text[j]) ? text[j] - '0' : -1);
+            if (d < 0) fail(at, "malformed number '" + text + "'");
+            value = value * base + d;
+            if (value > 0xFFFFFFFFll) value = 0xFFFFFFFFll + 1;  // far out of every range; stop growing
+        }
+        i_ += text.size();
+        return negative ? -value : value;
+    }
+
+    Token next() {
+        Token t{TokenKind::Number, here()};
+        const char c = s_[i_];
+        if (c == '"') {
+            t.kind = TokenKind::String;
+            t.bytes = stringLiteral();
+        } else if (c == '-' || isDigit(c)) {
+            t.number = integer();
+        } else if (isLetter(c)) {
+            const std::string name(word());
+            if (i_ >= s_.size() || s_[i_] != '(')
+                fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" + name + "'");
+            ++i_;
+            if (name == "bytes") {
+                t.kind = TokenKind::Bytes;
+                list(t.at, name, [&] {
+                    const Position at = here();
+                    const int64_t v = integer(")");
+                    if (v < 0 || v > 0xFF) fail(at, "byte " + std::to_string(v) + " is out of range 0..255");
+                    t.bytes.push_back(static_cast<uint8_t>(v));
+                });
+            } else if (name == "points") {
+                t.kind = TokenKind::Points;
+                list(t.at, name, [&] { point(t.bytes); });
+            } else if (name == "bits") {
+                t.kind = TokenKind::Bits;
+                list(t.at, name, [&] { hexBytes(t.bytes); });
+            } else {
+                fail(t.at, "unknown data form '" + name + "(': use bytes(...), points(...) or bits(...)");
+            }
+        } else {
+            fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" +
+                           std::string(lexeme()) + "'");
+        }
+        if (i_ < s_.size() && !isSpace(s_[i_]) && s_[i_] != '#')
+            fail(here(), "expected a blank between arguments, found '" + std::string(lexeme()) + "'");
+        return t;
+    }
+
+private:
+    std::string_view lexemeUntil(const char* also) const {
+        size_t j = i_;
+        while (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#' && !std::strchr(also, s_[j])) ++j;
+        return s_.substr(i_, j - i_);
+    }
+
+    // "..." with the escapes \\, \" and \xNN.
+    std::vector<uint8_t> stringLiteral() {
+        const Position open = here();
+        std::vector<uint8_t> bytes;
+        ++i_;
+        while (true) {
+            if (i_ >= s_.size()) fail(open, "unterminated string");
+            const char c = s_[i_];
+            if (c == '"') {
+                ++i_;
+                return bytes;
+            }
+            if (c != '\\') {
+                bytes.push_back(static_cast<uint8_t>(c));
+                ++i_;
+                continue;
+            }
+            const Position esc = here();
+            if (i_ + 1 >= s_.size()) fail(open, "unterminated string");
+            const char e = s_[i_ + 1];
+            if (e == '\\' || e == '"') {
+                bytes.push_back(static_cast<uint8_t>(e));
+                i_ += 2;
+            } else if (e == 'x') {
+                const int hi = i_ + 2 < s_.size() ? hexValue(s_[i_ + 2]) : -1;
+                const int lo = i_ + 3 < s_.size() ? hexValue(s_[i_ + 3]) : -1;
+                if (hi < 0 || lo < 0) fail(esc, "\\x takes two hexadecimal digits");
+                bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
+                i_ += 4;
+            } else {
+                fail(esc, std::string("unknown escape '\\") + e + "' (use \\\\, \\\" or \\xNN)");
+            }
+        }
+    }
+
+    // Items separated by blanks up to ')'.
+    template <class Item>
+    void list(Position open, const std::string& name, Item item) {
+        while (true) {
+            skipSpace();
+            if (i_ >= s_.size() || s_[i_] == '#') fail(open, "unterminated " + name + "(: missing ')'");
+            if (s_[i_] == ')') {
+                ++i_;
+                return;
+            }
+            item();
+        }
+    }
+
+    // x,y with optional blanks around the comma, as two signed 16-bit words.
+    void point(std::vector<uint8_t>& out) {
+        int64_t xy[2];
+        for (int k = 0; k < 2; ++k) {
+            if (k == 1) {
+                skipSpace();
+                if (i_ >= s_.size() || s_[i_] != ',') fail(here(), "expected ',' between the x and y of a point");
+                ++i_;
+                skipSpace();
+            }
+            const Position at = here();
+            if (i_ >= s_.size() || (s_[i_] != '-' && !isDigit(s_[i_])))
+                fail(at, k == 0 ? "expected a point x,y" : "expected the y of a point");
+            xy[k] = integer(",)");
+            if (xy[k] < -32768 || xy[k] > 32767)
+                fail(at, "coordinate " + std::to_string(xy[k]) + " is out of range " + range(-32768, 32767));
+        }
+        for (const int64_t v : xy) {
+            const auto w = static_cast<uint16_t>(v);
+            out.push_back(static_cast<uint8_t>(w));
+            out.push_back(static_cast<uint8_t>(w >> 8));
+        }
+    }
+
+    // A run of hexadecimal digit pairs, first pair first.
+    void hexBytes(std::vector<uint8_t>& out) {
+        const Position at = here();
+        const std::string text(lexemeUntil(")"));
+        size_t j = 0;
+        if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) j = 2;
+        if (j >= text.size()) fail(at, "expected hexadecimal digits, found '" + text + "'");
+        for (size_t k = j; k < text.size(); ++k)
+            if (hexValue(text[k]) < 0) fail(at, "expected hexadecimal digits, found '" + text + "'");
+        if ((text.size() - j) % 2 != 0) fail(at, "odd number of hexadecimal digits in '" + text + "'");
+        for (; j < text.size(); j += 2) out.push_back(static_cast<uint8_t>(hexValue(text[j]) * 16 + hexValue(text[j + 1])));
+        i_ += text.size();
+    }
+
+    std::string_view s_;
+    int line_;
+    size_t i_ = 0;
+};
+
+// ---- matching tokens to arguments ----------------------------------------------
+
+const char* tokenName(TokenKind k) {
+    switch (k) {
+    case TokenKind::Number: return "a number";
+    case TokenKind::String: return "a string";
+    case TokenKind::Bytes: return "bytes(...)";
+    case TokenKind::Points: return "points(...)";
+    case TokenKind::Bits: return "bits(...)";
+    }
+    return "?";
+}
+
+const char* accepted(ParamKind k) {
+    switch (k) {
+    case ParamKind::CountedText:
+    case ParamKind::ZeroText: return "a string or bytes(...)";
+    case ParamKind::Points: return "points(...) or bytes(...)";
+    case ParamKind::Bitmap: return "bits(...) or bytes(...)";
+    default: return "bytes(...), bits(...), points(...) or a string";
+    }
+}
+
+// "signed signed unsigned": the arguments a script writes.
+std::string argumentList(const std::vector<ParamKind>& params) {
+    std::string s;
+    for (const ParamKind k : params) {
+        if (isOutPointer(k)) continue;
+        s += (s.empty() ? "" : " ");
+        s += describe(k);
+    }
+    return s;
+}
+
+Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token& t, const LineReader& r) {
+    Argument a{kind, t.at};
+    const std::string which = "argument " + std::to_string(index + 1) + " of " + e.name;
+    if (!isPointer(kind)) {
+        if (t.kind != TokenKind::Number)
+            r.fail(t.at, which + " is " + describe(kind) + ", not " + tokenName(t.kind));
+        const int64_t lo = kind == ParamKind::Signed ? -32768 : 0;
+        const int64_t hi = kind == ParamKind::Signed ? 32767 : kind == ParamKind::Byte ? 255 : 65535;
+        if (t.number < lo || t.number > hi)
+            r.fail(t.at, "value " + std::to_string(t.number) + " does not fit " + which + " (" + describe(kind) +
+                             ", " + range(lo, hi) + ")");
+        a.number = static_cast<int32_t>(t.number);
+        return a;
+    }
+    const bool fits = t.kind == TokenKind::Bytes || kind == ParamKind::Data ||
+                      (t.kind == TokenKind::String && (kind == ParamKind::CountedText || kind == ParamKind::ZeroText)) ||
+                      (t.kind == TokenKind::Points && kind == ParamKind::Points) ||
+                      (t.kind == TokenKind::Bits && kind == ParamKind::Bitmap);
+    if (!fits || t.kind == TokenKind::Number)
+        r.fail(t.at, which + " points to " + describe(kind) + ": write " + accepted(kind) + ", not " +
+                         tokenName(t.kind));
+    if (t.kind == TokenKind::String && kind == ParamKind::CountedText) {
+        if (t.bytes.size() > 255)
+            r.fail(t.at, "a length-prefixed string holds at most 255 characters, this one has " +
+                             std::to_string(t.bytes.size()));
+        a.data.push_back(static_cast<uint8_t>(t.bytes.size()));
+        a.data.insert(a.data.end(), t.bytes.begin(), t.bytes.end());
+    } else if (t.kind == TokenKind::String && kind == ParamKind::ZeroText) {
+        a.data = std::move(t.bytes);
+        a.data.push_back(0);
+    } else {
+        a.data = std::move(t.bytes);
+    }
+    return a;
+}
+
+Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
+    Call c;
+    c.at = at;
+    c.raw = true;
+    if (tokens.empty()) r.fail(r.here(), "Call takes a slot number 0..51 and the slot's words");
+    const Token& s = tokens[0];
+    if (s.kind != TokenKind::Number) r.fail(s.at, std::string("the slot of Call is a number, not ") + tokenName(s.kind));
+    if (s.number < 0 || s.number >= drv::kEntryCount)
+        r.fail(s.at, "slot " + std::to_string(s.number) + " does not exist (" + range(0, drv::kEntryCount - 1) + ")");
+    c.slot = static_cast<int>(s.number);
+    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+    for (size_t k = 1; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.kind != TokenKind::Number)
+            r.fail(t.at, std::string("Call takes raw words only, not ") + tokenName(t.kind));
+        if (t.number < -32768 || t.number > 65535)
+            r.fail(t.at, "word " + std::to_string(t.number) + " does not fit 16 bits (" + range(-32768, 65535) + ")");
+        if (c.words.size() == e.words)
+            r.fail(t.at, "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + std::to_string(e.words) +
+                             " words, found " + std::to_string(tokens.size() - 1));
+        c.words.push_back(static_cast<uint16_t>(t.number));
+    }
+    if (c.words.size() != e.words)
+        r.fail(r.here(), "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + std::to_string(e.words) +
+                             " words, found " + std::to_string(c.words.size()));
+    return c;
+}
+
+Call operationCall(int slot, Position at, LineReader& r, std::vector<Token>& tokens) {
+    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
+    const std::vector<ParamKind> params = paramsOf(e);
+    size_t wanted = 0;
+    for (const ParamKind k : params) wanted += isOutPointer(k) ? 0 : 1;
+    const std::string counts = " takes " + std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") +
+                               (wanted ? " (" + argumentList(params) + ")" : "") + ", found " +
+                               std::to_string(tokens.size());
+    if (tokens.size() > wanted) r.fail(tokens[wanted].at, e.name + counts);
+    if (tokens.size() < wanted) r.fail(r.here(), e.name + counts);
+
+    Call c;
+    c.slot = slot;
+    c.at = at;
+    uint32_t dataBytes = 0;
+    size_t next = 0;
+    for (size_t k = 0; k < params.size(); ++k) {
+        if (isOutPointer(params[k])) continue;
+        c.args.push_back(argumentFrom(e, static_cast<int>(k), params[k], tokens[next++], r));
+        dataBytes += static_cast<uint32_t>(c.args.back().data.size());
+    }
+    if (dataBytes > kDataCapacity)
+        r.fail(at, std::string(e.name) + "'s data takes " + std::to_string(dataBytes) + " bytes, more than the " +
+                       std::to_string(kDataCapacity) + " bytes of host memory for it");
+    return c;
+}
+
+std::optional<Call> parseLine(std::string_view text, int line) {
+    LineReader r(text, line);
+    r.skipSpace();
+    if (r.atEnd()) return std::nullopt;
+    const Position at = r.here();
+    if (!isLetter(text[static_cast<size_t>(at.column - 1)]))
+        r.fail(at, "expected an operation name, found '" + std::string(r.lexeme()) + "'");
+    const std::string name(r.word());
+    if (const std::string_view rest = r.lexeme(); !rest.empty())
+        r.fail(at, "unknown operation '" + name + std::string(rest) + "'");
+    const int slot = name == "Call" ? -1 : drv::findEntry(name.c_str());
+    if (name != "Call" && slot < 0) r.fail(at, "unknown operation '" + name + "'");
+    std::vector<Token> tokens;
+    while (true) {
+        r.skipSpace();
+        if (r.atEnd()) break;
+        tokens.push_back(r.next());
+    }
+    return slot < 0 ? rawCall(at, r, tokens) : operationCall(slot, at, r, tokens);
+}
+
+}  // namespace
+
+bool isPointer(ParamKind k) { return k >= ParamKind::CountedText; }
+bool isOutPointer(ParamKind k) { return k >= ParamKind::OutScratchSeg; }
+
+const char* describe(ParamKind k) {
+    switch (k) {
+    case ParamKind::Signed: return "signed";
+    case ParamKind::Unsigned: return "unsigned";
+    case ParamKind::Byte: return "byte";
+    case ParamKind::CountedText:
+    case ParamKind::ZeroText: return "text";
+    case ParamKind::Points: return "points";
+    case ParamKind::Bitmap: return "bitmap";
+    case ParamKind::Data: return "data";
+    case ParamKind::OutScratchSeg: return "scratchSegOut";
+    case ParamKind::OutOpenStatus: return "openStatus";
+    case ParamKind::OutMaxX: return "maxXOut";
+    case ParamKind::OutMaxY: return "maxYOut";
+    case ParamKind::OutRowDescriptor: return "descriptor";
+    }
+    return "?";
+}
+
+std::vector<ParamKind> paramsOf(const drv::EntryInfo& entry) {
+    std::vector<ParamKind> params;
+    for (int i = 0; entry.kinds[i] != 0; ++i) {
+        const int argument = static_cast<int>(params.size());
+        switch (entry.kinds[i]) {
+        case 's': params.push_back(ParamKind::Signed); break;
+        case 'u': params.push_back(ParamKind::Unsigned); break;
+        case 'b': params.push_back(ParamKind::Byte); break;
+        default: params.push_back(pointerKind(entry.name, argument)); break;
+        }
+    }
+    return params;
+}
+
+ParseResult parse(std::string_view text) {
+    ParseResult result;
+    int line = 1;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        try {
+            if (std::optional<Call> c = parseLine(text.substr(from, end - from), line))
+                result.script.calls.push_back(std::move(*c));
+        } catch (const Fault& f) {
+            result.error = f.error;
+            result.script.calls.clear();
+            return result;
+        }
+        from = end + 1;
+        ++line;
+    }
+    return result;
+}
+
+std::optional<Error> firstUnbuilt(const Script& script) {
+    for (const Call& c : script.calls) {
+        const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+        if (e.fn == nullptr)
+            return Error{c.at, std::string(e.name) + " (slot " + std::to_string(c.slot) + ") is not built yet"};
+    }
+    return std::nullopt;
+}
+
+std::string format(const std::string& file, const Error& error) {
+    return file + ":" + std::to_string(error.at.line) + ":" + std::to_string(error.at.column) + ": " + error.message;
+}
+
+}  // namespace host::script

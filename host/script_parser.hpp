@@ -1,0 +1,101 @@
+// Driver scripts: one host call per line, read into calls that a session can
+// make on either build of the driver.
+//
+//   # comment
+//   OpenDisplay 2                 out-pointers are supplied by the runner
+//   DrawLine 0 0 639 399          arguments in the host's call order
+//   DrawText "Hello" 10 20        far pointers written as the data they point to
+//   PlotPointList 3 points(100,100 5,0 0,5)
+//   PutImage bits(F0F0 0F0F) 2 2 0 0 0 0 0
+//   DrawScaledText bytes(0 0xFF) 0 0 1
+//   Call 28 0 0 10 10             raw words, pushed as they stand
+//
+// The parser accepts any text and never throws on a bad script: the result
+// names the first fault with its line and column.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/frame/entry_table.hpp"
+
+namespace host::script {
+
+// What one argument of an operation is, as a script sees it.
+enum class ParamKind : uint8_t {
+    Signed,       // signed 16-bit word
+    Unsigned,     // unsigned 16-bit word
+    Byte,         // byte in the low half of a word
+    CountedText,  // far pointer to a length-prefixed string
+    ZeroText,     // far pointer to a zero-terminated string
+    Points,       // far pointer to a point list
+    Bitmap,       // far pointer to a one-bit image
+    Data,         // far pointer to bytes of no known layout
+    // Far pointers the runner supplies itself; absent from the script.
+    OutScratchSeg,     // word: the ScratchBuffer's segment
+    OutOpenStatus,     // byte: the open operations' status
+    OutMaxX,           // word
+    OutMaxY,           // word
+    OutRowDescriptor,  // three words: offset, segment, bytes per row
+};
+
+bool isPointer(ParamKind k);
+bool isOutPointer(ParamKind k);
+// "signed", "text", "points" ...: for messages.
+const char* describe(ParamKind k);
+
+// The arguments of an entry in call order (one per argument, a far pointer
+// counting once).
+std::vector<ParamKind> paramsOf(const drv::EntryInfo& entry);
+
+struct Position {
+    int line = 0;    // from 1
+    int column = 0;  // from 1, in bytes
+    bool operator==(const Position&) const = default;
+};
+
+// One argument given in the script: a number, or the bytes a far pointer
+// will point to, already laid out as the operation reads them.
+struct Argument {
+    ParamKind kind;
+    Position at;
+    int32_t number = 0;
+    std::vector<uint8_t> data;
+};
+
+struct Call {
+    int slot = -1;
+    Position at;                  // of the operation's name
+    bool raw = false;             // written as `Call SLOT WORD...`
+    std::vector<Argument> args;   // script arguments (out-pointers left out)
+    std::vector<uint16_t> words;  // raw calls only
+};
+
+struct Error {
+    Position at;
+    std::string message;
+};
+
+struct Script {
+    std::vector<Call> calls;
+};
+
+struct ParseResult {
+    Script script;
+    std::optional<Error> error;  // set: the script is refused, calls empty
+};
+
+// Bytes of host memory one call's data may take.
+inline constexpr uint32_t kDataCapacity = 0xFF00;
+
+ParseResult parse(std::string_view text);
+
+// The first call whose operation is not built yet, as an error at its name.
+std::optional<Error> firstUnbuilt(const Script& script);
+
+// "FILE:LINE:COL: message"
+std::string format(const std::string& file, const Error& error);
+
+}  // namespace host::script

@@ -1,0 +1,48 @@
+// The t3100 command-line tool: its commands and what they share.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/screen_pictures.hpp"
+
+namespace tool {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitDifference = 1;  // --compare found the builds apart
+inline constexpr int kExitUsage = 2;       // bad command line or bad script
+inline constexpr int kExitFailure = 3;     // image unreadable, a call faulted, a file not written
+
+using Args = std::vector<std::string>;
+
+int runCommand(const Args& args);
+int demoCommand(const Args& args);
+int infoCommand(const Args& args);
+
+// T3100.DRV beside the executable (the build tree), else in the installed
+// share directory, else where the build put it.
+std::string defaultImagePath();
+
+// The demo's scene, a script (examples/demo.t3100, built in).
+extern const char kDemoScene[];
+inline constexpr const char* kDemoSceneName = "demo.t3100";
+
+// Options of `run` and `demo`.
+struct RunOptions {
+    std::string script;  // run only; "-" reads standard input
+    bool native = false, compare = false, trace = false;
+    std::string png, pbm, fb;
+    int scale = 1;
+    host::Palette palette = host::Palette::Amber;
+    std::string image;
+};
+
+// Parses the options after the command name; returns false after printing
+// the fault (or the help, with *help set).
+bool parseRunOptions(const Args& args, bool wantScript, RunOptions* out, bool* help);
+
+// Runs a script's text under the options; returns the exit status.
+int runScript(const std::string& name, std::string_view text, const RunOptions& options);
+
+}  // namespace tool
