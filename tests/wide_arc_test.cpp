@@ -1,0 +1,300 @@
+// DrawWideArc on both builds: the worked pieces of rings, the arc side, the
+// width rules, zoom, the current position, XOR and calls outside the limits;
+// ArcSqrt and ScaleToRadius on their own.
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/shapes/wide_arc.hpp"
+#include "tests/support/span_reference.hpp"
+
+namespace t3100test {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The square root and the scaling.
+
+TEST(ArcSqrt, WorkedValues) {
+    const std::pair<uint32_t, uint16_t> cases[] = {{0, 1}, {1, 1}, {2, 2}, {5, 2},   {6, 3},     {7, 3},
+                                                   {400, 20}, {420, 21}, {100, 10}, {0x3FFF, 128},
+                                                   {0x4000, 128}, {0xFFFF, 256}, {0x10000, 256}};
+    for (const auto& [n, k] : cases) EXPECT_EQ(drv::ArcSqrt(n), k) << "n = " << n;
+}
+
+TEST(ArcSqrt, MatchesItsDefinitionOverTheExactRange) {
+    for (uint32_t n = 0; n < (1u << 22); ++n)
+        ASSERT_EQ(drv::ArcSqrt(n), arcSqrtModel(n)) << "n = " << n;
+    // Both sides of every step of the result, up to the end of the range.
+    for (int64_t k = 1; k * k + k + 1 < 0x7FFF8000; ++k)
+        for (int64_t n : {k * k + k - 1, k * k + k, k * k + k + 1})
+            ASSERT_EQ(drv::ArcSqrt(static_cast<uint32_t>(n)), arcSqrtModel(n)) << "n = " << n;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<uint32_t> any(1u << 22, 0x7FFF7FFF);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t n = any(rng);
+        ASSERT_EQ(drv::ArcSqrt(n), arcSqrtModel(n)) << "n = " << n;
+    }
+}
+
+TEST(ScaleToRadius, RoundsHalvesAwayFromZero) {
+    struct Case {
+        int16_t a, b;
+        uint16_t c;
+        int16_t want;
+    };
+    for (const Case k : {Case{1, 1, 2, 1}, Case{-1, 1, 2, -1}, Case{3, 5, 10, 2}, Case{-3, 5, 10, -2},
+                         Case{1, 3, 10, 0}, Case{-1, 3, 10, 0}, Case{10, 20, 10, 20}, Case{0, 20, 10, 0},
+                         Case{7, 24, 25, 7}, Case{32767, 32767, 32767, 32767}, Case{-32767, 32767, 32767, -32767}})
+        EXPECT_EQ(drv::ScaleToRadius(k.a, k.b, k.c), k.want) << k.a << " * " << k.b << " / " << k.c;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing.
+
+class WideArcTest : public SpanShapeTest {};
+
+// Window -50 .. 50 at origin (100, 100): world (x, y) is screen (x + 150, y + 150).
+const ViewModel kAround{-50, -50, 50, 50, 100, 100, 1};
+
+using Rows = std::map<int, std::pair<int, int>>;
+
+// Empty when the table's rows listed hold those runs and the screen shows
+// them on those rows.
+std::string rowsShown(Both& both, uint16_t scratch, const ViewModel& v, const Rows& rows) {
+    std::string out;
+    for (const auto& [y, r] : rows) {
+        const auto got = tableRow(both, scratch, y - v.yMin);
+        if (got != r)
+            out += " table row " + std::to_string(y) + ": " + std::to_string(got.first) + ".." +
+                   std::to_string(got.second) + ";";
+        for (int x = v.xMin; x <= v.xMax; ++x) {
+            const Pixel p = mapPoint(v, x, y);
+            if (both.pixel(p.x, p.y) != (x >= r.first && x <= r.second))
+                out += " screen (" + std::to_string(x) + ", " + std::to_string(y) + ");";
+        }
+    }
+    return out;
+}
+
+TEST_F(WideArcTest, WorkedQuarterRing) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open(kAround);
+    const ArcCall c{0, 0, 10, 0, 0, 10, 20, 5};
+    const Rows rows = {{0, {20, 24}},  {1, {20, 24}},  {2, {20, 24}},  {3, {20, 24}}, {4, {20, 24}},
+                       {5, {19, 23}},  {10, {17, 22}}, {15, {13, 19}}, {19, {6, 15}}, {20, {1, 13}},
+                       {21, {1, 12}},  {22, {1, 10}},  {23, {1, 7}},   {24, {1, 1}}};
+    for (bool xorMode : {false, true}) {
+        const DrawModel d = expectLikeModel(c, xorMode);
+        EXPECT_EQ(rowsShown(both, scratch, view, rows), "");
+        EXPECT_EQ(d.curX, 1);
+        EXPECT_EQ(d.curY, 24);
+        EXPECT_EQ(positionDifference(both, view, 1, 24), "");
+    }
+}
+
+TEST_F(WideArcTest, HalfRingsOnEitherSide) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open(kAround);
+    expectLikeModel(ArcCall{0, 0, 0, -5, 0, 5, 6, 3}, false);
+    EXPECT_EQ(rowsShown(both, scratch, view, {{0, {6, 8}}, {-8, {1, 1}}, {8, {1, 1}}}), "");
+    PixelSet mirrored;
+    for (const Pixel& p : screenPixels(both)) mirrored.insert({2 * 150 - p.x, p.y});
+    expectLikeModel(ArcCall{0, 0, 0, 5, 0, -5, 6, 3}, false);
+    EXPECT_EQ(rowsShown(both, scratch, view, {{0, {-8, -6}}, {-8, {-1, -1}}, {8, {-1, -1}}}), "");
+    EXPECT_EQ(screenDifference(both, mirrored), "") << "the left half is the mirror image";
+}
+
+TEST_F(WideArcTest, PointsOnOppositeSidesDrawNothing) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open(kAround);
+    for (const ArcCall c : {ArcCall{0, 0, 5, 0, -5, 0, 10, 3}, ArcCall{0, 0, -5, 3, 5, 3, 10, 3},
+                            ArcCall{0, 0, 1, -9, -1, 9, 10, 3}, ArcCall{0, 0, -1, 9, 1, -9, 10, 3}}) {
+        SCOPED_TRACE(c.describe());
+        both.call("MoveTo", {7, 8});
+        fillScratch(both, scratch);
+        const std::vector<uint8_t> table = scratchBytes(both, scratch);
+        clearScreen(both);
+        drawArc(c);
+        EXPECT_EQ(screenDifference(both, {}), "");
+        EXPECT_TRUE(scratchBytes(both, scratch) == table) << "the table is not touched";
+        EXPECT_EQ(positionDifference(both, view, 7, 8), "");
+    }
+}
+
+TEST_F(WideArcTest, WidthOneSetsOnePointPerRow) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open(kAround);
+    expectLikeModel(ArcCall{0, 0, 3, -4, 3, 4, 10, 1}, false);
+    for (int y = -8; y <= 8; ++y) {
+        const auto row = tableRow(both, scratch, y - view.yMin);
+        EXPECT_EQ(row.first, row.second) << "row " << y;
+    }
+    EXPECT_EQ(rowsShown(both, scratch, view, {{-8, {6, 6}}, {0, {10, 10}}, {8, {6, 6}}, {-9, {52, -52}}}), "");
+    // A start point on the centre has a horizontal ray on the arc side.
+    expectLikeModel(ArcCall{0, 0, 0, 0, 0, 0, 4, 1}, false);
+    EXPECT_EQ(screenDifference(both, {mapPoint(view, 4, 0)}), "");
+}
+
+TEST_F(WideArcTest, WidthRules) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open(kAround);
+    auto picture = [&](const ArcCall& c) {
+        clearScreen(both);
+        drawArc(c);
+        return screenPixels(both);
+    };
+    // Even widths are made odd; a negative width lays the band inside r.
+    EXPECT_EQ(picture({0, 0, 10, -3, 2, 10, 20, 4}), picture({0, 0, 10, -3, 2, 10, 20, 5}));
+    EXPECT_EQ(picture({0, 0, 10, -3, 2, 10, 20, 0}), picture({0, 0, 10, -3, 2, 10, 20, 1}));
+    const PixelSet inside = picture({0, 0, 10, -3, 2, 10, 10, -3});
+    EXPECT_EQ(inside, picture({0, 0, 10, -3, 2, 10, 6, 5})) << "w = -3 fills radii 6 .. 10";
+    EXPECT_FALSE(inside.empty());
+    for (const ArcCall c : {ArcCall{0, 0, 10, -3, 2, 10, 10, -11}, ArcCall{0, 0, 10, -3, 2, 10, 0, 5},
+                            ArcCall{0, 0, 10, -3, 2, 10, -4, 9}, ArcCall{0, 0, 10, -3, 2, 10, 10, -21}})
+        EXPECT_TRUE(picture(c).empty()) << c.describe();
+}
+
+// Every circle point lies a column away from the centre, so a right-side
+// piece never reaches the centre's column, nor a left-side one.
+TEST_F(WideArcTest, NeverFillsTheCentreColumn) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open({0, 0, 639, 399, 0, 0, 1});
+    std::mt19937 rng(3);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 30; ++i) {
+        const int side = i % 2 == 0 ? 1 : -1;
+        const ArcCall c{320, 200, 320 + side * pick(0, 50), 200 + pick(-50, 50), 320 + side * pick(0, 50),
+                        200 + pick(-50, 50), pick(1, 60), pick(1, 40)};
+        expectLikeModel(c, false);
+        for (int y = 0; y < 400; ++y) EXPECT_FALSE(both.pixel(320, y)) << c.describe() << " row " << y;
+    }
+}
+
+TEST_F(WideArcTest, RandomArcsMatchTheModel) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    const ViewModel views[] = {
+        {0, 0, 639, 399, 0, 0, 1},
+        {-200, -100, 199, 199, 100, 50, 1},
+        {0, 0, 299, 399, 0, 0, 1},
+        {1000, -3000, 1299, -2801, 300, 150, 1},
+    };
+    std::mt19937 rng(8);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    open(views[0]);
+    for (const ViewModel& v : views) {
+        setView(v);
+        for (int i = 0; i < 30; ++i) {
+            const int cx = pick(v.xMin - 50, v.xMax + 50), cy = pick(v.yMin - 50, v.yMax + 50);
+            const int r = pick(-2, 120), w = pick(-20, 60);
+            const ArcCall c{cx, cy, cx + pick(-300, 300), cy + pick(-300, 300), cx + pick(-300, 300),
+                            cy + pick(-300, 300), r, w};
+            expectLikeModel(c, i % 2 == 1);
+        }
+    }
+}
+
+// At zoom 2 every world row is drawn through DrawLine, two on each screen
+// row: in XOR mode their common pixels cancel.
+TEST_F(WideArcTest, ZoomDrawsEveryWorldRow) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open({0, 0, 1279, 799, 0, 0, 2});
+    const ArcCall c{640, 400, 900, 100, 900, 700, 200, 41};
+    expectLikeModel(c, false);
+    const PixelSet orPicture = screenPixels(both);
+    expectLikeModel(c, true);
+    EXPECT_NE(screenDifference(both, orPicture), "");
+    setView({-300, -150, 1499, 899, 20, 30, 3});
+    for (bool xorMode : {false, true}) {
+        expectLikeModel(ArcCall{600, 400, 100, 100, 300, 800, 250, 60}, xorMode);
+        // Rows below the zoom-1 row limit (yMin + 369) are drawn too.
+        expectLikeModel(ArcCall{600, 700, 900, 650, 900, 800, 100, 30}, xorMode);
+        EXPECT_NE(screenDifference(both, {}), "");
+    }
+}
+
+TEST_F(WideArcTest, XorTwiceRestoresTheScreen) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open({0, 0, 639, 399, 0, 0, 1});
+    clearScreen(both);
+    both.call("FillRect", {100, 100, 400, 300});
+    const PixelSet before = screenPixels(both);
+    setXor(true);
+    for (const ArcCall c : {ArcCall{250, 200, 400, 100, 400, 300, 50, 80}, ArcCall{250, 200, 100, 100, 200, 390, 10, 150}}) {
+        drawArc(c);
+        EXPECT_NE(screenDifference(both, before), "");
+        drawArc(c);
+        EXPECT_EQ(screenDifference(both, before), "") << c.describe();
+    }
+    setXor(false);
+}
+
+TEST_F(WideArcTest, PositionIsTheLastRowsRightEnd) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open(kAround);
+    both.call("MoveTo", {3, 4});
+    drawArc({0, 0, 5, 0, -5, 0, 10, 3});  // nothing drawn
+    EXPECT_EQ(positionDifference(both, view, 3, 4), "");
+    drawArc({200, 0, 10, 0, 0, 10, 20, 5});  // misses the window
+    EXPECT_EQ(positionDifference(both, view, 3, 4), "");
+    // A left-side piece whose lowest rows fall below the window: the last row
+    // drawn is the window's last.
+    DrawModel d = expectLikeModel(ArcCall{0, 30, -5, 35, -5, 60, 25, 9}, false);
+    EXPECT_EQ(d.curY, 50);
+    EXPECT_EQ(positionDifference(both, view, d.curX, d.curY), "");
+}
+
+TEST_F(WideArcTest, CallsOutsideTheLimitsWriteNothingElsewhere) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    open({31500, 0, 32139, 399, 0, 0, 1});
+    const std::vector<uint8_t> outside = memoryOutsideDrawingAreas(both, scratch);
+    const ArcCall nothing[] = {
+        {32000, 200, 32100, 150, 32100, 250, 500, 301},   // reaches beyond 16 bits
+        {32000, 200, 32100, 150, 32100, 250, 30000, 5001},  // r + w - 1 beyond 16 bits
+        {32000, 200, 32100, 150, 32100, 250, 32767, 3},
+        {-30000, 200, -29000, 150, -29000, 250, 100, 3},  // far outside the window
+    };
+    for (const ArcCall& c : nothing) {
+        clearScreen(both);
+        drawArc(c);
+        EXPECT_EQ(screenDifference(both, {}), "") << c.describe();
+        EXPECT_TRUE(memoryOutsideDrawingAreas(both, scratch) == outside) << c.describe();
+    }
+    // A point so far away that its distance leaves the exact range gives its
+    // direction halved: the same piece as the halved point.
+    setView({19800, -200, 20439, 199, 0, 0, 1});
+    auto picture = [&](const ArcCall& c) {
+        clearScreen(both);
+        drawArc(c);
+        return screenPixels(both);
+    };
+    const PixelSet far = picture({20000, 0, -20000, 10000, 20000, -150, 120, 40});
+    EXPECT_FALSE(far.empty());
+    EXPECT_EQ(far, picture({20000, 0, 0, 5000, 20000, -150, 120, 40}));
+    EXPECT_TRUE(memoryOutsideDrawingAreas(both, scratch) == outside);
+}
+
+TEST_F(WideArcTest, NoScratchBufferDrawsNothing) {
+    T3100_REQUIRE_BUILT("DrawWideArc");
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            openScreen(both);
+            both.call("CloseDisplay", {});
+        }
+        both.call("SetWindow", {0, 0, 639, 399});
+        both.call("SetOrigin", {0, 0});
+        both.call("MoveTo", {9, 9});
+        const std::vector<uint8_t> outside = memoryOutsideDrawingAreas(both, 0);
+        clearScreen(both);
+        drawArc({300, 200, 400, 150, 400, 250, 40, 21});
+        EXPECT_EQ(screenDifference(both, {}), "") << "round " << round;
+        EXPECT_TRUE(memoryOutsideDrawingAreas(both, 0) == outside) << "round " << round;
+        EXPECT_EQ(positionDifference(both, view, 9, 9), "");
+    }
+}
+
+}  // namespace
+}  // namespace t3100test
