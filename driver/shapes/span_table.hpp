@@ -7,12 +7,12 @@
 // One call of a shape operation:
 //   ScanSpans(SpanRowLimit(), top, bottom, SpanFill::..., walk)
 // which resets the table, lets walk() add the boundary points and draws
-// the rows. The table covers the world rows winYMin .. limit; at zoom 1 the
-// limit is the last window row that lands on the screen, and the 4096 rows
-// the buffer holds are more than the screen has. At other zooms the limit
-// is winYMax, which can exceed 4096 rows; the table then takes the rows in
-// bands of 4096 (the first one at winYMin) and walk() runs once per band
-// that the shape reaches.
+// the rows. The table covers the world rows winYMin .. limit: at zoom 1 the
+// limit is the last window row that lands on the screen, at other zooms it
+// is winYMax, since several world rows share a screen row. The buffer holds
+// 4096 rows; when the range is longer (a large zoom, or an origin far above
+// the screen) the table takes it in bands of 4096, the first at winYMin, and
+// walk() runs once for every band that the shape reaches.
 #pragma once
 #include <cstdint>
 
