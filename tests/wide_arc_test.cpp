@@ -153,6 +153,11 @@ TEST_F(WideArcTest, WidthRules) {
     const PixelSet inside = picture({0, 0, 10, -3, 2, 10, 10, -3});
     EXPECT_EQ(inside, picture({0, 0, 10, -3, 2, 10, 6, 5})) << "w = -3 fills radii 6 .. 10";
     EXPECT_FALSE(inside.empty());
+    // The square of radius 6 misses the window's left edge (-50) while the
+    // band reaches radius 10: the piece is drawn, as its positive-width twin.
+    const PixelSet edge = picture({-57, 0, -50, -3, -48, 10, 10, -3});
+    EXPECT_FALSE(edge.empty());
+    EXPECT_EQ(edge, picture({-57, 0, -50, -3, -48, 10, 6, 5}));
     for (const ArcCall c : {ArcCall{0, 0, 10, -3, 2, 10, 10, -11}, ArcCall{0, 0, 10, -3, 2, 10, 0, 5},
                             ArcCall{0, 0, 10, -3, 2, 10, -4, 9}, ArcCall{0, 0, 10, -3, 2, 10, 10, -21}})
         EXPECT_TRUE(picture(c).empty()) << c.describe();

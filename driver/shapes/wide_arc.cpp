@@ -146,16 +146,17 @@ void DrawWideArc(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
                  int16_t w) {
     const int32_t outer = int32_t{r} + static_cast<int16_t>(w | 1) - 1;
     if (r <= 0 || outer <= 0) return;
-    if (cx - outer > gs.winXMax || cx + outer < gs.winXMin || cy - outer > gs.winYMax ||
-        cy + outer < gs.winYMin)
+    // A negative width puts the band inside r, so the larger of the two radii
+    // bounds it, for the window test too.
+    const int32_t reach = std::max<int32_t>(r, outer);
+    if (cx - reach > gs.winXMax || cx + reach < gs.winXMin || cy - reach > gs.winYMax ||
+        cy + reach < gs.winYMin)
         return;
     const Direction start{int32_t{x1} - cx, int32_t{y1} - cy};
     const Direction end{int32_t{x2} - cx, int32_t{y2} - cy};
     const int16_t side = arcSide(start, end);
     if (side == 0) return;
-    // A negative width puts the band inside r, so the larger radius bounds it.
     // Every point of the band must keep its world coordinates in 16 bits.
-    const int32_t reach = std::max<int32_t>(r, outer);
     if (!fitsWord(cx - reach) || !fitsWord(cx + reach) || !fitsWord(cy - reach) || !fitsWord(cy + reach))
         return;
 

@@ -221,7 +221,10 @@ inline bool modelWideArc(const ArcCall& c, DrawModel& d, SpanModel* tableOut = n
     const int w = static_cast<int16_t>(c.w | 1);
     const int R = c.r + w - 1;
     if (c.r <= 0 || R <= 0) return false;
-    if (c.cx - R > v.xMax || c.cx + R < v.xMin || c.cy - R > v.yMax || c.cy + R < v.yMin) return false;
+    // The bounding square of the larger radius (r itself for a negative width).
+    const int reach = std::max(c.r, R);
+    if (c.cx - reach > v.xMax || c.cx + reach < v.xMin || c.cy - reach > v.yMax || c.cy + reach < v.yMin)
+        return false;
     const int sx = c.x1 - c.cx, sy = c.y1 - c.cy, ex = c.x2 - c.cx, ey = c.y2 - c.cy;
     int side;
     if (sx > 0)
