@@ -157,15 +157,17 @@ void modelOval(Outcome& o, const View& v, int cx, int cy, int rx, int ry, bool f
         modelFilledCircle(o, v, cx, cy, r);
         return;
     }
-    // A filled stadium: the body rectangle, then circular ends of radius r
-    // (each a filled circle with its own window test) when r >= 2.
+    // A filled stadium: the body rectangle, then circular ends (each a
+    // filled circle with its own window test) when r >= 2, whose screen
+    // radius is the body's half-width r mapped by the zoom.
     const int x1 = horizontal ? cx - d : cx, y1 = horizontal ? cy : cy - d;
     const int x2 = horizontal ? cx + d : cx, y2 = horizontal ? cy : cy + d;
     worldRect(o, v, x1 - (horizontal ? 0 : r), y1 - (horizontal ? r : 0), x2 + (horizontal ? 0 : r),
               y2 + (horizontal ? r : 0));
     if (r >= 2) {
-        modelOval(o, v, x2, y2, r, r, true);
-        modelOval(o, v, x1, y1, r, r, true);
+        const int capRadius = r / v.zoom;
+        modelOval(o, v, x2, y2, capRadius, capRadius, true);
+        modelOval(o, v, x1, y1, capRadius, capRadius, true);
     }
     o.curX = x2, o.curY = y2;
 }

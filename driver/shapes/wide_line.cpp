@@ -15,6 +15,7 @@
 #include "driver/shapes/shapes.hpp"
 #include "driver/shapes/span_table.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/mapping.hpp"
 
 namespace drv {
 namespace {
@@ -178,8 +179,12 @@ void drawWideLine(WideLine& l, uint8_t style, int32_t limit) {
         return;  // no body, so no caps either
     }
     if (style == kFilledWithCaps && l.h >= kSmallestCapRadius) {
-        DrawOval(l.x2, l.y2, l.h, l.h, 1);
-        DrawOval(l.x1, l.y1, l.h, l.h, 1);
+        // A filled circle's radius counts in screen pixels at every zoom, the
+        // body's half-width in world units: away from zoom 1 the caps take the
+        // half-width's screen size, so that they line up with the body.
+        const int16_t r = gs.zoom == 1 ? l.h : static_cast<int16_t>(mapRelative(static_cast<uint16_t>(l.h)));
+        DrawOval(l.x2, l.y2, r, r, 1);
+        DrawOval(l.x1, l.y1, r, r, 1);
     }
 }
 

@@ -417,8 +417,10 @@ inline bool modelWideLine(const WideLineCall& c, DrawModel& d, SpanModel* tableO
         tabled = true;
     }
     if (style == 2 && h >= 2) {
-        d.filledCircle(c.x2, c.y2, h);
-        d.filledCircle(c.x1, c.y1, h);
+        // Caps have the screen size of the half-width, like the body.
+        const int r = h / v.zoom;
+        d.filledCircle(c.x2, c.y2, r);
+        d.filledCircle(c.x1, c.y1, r);
     }
     return finish();
 }
