@@ -466,9 +466,9 @@ ParseResult parse(std::string_view text) {
     return result;
 }
 
-std::optional<Error> firstUnbuilt(const Script& script) {
+std::optional<Error> firstUnbuilt(const Script& script, std::span<const drv::EntryInfo> table) {
     for (const Call& c : script.calls) {
-        const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+        const drv::EntryInfo& e = table[static_cast<size_t>(c.slot)];
         if (e.fn == nullptr)
             return Error{c.at, std::string(e.name) + " (slot " + std::to_string(c.slot) + ") is not built yet"};
     }

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,8 @@ inline constexpr uint32_t kDataCapacity = 0xFF00;
 ParseResult parse(std::string_view text);
 
 // The first call whose operation is not built yet, as an error at its name.
-std::optional<Error> firstUnbuilt(const Script& script);
+std::optional<Error> firstUnbuilt(const Script& script,
+                                  std::span<const drv::EntryInfo> table = drv::kEntryTable);
 
 // "FILE:LINE:COL: message"
 std::string format(const std::string& file, const Error& error);

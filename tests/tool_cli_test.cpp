@@ -1,0 +1,289 @@
+// The t3100 tool as a user runs it: the same script on the image and natively
+// gives the same video memory, pictures decode back to it, result lines, the
+// exit statuses, and no output file from a refused script.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/frame/entry_table.hpp"
+#include "host/mz_image.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = T3100_TOOL;
+const std::string kExamples = T3100_EXAMPLES_DIR;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class ToolCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("t3100_cli_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file(const std::string& name) const { return dir_ / name; }
+
+    // The tool with these arguments (already quoted where needed).
+    Outcome tool(const std::string& args) const {
+        const std::string cmd = quote(kTool) + " " + args + " >" + quote(file("stdout").string()) + " 2>" +
+                                quote(file("stderr").string()) + " </dev/null";
+        const int raw = std::system(cmd.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = readFile(file("stdout"));
+        o.err = readFile(file("stderr"));
+        return o;
+    }
+
+    fs::path script(const std::string& name, const std::string& text) const {
+        writeFile(file(name), text);
+        return file(name);
+    }
+
+    // A copy of the image with EntryTable slot `slot` sent to slot `to`'s entry.
+    fs::path patchedImage(int slot, int to) const {
+        const host::MzImage img = host::MzImage::readFile(T3100_DEFAULT_IMAGE);
+        std::string bytes = readFile(T3100_DEFAULT_IMAGE);
+        const size_t table = img.headerBytes() + 0x73;
+        bytes[table + 2 * static_cast<size_t>(slot)] = bytes[table + 2 * static_cast<size_t>(to)];
+        bytes[table + 2 * static_cast<size_t>(slot) + 1] = bytes[table + 2 * static_cast<size_t>(to) + 1];
+        const fs::path p = file("patched.drv");
+        writeFile(p, bytes);
+        return p;
+    }
+
+    fs::path dir_;
+};
+
+constexpr const char* kOpen = "OpenDisplay 2\nSetWindow 0 0 639 399\nSetOrigin 0 0\n";
+
+// Rows of the screen from a 32 KB video memory file, by the screen's layout.
+bool fbPixel(const std::string& fb, int x, int y) {
+    const size_t at = static_cast<size_t>((y % 4) * 0x2000 + (y / 4) * 80 + x / 8);
+    return (static_cast<uint8_t>(fb[at]) & (0x80 >> (x % 8))) != 0;
+}
+
+int litPixels(const std::string& fb) {
+    int n = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) n += fbPixel(fb, x, y);
+    return n;
+}
+
+// Every example script and the demo give the same video memory on both builds,
+// and --compare agrees.
+TEST_F(ToolCli, ImageAndNativeGiveIdenticalFrameBuffers) {
+    std::vector<std::pair<std::string, std::string>> runs;  // name, arguments before the options
+    for (const auto& e : fs::directory_iterator(kExamples))
+        if (e.path().extension() == ".t3100") runs.emplace_back(e.path().filename().string(), "run " + quote(e.path().string()));
+    runs.emplace_back("demo", "demo");
+    ASSERT_GE(runs.size(), 4u) << "the examples and the demo";
+    for (const auto& [name, command] : runs) {
+        SCOPED_TRACE(name);
+        const Outcome image = tool(command + " --fb " + quote(file("image.fb").string()));
+        ASSERT_EQ(image.status, 0) << image.err;
+        const Outcome native = tool(command + " --native --fb " + quote(file("native.fb").string()));
+        ASSERT_EQ(native.status, 0) << native.err;
+        const std::string a = readFile(file("image.fb")), b = readFile(file("native.fb"));
+        ASSERT_EQ(a.size(), 0x8000u);
+        EXPECT_TRUE(a == b) << "the frame buffers differ";
+        EXPECT_GT(litPixels(a), 100) << "the script draws something";
+        EXPECT_EQ(image.out, native.out) << "result lines";
+        const Outcome both = tool(command + " --compare");
+        EXPECT_EQ(both.status, 0) << both.err;
+        EXPECT_EQ(both.out, image.out);
+    }
+}
+
+TEST_F(ToolCli, PicturesDecodeToTheFrameBuffer) {
+    const fs::path s = script("p.t3100", std::string(kOpen) +
+                                             "DrawLine 0 0 639 399\nFillRect 600 0 639 7\nDrawText \"PBM\" 16 300\n"
+                                             "DrawOval 320 200 50 30 1\n");
+    const Outcome o = tool("run " + quote(s.string()) + " --fb " + quote(file("s.fb").string()) + " --pbm " +
+                           quote(file("s.pbm").string()) + " --png " + quote(file("s.png").string()) +
+                           " --scale 2 --palette paper");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string fb = readFile(file("s.fb"));
+    ASSERT_EQ(fb.size(), 0x8000u);
+    ASSERT_GT(litPixels(fb), 1000);
+
+    const std::string pbm = readFile(file("s.pbm"));
+    const std::string header = "P4\n640 400\n";
+    ASSERT_EQ(pbm.substr(0, header.size()), header);
+    ASSERT_EQ(pbm.size(), header.size() + 32000);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool on = (static_cast<uint8_t>(pbm[header.size() + static_cast<size_t>(y) * 80 + static_cast<size_t>(x / 8)]) &
+                             (0x80 >> (x % 8))) != 0;
+            ASSERT_EQ(on, fbPixel(fb, x, y)) << "PBM pixel " << x << "," << y;
+        }
+
+    const std::string png = readFile(file("s.png"));
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+    image.format = PNG_FORMAT_GRAY;
+    ASSERT_EQ(image.width, 1280u);
+    ASSERT_EQ(image.height, 800u);
+    std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) << image.message;
+    for (int py = 0; py < 800; ++py)
+        for (int px = 0; px < 1280; ++px) {
+            const uint8_t want = fbPixel(fb, px / 2, py / 2) ? 0 : 255;  // paper: black ink on white
+            ASSERT_EQ(grey[static_cast<size_t>(py) * 1280 + static_cast<size_t>(px)], want) << "PNG pixel " << px << "," << py;
+        }
+}
+
+TEST_F(ToolCli, CallsWithResultsPrintOneLineEach) {
+    const fs::path s = script("r.t3100", "GetScreenExtents\nOpenDisplay 3\nSetColor 0\nGetColor\nSetZoom 3\nGetZoom\n"
+                                         "GetScratchBuffer\nCopyRows 390 20\nDrawLine 0 0 9 9\nCall 9\n");
+    const Outcome o = tool("run " + quote(s.string()));
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o.out, m, std::regex("scratchSeg=0x([0-9A-F]{4})"))) << o.out;
+    const std::string seg = m[1];
+    EXPECT_EQ(o.out, "GetScreenExtents 639 399\n"
+                     "OpenDisplay openStatus=0 scratchSeg=0x" + seg + "\n"
+                     "GetColor AL=0x00\n"
+                     "GetZoom AX=3\n"
+                     "GetScratchBuffer DX:AX=" + seg + ":0000\n"
+                     "CopyRows 0000:" + seg + " 80\n"
+                     "GetZoom AX=3\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(ToolCli, TracePrintsEveryCallWithItsWords) {
+    const fs::path s = script("t.t3100", "# two calls\nSetColor 3\n\nDrawText \"AB\" 10 -20\n");
+    const Outcome o = tool("run --trace " + quote(s.string()));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::regex trace("(.*):2: SetColor\\(0x03\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}\n"
+                           "(.*):4: DrawText\\([0-9A-F]{4}:0100 \\[3 bytes\\], 10, -20\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(o.err, m, trace)) << o.err;
+    EXPECT_EQ(m[1], s.string());
+    EXPECT_EQ(o.out, "");
+}
+
+TEST_F(ToolCli, RefusedScriptStopsBeforeAnyCallAndWritesNothing) {
+    const fs::path s = script("bad.t3100", std::string(kOpen) + "FillRect 0 0 639 399\nSetColor 300\n");
+    writeFile(file("old.fb"), "previous");
+    const Outcome o = tool("run " + quote(s.string()) + " --png " + quote(file("new.png").string()) + " --fb " +
+                           quote(file("old.fb").string()));
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, s.string() + ":5:10: value 300 does not fit argument 1 of SetColor (byte, 0..255)\n");
+    EXPECT_EQ(o.out, "") << "no call was made";
+    EXPECT_FALSE(fs::exists(file("new.png")));
+    EXPECT_EQ(readFile(file("old.fb")), "previous");
+}
+
+struct ExitCase {
+    const char* what;
+    std::string args;
+    int status;
+    std::string errHas;
+};
+
+TEST_F(ToolCli, ExitStatuses) {
+    const std::string ok = quote(script("ok.t3100", std::string(kOpen) + "FillRect 10 10 20 20\nGetColor\n").string());
+    const std::string color = quote(script("color.t3100", std::string(kOpen) + "GetColor\n").string());
+    const std::string fill = quote(script("fill.t3100", std::string(kOpen) + "DrawLine 0 0 5 5\nFillRect 10 10 20 20\n").string());
+    const std::string unterminated = quote(script("u.t3100", "DrawText \"abc 0 8\n").string());
+    const ExitCase cases[] = {
+        {"a good script", "run " + ok, 0, ""},
+        {"the same natively", "run --native " + ok, 0, ""},
+        {"run --help", "run --help", 0, ""},
+        {"demo --help", "demo --help", 0, ""},
+        {"info --help", "info --help", 0, ""},
+        {"info", "info", 0, ""},
+        {"a bad script", "run " + unterminated, 2, "u.t3100:1:10: unterminated string"},
+        {"no script", "run", 2, "no SCRIPT given"},
+        {"a missing script", "run " + quote(file("none.t3100").string()), 2, "cannot read"},
+        {"an unknown option", "run " + ok + " --colour", 2, "unknown option '--colour'"},
+        {"an option without its value", "run " + ok + " --png", 2, "--png needs a value"},
+        {"a scale out of range", "run " + ok + " --scale 17", 2, "--scale takes a whole number from 1 to 16"},
+        {"a scale that is no number", "demo --scale=x2", 2, "--scale takes a whole number"},
+        {"an unknown palette", "run " + ok + " --palette green", 2, "--palette is amber or paper"},
+        {"native and compare together", "run " + ok + " --native --compare", 2, "exclude each other"},
+        {"two scripts", "run " + ok + " " + ok, 2, "unexpected argument"},
+        {"an unknown command", "draw", 2, "unknown command 'draw'"},
+        {"no command", "", 2, "usage: t3100 COMMAND"},
+        {"a missing image", "run " + ok + " --image " + quote(file("none.drv").string()), 3, "none.drv"},
+        {"info on a missing image", "info " + quote(file("none.drv").string()), 3, "none.drv"},
+        {"info on a file that is not MZ", "info " + ok, 3, "ok.t3100"},
+        {"an unwritable output", "run " + ok + " --png " + quote(file("no/dir/x.png").string()), 3, "x.png"},
+        {"GetColor entering GetZoom on the image", "run --compare " + color + " --image " +
+                                                       quote(patchedImage(drv::findEntry("GetColor"), drv::findEntry("GetZoom")).string()),
+         1, ":4: GetColor(): AL native 0x0F, image 0x01"},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = tool(c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_NE(o.err.find(c.errHas), std::string::npos) << "stderr: " << o.err;
+    }
+    // A memory difference names the call and the first pixel that differs.
+    const Outcome o = tool("run --compare " + fill + " --image " +
+                           quote(patchedImage(drv::findEntry("FillRect"), drv::findEntry("ClearRect")).string()));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(":5: FillRect(10, 10, 20, 20): memory differs in 22 byte(s), the first at 0xB80F1 "
+                         "(native 0x3F, image 0x00), frame buffer offset 0x00F1, pixel x=10 y=12"),
+              std::string::npos)
+        << o.err;
+}
+
+TEST_F(ToolCli, InfoShowsHeaderEntryTableAndLoadEntryCases) {
+    const Outcome o = tool("info --image " + quote(T3100_DEFAULT_IMAGE));
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* want : {"MZ header", "entry CS:IP                        0000:0000",
+                             "-> \"Toshiba 3100  640x400 B&W\"", "ReturnStubs CB CA 0002 CA 0004",
+                             "CA 0012\n", "51: ", "CopyRows", "loaderMagic 0xA55A (quiet)",
+                             "    DOS calls: none\n    printed: nothing", "loaderMagic 0xA55B",
+                             "int 21h AH=09h print", "replyWord 0xEEEE (left as the host set it)"})
+        EXPECT_NE(o.out.find(want), std::string::npos) << want << "\n" << o.out;
+    // replyCode 13 and the EntryTable's address in all three cases.
+    const std::regex reply("replyCode 13, entryTablePtr [0-9A-F]{4}:0073");
+    EXPECT_EQ(std::distance(std::sregex_iterator(o.out.begin(), o.out.end(), reply), std::sregex_iterator()), 3);
+    // The banner is printed for 0xA55B and for any other magic, not for 0xA55A.
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '$') > 0, true);
+    size_t printed = 0;
+    for (size_t at = 0; (at = o.out.find("printed: \"", at)) != std::string::npos; ++at) ++printed;
+    EXPECT_EQ(printed, 2u);
+}
+
+}  // namespace
