@@ -8,6 +8,7 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "host/pc_compare.hpp"
 #include "t3100_image_layout.hpp"
 
 namespace t3100test {
@@ -32,6 +33,14 @@ uint16_t allocateHostBlock(pc::Machine& m, uint16_t paragraphs) {
     return seg;
 }
 
+// The same block on both PCs, or 0 for no paragraphs.
+uint16_t allocateOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
+    if (paragraphs == 0) return 0;
+    const uint16_t seg = allocateHostBlock(a, paragraphs);
+    if (allocateHostBlock(b, paragraphs) != seg) throw std::logic_error("the two PCs gave a block different segments");
+    return seg;
+}
+
 const drv::EntryInfo& entryOf(int slot) {
     if (slot < 0 || slot >= drv::kEntryCount) throw std::out_of_range("no slot " + std::to_string(slot));
     return drv::kEntryTable[static_cast<size_t>(slot)];
@@ -42,30 +51,6 @@ int slotOf(const char* name) {
     if (slot < 0) throw std::invalid_argument(std::string("no operation named ") + name);
     return slot;
 }
-
-// The registers the services take (AX BX CX DX DS ES) and give back (AX BX CX
-// DX, carry). SI, DI and BP are neither read nor set by them, and the image
-// reaches the int with whatever they hold at that point.
-bool sameService(const pc::ServiceCall& a, const pc::ServiceCall& b) {
-    return a.interrupt == b.interrupt && a.in.ax == b.in.ax && a.in.bx == b.in.bx && a.in.cx == b.in.cx &&
-           a.in.dx == b.in.dx && a.in.ds == b.in.ds && a.in.es == b.in.es && a.out.ax == b.out.ax &&
-           a.out.bx == b.out.bx && a.out.cx == b.out.cx && a.out.dx == b.out.dx && a.out.carry == b.out.carry;
-}
-
-std::string describeService(const pc::ServiceCall& c) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf,
-                  "int %02Xh in AX=%04X BX=%04X CX=%04X DX=%04X DS=%04X ES=%04X out AX=%04X BX=%04X CX=%04X "
-                  "DX=%04X CF=%d",
-                  c.interrupt, c.in.ax, c.in.bx, c.in.cx, c.in.dx, c.in.ds, c.in.es, c.out.ax, c.out.bx, c.out.cx,
-                  c.out.dx, c.out.carry ? 1 : 0);
-    return buf;
-}
-
-// Range [begin, end) of linear memory left out of the comparison.
-struct Gap {
-    uint32_t begin, end;
-};
 
 }  // namespace
 
@@ -79,6 +64,7 @@ std::string describeCall(int slot, std::span<const uint16_t> words) {
 Both::Both(const BothOptions& options)
     : native_(options.config),
       image_(options.config),
+      lowHostSeg_(allocateOnBoth(native_, image_, options.lowHostParagraphs)),
       nativeDriver_(native_),
       imageDriver_(image_, options.imagePath) {
     // The native driver has just put its statics back to their load-time
@@ -189,77 +175,21 @@ bool Both::compareGraphicsState(const std::string& what) {
 }
 
 bool Both::compareMemory(const std::string& what) {
-    // The driver's block holds the image on one PC and a placeholder on the
-    // other; the stack block is the image host's own stack. Their arena
-    // headers are compared. The driver's block is taken at its current size,
-    // which LoadEntry may have changed.
-    const uint16_t driverSeg = imageDriver_.segment();
-    const uint16_t driverParagraphs = image_.memory().read16(static_cast<uint16_t>(driverSeg - 1), 3);
-    Gap gaps[] = {
-        {pc::linear(driverSeg, 0), pc::linear(driverSeg, 0) + driverParagraphs * 16u},
-        {pc::linear(imageDriver_.stackSegment(), 0),
-         pc::linear(imageDriver_.stackSegment(), 0) + host::ImageDriver::kStackParagraphs * 16u},
-    };
+    const std::vector<host::diff::MemoryRange> compared = host::diff::rangesOutside(host::diff::rangesOfTheBuilds(image_, imageDriver_));
     const uint8_t* a = native_.memory().data();
     uint8_t* b = image_.memory().data();
-
-    std::sort(std::begin(gaps), std::end(gaps), [](const Gap& x, const Gap& y) { return x.begin < y.begin; });
-    std::vector<Gap> compared;
-    uint32_t from = 0;
-    for (const Gap& g : gaps) {
-        if (g.begin > from) compared.push_back({from, std::min(g.begin, pc::kMemorySize)});
-        from = std::max(from, g.end);
-    }
-    if (from < pc::kMemorySize) compared.push_back({from, pc::kMemorySize});
-
-    uint32_t differing = 0, first = 0;
-    for (const Gap& r : compared) {
-        if (std::memcmp(a + r.begin, b + r.begin, r.end - r.begin) == 0) continue;
-        for (uint32_t addr = r.begin; addr < r.end; ++addr) {
-            if (a[addr] == b[addr]) continue;
-            if (differing++ == 0) first = addr;
-        }
-    }
-    if (differing == 0) return true;
-    ADD_FAILURE() << what << ": memory differs in " << differing << " byte(s), the first at "
-                  << describeAddress(first, a[first], b[first]);
+    const host::diff::MemoryDifference d = host::diff::diffMemory(a, b, compared);
+    if (d.count == 0) return true;
+    ADD_FAILURE() << what << ": memory differs in " << d.count << " byte(s), the first at "
+                  << describeAddress(d.first, a[d.first], b[d.first]);
     // Bring the image's PC level with the native one, so that the next call
     // reports only what it changes itself.
-    for (const Gap& r : compared) std::memcpy(b + r.begin, a + r.begin, r.end - r.begin);
+    host::diff::levelMemory(b, a, compared);
     return false;
 }
 
 std::string Both::describeAddress(uint32_t addr, uint8_t nativeByte, uint8_t imageByte) const {
-    std::string s = hex(addr, 5) + " (native " + hex(nativeByte, 2) + ", image " + hex(imageByte, 2) + ")";
-    if (addr >= kVideoBase && addr < kVideoBase + pc::kVideoBytes) {
-        const uint32_t off = addr - kVideoBase;
-        const uint32_t bank = off / kBankBytes, inBank = off % kBankBytes;
-        s += ", frame buffer offset " + hex(off);
-        if (inBank < kRowBytes * (kScreenHeight / 4)) {
-            const uint8_t bits = nativeByte ^ imageByte;
-            int bit = 0;
-            while (!(bits & (0x80 >> bit))) ++bit;
-            const uint32_t x = inBank % kRowBytes * 8 + static_cast<uint32_t>(bit);
-            const uint32_t y = inBank / kRowBytes * 4 + bank;
-            s += ", pixel x=" + std::to_string(x) + " y=" + std::to_string(y);
-        } else {
-            s += " (past the last row of its bank)";
-        }
-        return s;
-    }
-    const uint32_t host = pc::linear(hostSeg_, 0);
-    bool damaged = false;
-    for (const pc::Dos::Arena& arena : native_.dos().arenas(&damaged)) {
-        const uint32_t header = arena.header * 16u;
-        const uint32_t end = header + 16u + arena.size * 16u;
-        if (addr < header || addr >= end) continue;
-        if (addr < header + 16) return s + ", arena header at segment " + hex(arena.header);
-        const uint16_t seg = static_cast<uint16_t>(arena.header + 1);
-        s += header + 16 == host ? ", host block" : ", block " + hex(seg) + (arena.owner ? "" : " (free)");
-        return s + " offset " + hex(addr - (header + 16));
-    }
-    if (damaged) s += " (the native arena chain is damaged)";
-    return s;
+    return host::diff::describeAddress(native_, hostSeg_, addr, nativeByte, imageByte);
 }
 
 bool Both::compareOutput(const std::string& what) {
@@ -280,15 +210,7 @@ bool Both::compareLogs(const std::string& what) {
     const auto& b = image_.log();
     if (a.size() < nativeLogSeen_) nativeLogSeen_ = 0;  // cleared by the test
     if (b.size() < imageLogSeen_) imageLogSeen_ = 0;
-    const size_t na = a.size() - nativeLogSeen_, nb = b.size() - imageLogSeen_;
-    std::string diff;
-    for (size_t k = 0; k < std::max(na, nb); ++k) {
-        const pc::ServiceCall* x = k < na ? &a[nativeLogSeen_ + k] : nullptr;
-        const pc::ServiceCall* y = k < nb ? &b[imageLogSeen_ + k] : nullptr;
-        if (x && y && sameService(*x, *y)) continue;
-        diff += "\n  service call " + std::to_string(k) + ": native " + (x ? describeService(*x) : "none") +
-                "\n                  image  " + (y ? describeService(*y) : "none");
-    }
+    const std::string diff = host::diff::diffServiceLogs(a, nativeLogSeen_, b, imageLogSeen_);
     nativeLogSeen_ = a.size();
     imageLogSeen_ = b.size();
     if (diff.empty()) return true;

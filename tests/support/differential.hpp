@@ -31,6 +31,10 @@ struct BothOptions {
     pc::MachineConfig config{};
     bool runLoadEntry = true;  // LoadEntry with magic 0xA55A at construction
     uint16_t hostParagraphs = 0x1000;
+    // A second host block taken before the driver's, so that the driver lies
+    // above it (0: none). The fuzzers' layout: with 0x1000 paragraphs the
+    // driver starts above the first 64 KB.
+    uint16_t lowHostParagraphs = 0;
     std::string imagePath = T3100_DEFAULT_IMAGE;
 };
 
@@ -68,6 +72,8 @@ public:
 
     // The host data block, the same segment on both PCs.
     uint16_t hostSeg() const { return hostSeg_; }
+    // The block below the driver's (0 when BothOptions asked for none).
+    uint16_t lowHostSeg() const { return lowHostSeg_; }
     void poke(uint16_t offset, std::span<const uint8_t> bytes);
     void poke(uint16_t offset, std::initializer_list<uint8_t> bytes);
     void pokeWord(uint16_t offset, uint16_t value);
@@ -96,6 +102,7 @@ private:
 
     pc::Machine native_;
     pc::Machine image_;
+    uint16_t lowHostSeg_;  // taken before the drivers' blocks
     native::NativeDriver nativeDriver_;
     host::ImageDriver imageDriver_;
     uint16_t hostSeg_ = 0;

@@ -1,0 +1,102 @@
+// libFuzzer target: a short sequence of driver calls (fuzz/call_sequence.hpp)
+// run on both builds in lockstep (fuzz/lockstep.hpp). Any fault, difference
+// or ownership breach prints the layout and the steps as a regression-table
+// entry and aborts. T3100_FUZZ_TRACE=1 prints every step before it runs
+// (to reproduce a sanitizer report); T3100_FUZZ_STRICT_FRAME_BUFFER=1 lets
+// the driver write the frame buffer only while mode 74h is set. At exit the
+// number of calls run and the largest instruction count of one image call go
+// to stderr.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/frame/entry_table.hpp"
+#include "fuzz/call_sequence.hpp"
+#include "fuzz/lockstep.hpp"
+#include "host/pc_compare.hpp"
+
+namespace {
+
+// Instructions one image call may take before it counts as a runaway.
+constexpr uint64_t kInstructionLimit = 20'000'000;
+
+struct Totals {
+    uint64_t inputs = 0, calls = 0, maxInstructions = 0;
+    int maxSlot = 0;
+    bool trace = false;
+    bool strictFrameBuffer = false;
+};
+Totals totals;
+
+void printTotals() {
+    std::fprintf(stderr, "t3100 call-sequence fuzzer: %llu calls in %llu inputs; largest image call %llu instructions (%s)\n",
+                 static_cast<unsigned long long>(totals.calls), static_cast<unsigned long long>(totals.inputs),
+                 static_cast<unsigned long long>(totals.maxInstructions),
+                 totals.maxSlot == host::kLoadEntrySlot ? "LoadEntry"
+                                                        : drv::kEntryTable[static_cast<size_t>(totals.maxSlot)].name);
+}
+
+// T3100.DRV as it was when the fuzzer started, in memory: a rebuild while
+// the fuzzer runs does not reach it.
+std::string imageCopy;
+
+std::string copyImage() {
+    std::ifstream in(T3100_DEFAULT_IMAGE, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const int fd = memfd_create("T3100.DRV", 0);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        std::fprintf(stderr, "cannot copy %s\n", T3100_DEFAULT_IMAGE);
+        std::abort();
+    }
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+std::string layoutLine(const fuzz::Layout& layout, const fuzz::Lockstep& pcs) {
+    return "lowHostParagraphs " + host::diff::hexWord(layout.lowHostParagraphs) + ", hostParagraphs " +
+           host::diff::hexWord(pcs.hostParagraphs()) + ", startVideoMode " + host::diff::hexWord(layout.startVideoMode, 2);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    totals.trace = std::getenv("T3100_FUZZ_TRACE") != nullptr;
+    totals.strictFrameBuffer = std::getenv("T3100_FUZZ_STRICT_FRAME_BUFFER") != nullptr;
+    std::atexit(printTotals);
+    imageCopy = copyImage();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::CallSequence sequence({data, size});
+    fuzz::Layout layout = sequence.layout();
+    if (totals.strictFrameBuffer) layout.frameBuffer = host::OwnershipCheck::FrameBuffer::WhileGraphicsMode;
+    fuzz::Lockstep pcs(layout, kInstructionLimit, imageCopy);
+    ++totals.inputs;
+    if (totals.trace) std::fprintf(stderr, "layout: %s\n", layoutLine(layout, pcs).c_str());
+    std::vector<fuzz::Step> done;
+    while (std::optional<fuzz::Step> step = sequence.next(fuzz::aimAt(pcs))) {
+        done.push_back(*step);
+        if (totals.trace) std::fprintf(stderr, "    %s,\n", fuzz::describeStep(*step).c_str());
+        if (step->poke) {
+            pcs.poke(step->seg, step->off, step->bytes);
+            continue;
+        }
+        const std::string failure = pcs.call(step->slot, step->words);
+        ++totals.calls;
+        if (pcs.lastInstructions() > totals.maxInstructions) {
+            totals.maxInstructions = pcs.lastInstructions();
+            totals.maxSlot = step->slot;
+        }
+        if (failure.empty()) continue;
+        std::fprintf(stderr, "\n%s\n\nlayout: %s\nsteps:\n", failure.c_str(), layoutLine(layout, pcs).c_str());
+        for (const fuzz::Step& s : done) std::fprintf(stderr, "    %s,\n", fuzz::describeStep(s).c_str());
+        std::abort();
+    }
+    return 0;
+}

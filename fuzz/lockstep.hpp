@@ -1,0 +1,82 @@
+// Both builds of the driver in lockstep, for the fuzzers: the native driver
+// on one emulated PC and T3100.DRV through the emulated CPU on another, set
+// up alike. Every call runs on both and is then checked: no CPU fault or
+// runaway and the calling convention kept (image), the same results, memory,
+// DOS output and service calls (both), and memory ownership (each PC).
+// Failures come back as text instead of test assertions.
+//
+// Layout of each PC: a low host block first (so that the driver starts
+// above the first 64 KB and no far pointer below it can reach the driver),
+// then the driver's block, the image host's stack block and the host block.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/image_driver.hpp"
+#include "host/ownership_check.hpp"
+#include "native/native_driver.hpp"
+#include "pc/services.hpp"
+
+namespace fuzz {
+
+struct Layout {
+    uint16_t lowHostParagraphs = 0x1000;
+    // Free paragraphs left after the host block (0: a host block of
+    // 0x1000 paragraphs, leaving the rest free).
+    uint16_t leaveFree = 0;
+    uint8_t startVideoMode = 7;
+    // When the driver may write the frame buffer (host/ownership_check.hpp).
+    host::OwnershipCheck::FrameBuffer frameBuffer = host::OwnershipCheck::FrameBuffer::Always;
+};
+
+class Lockstep {
+public:
+    static constexpr uint16_t kQuietMagic = 0xA55A;
+    static constexpr uint16_t kHandshakeOffset = 0;
+    static constexpr uint16_t kDefaultHostParagraphs = 0x1000;
+
+    Lockstep(const Layout& layout, uint64_t instructionLimit, const std::string& imagePath = T3100_DEFAULT_IMAGE);
+
+    // The operation of `slot` (host::kLoadEntrySlot: LoadEntry, words seg
+    // and off of the HandshakeBlock) on both builds, then every check. The
+    // failures, one per line; empty when the call passed them all.
+    std::string call(int slot, std::span<const uint16_t> words);
+    // The host writes bytes at seg:off on both PCs (offsets wrap in the segment).
+    void poke(uint16_t seg, uint16_t off, std::span<const uint8_t> bytes);
+
+    uint16_t hostSeg() const { return hostSeg_; }
+    uint16_t hostParagraphs() const { return hostParagraphs_; }
+    uint16_t lowHostSeg() const { return lowHostSeg_; }
+    uint16_t driverSeg() const { return imageDriver_.segment(); }
+    // First segment past the image host's stack block.
+    uint16_t stackEnd() const {
+        return static_cast<uint16_t>(imageDriver_.stackSegment() + host::ImageDriver::kStackParagraphs);
+    }
+    uint64_t lastInstructions() const { return lastInstructions_; }
+
+    pc::Machine& nativePc() { return native_; }
+    pc::Machine& imagePc() { return image_; }
+
+    // Two PCs and the checker's memory copy, kept from one Lockstep to the
+    // next (one per start video mode) so that an input costs no fresh 3 MiB;
+    // so only one Lockstep lives at a time.
+    struct Rig;
+
+private:
+    Rig& rig_;
+    pc::Machine& native_;
+    pc::Machine& image_;
+    uint16_t lowHostSeg_;
+    native::NativeDriver nativeDriver_;
+    host::ImageDriver imageDriver_;
+    uint16_t hostSeg_ = 0;
+    uint16_t hostParagraphs_ = 0;
+    size_t nativeOutputSeen_ = 0, imageOutputSeen_ = 0;
+    size_t nativeLogSeen_ = 0, imageLogSeen_ = 0;
+    uint64_t lastInstructions_ = 0;
+    host::OwnershipCheck::FrameBuffer frameBuffer_;
+};
+
+}  // namespace fuzz
