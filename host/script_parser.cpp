@@ -1,5 +1,6 @@
 #include "host/script_parser.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace host::script {
@@ -320,8 +321,9 @@ Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token&
         if (t.bytes.size() > 255)
             r.fail(t.at, "a length-prefixed string holds at most 255 characters, this one has " +
                              std::to_string(t.bytes.size()));
-        a.data.push_back(static_cast<uint8_t>(t.bytes.size()));
-        a.data.insert(a.data.end(), t.bytes.begin(), t.bytes.end());
+        a.data.resize(t.bytes.size() + 1);
+        a.data[0] = static_cast<uint8_t>(t.bytes.size());
+        std::copy(t.bytes.begin(), t.bytes.end(), a.data.begin() + 1);
     } else if (t.kind == TokenKind::String && kind == ParamKind::ZeroText) {
         a.data = std::move(t.bytes);
         a.data.push_back(0);

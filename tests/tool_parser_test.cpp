@@ -2,6 +2,7 @@
 // refuses with the message and position of the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -28,8 +29,9 @@ struct Accepted {
 };
 
 std::vector<uint8_t> counted(const std::string& s) {
-    std::vector<uint8_t> v{static_cast<uint8_t>(s.size())};
-    v.insert(v.end(), s.begin(), s.end());
+    std::vector<uint8_t> v(s.size() + 1);
+    v[0] = static_cast<uint8_t>(s.size());
+    std::copy(s.begin(), s.end(), v.begin() + 1);
     return v;
 }
 
