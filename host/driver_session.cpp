@@ -41,17 +41,10 @@ const char* buildName(Build b) { return b == Build::Image ? "image" : "native"; 
 
 DriverSession::DriverSession(Build build, const std::string& imagePath, const pc::MachineConfig& config)
     : build_(build), machine_(config) {
-    if (build_ == Build::Image) {
+    if (build_ == Build::Image)
         image_ = std::make_unique<ImageDriver>(machine_, imagePath);
-        driverSeg_ = image_->segment();
-        stackSeg_ = image_->stackSegment();
-    } else {
+    else
         native_ = std::make_unique<native::NativeDriver>(machine_);
-        driverSeg_ = native_->segment();
-        // The native driver takes the stack block right after its own block.
-        const uint16_t driverParagraphs = machine_.memory().read16(static_cast<uint16_t>(driverSeg_ - 1), 3);
-        stackSeg_ = static_cast<uint16_t>(driverSeg_ + driverParagraphs + 1);
-    }
     hostSeg_ = allocate(machine_, HostLayout::kParagraphs, "the host data block");
     machine_.memory().write16(hostSeg_, HostLayout::kHandshake + 6, HostLayout::kQuietMagic);
     loadAx_ = image_ ? image_->loadEntry(hostSeg_, HostLayout::kHandshake)
@@ -108,17 +101,6 @@ CallRecord DriverSession::run(const script::Call& c) {
 
 std::span<const uint8_t> DriverSession::videoMemory() const {
     return {machine_.memory().data() + pc::linear(pc::kVideoSegment, 0), pc::kVideoBytes};
-}
-
-std::vector<MemoryRange> DriverSession::buildPrivateRanges() const {
-    const pc::Memory& mem = machine_.memory();
-    std::vector<MemoryRange> ranges;
-    for (const uint16_t seg : {driverSeg_, stackSeg_}) {
-        const uint32_t begin = pc::linear(seg, 0);
-        const uint16_t paragraphs = mem.read16(static_cast<uint16_t>(seg - 1), 3);
-        ranges.push_back({begin, begin + paragraphs * 16u});
-    }
-    return ranges;
 }
 
 std::string describeResult(const script::Call& c, const CallRecord& r) {

@@ -53,11 +53,6 @@ struct CallRecord {
     uint16_t descriptor[3] = {};
 };
 
-// A range of linear memory [begin, end).
-struct MemoryRange {
-    uint32_t begin, end;
-};
-
 class DriverSession {
 public:
     explicit DriverSession(Build build, const std::string& imagePath = T3100_DEFAULT_IMAGE,
@@ -84,16 +79,15 @@ public:
     // The 32 KB of video memory at 0xB800.
     std::span<const uint8_t> videoMemory() const;
 
-    // The driver's block and the host's stack block: on the image they hold
-    // the image and its stack, natively a placeholder and nothing.
-    std::vector<MemoryRange> buildPrivateRanges() const;
+    // The image's driver (image sessions; nullptr natively).
+    const ImageDriver* imageDriver() const { return image_.get(); }
 
 private:
     Build build_;
     pc::Machine machine_;
     std::unique_ptr<native::NativeDriver> native_;
     std::unique_ptr<ImageDriver> image_;
-    uint16_t driverSeg_ = 0, stackSeg_ = 0, hostSeg_ = 0;
+    uint16_t hostSeg_ = 0;
     uint16_t loadAx_ = 0;
 };
 

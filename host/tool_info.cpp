@@ -5,7 +5,7 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "host/image_driver.hpp"
-#include "host/machine_compare.hpp"
+#include "host/pc_compare.hpp"
 #include "host/mz_image.hpp"
 #include "host/tool_commands.hpp"
 
@@ -69,7 +69,7 @@ std::string describeDosCall(const pc::ServiceCall& c) {
                       c.in.dx);
         return buf;
     }
-    return host::describeService(c);
+    return host::diff::describeService(c);
 }
 
 void printHeader(const host::MzImage& img) {

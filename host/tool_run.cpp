@@ -198,8 +198,7 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
                          imagePath.c_str(), imageBytes, nativeBytes);
             return kExitDifference;
         }
-        comparer = std::make_unique<host::MachineComparer>(native->machine(), image->machine(),
-                                                           image->buildPrivateRanges(), image->hostSeg());
+        comparer = std::make_unique<host::MachineComparer>(*native, *image);
         std::optional<std::string> d = comparer->difference();
         if (!d && native->loadEntryResult() != image->loadEntryResult())
             d = "AX native " + hex4(native->loadEntryResult()) + ", image " + hex4(image->loadEntryResult());
