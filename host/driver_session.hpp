@@ -5,9 +5,13 @@
 // session places each call's data in the host data block, supplies the
 // out-pointers and reads back what the driver wrote through them.
 //
-//   host::DriverSession s(host::Build::Native);
-//   s.call("OpenDisplay", ...) or s.run(parsedCall)
-//   s.videoMemory()   the 32 KB at 0xB800
+//   host::DriverSession s(host::Build::Image);   // T3100.DRV on the emulated CPU
+//   for (const auto& c : host::script::parse(text).script.calls) s.run(c);
+//   s.call(drv::findEntry("GetZoom"), {});       // or raw words by slot
+//   s.videoMemory();                             // the 32 KB at 0xB800
+//
+// Image sessions may exist side by side; native ones one at a time, since
+// the native driver's statics exist once.
 #pragma once
 #include <cstdint>
 #include <memory>
