@@ -4,7 +4,6 @@
 // the image's is compared with it byte by byte.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,7 +121,8 @@ drv::GraphicsState withoutRestoredFields(drv::GraphicsState g) {
     return g;
 }
 
-bool sameBytes(const drv::GraphicsState& a, const drv::GraphicsState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Field by field: a copied record's padding bytes need not be copied.
+bool sameFields(const drv::GraphicsState& a, const drv::GraphicsState& b) { return a == b; }
 
 TEST(SpineState, RestoreBeforeAnySaveGivesTheInitialCopy) {
     Both both;
@@ -134,7 +134,7 @@ TEST(SpineState, RestoreBeforeAnySaveGivesTheInitialCopy) {
     expectDrawingState(drv::gs, 0x0F, {0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(drv::gs.zoom, 1);
     EXPECT_EQ(getColor(both), 0x0F);
-    EXPECT_TRUE(sameBytes(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
+    EXPECT_TRUE(sameFields(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
     EXPECT_TRUE(both.compareGraphicsState("after RestoreState"));
 }
 
@@ -161,7 +161,7 @@ TEST(SpineState, SaveKeepsOneLevelAndRestoreRepeats) {
         both.call("RestoreState", {});
         expectDrawingState(drv::gs, 0x0F, {0, 0, 10, 20, 30, 40, 7, 8});
         EXPECT_EQ(getColor(both), 0x0F);
-        EXPECT_TRUE(sameBytes(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
+        EXPECT_TRUE(sameFields(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
         EXPECT_TRUE(both.compareGraphicsState("after RestoreState"));
     }
 }
@@ -178,7 +178,7 @@ TEST(SpineNullEntry, ChangesNothingWhateverItsArguments) {
         const std::vector<uint8_t> screen(both.frameBuffer().begin(), both.frameBuffer().end());
         const size_t logBefore = both.native().log().size();
         both.call("NullEntry", {w[0], w[1], w[2]});
-        EXPECT_TRUE(sameBytes(drv::gs, before));
+        EXPECT_TRUE(sameFields(drv::gs, before));
         EXPECT_TRUE(std::equal(screen.begin(), screen.end(), both.frameBuffer().begin()));
         EXPECT_EQ(both.native().log().size(), logBefore);
         EXPECT_TRUE(both.compareGraphicsState("after NullEntry"));

@@ -16,6 +16,7 @@ struct SavedState {
     int16_t curX = 0, curY = 0;
     int16_t winXMin = 0, winYMin = 0, winXMax = 0, winYMax = 0;
     int16_t originX = 0, originY = 0;
+    bool operator==(const SavedState&) const = default;
 };
 
 struct GraphicsState {
@@ -36,6 +37,7 @@ struct GraphicsState {
     uint8_t savedVideoMode = 7, savedVideoPage = 0;
     WriteMode writeMode = WriteMode::Or;
     uint16_t scratchSeg = 0;        // segment of scratchStart and scratchHalf; 0 = none
+    bool operator==(const GraphicsState&) const = default;
 };
 
 inline constexpr int16_t kMaxX = 639;
