@@ -3,12 +3,20 @@
 // and the same operation called natively.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_count.hpp"
 #include "driver/frame/entry_table.hpp"
 #include "host/image_driver.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
 
 namespace {
+
+// Calls per second, and the operator new calls one call makes.
+template <class Call>
+void countCalls(benchmark::State& state, Call&& oneCall) {
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    state.counters["allocs/iter"] = bench::allocationsPerRun(oneCall);
+}
 
 constexpr uint16_t kNullArgs[3] = {1, 2, 3};
 constexpr uint16_t kColorArgs[1] = {15};
@@ -22,6 +30,7 @@ void callImage(benchmark::State& state, const char* name, std::span<const uint16
         benchmark::DoNotOptimize(image.call(slot, words));
         instructions += image.lastInstructions();
     }
+    countCalls(state, [&] { image.call(slot, words); });
     state.counters["instructions/call"] =
         benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kAvgIterations);
 }
@@ -33,6 +42,7 @@ void ImageReturnStub(benchmark::State& state) {
     host::ImageDriver image(machine);
     const host::FarAddress stub{image.segment(), 0x57};
     for (auto _ : state) benchmark::DoNotOptimize(image.callFar(stub, {}));
+    countCalls(state, [&] { image.callFar(stub, {}); });
 }
 
 void callNative(benchmark::State& state, const char* name, std::span<const uint16_t> words) {
@@ -40,6 +50,7 @@ void callNative(benchmark::State& state, const char* name, std::span<const uint1
     native::NativeDriver driver(machine);
     const int slot = drv::findEntry(name);
     for (auto _ : state) benchmark::DoNotOptimize(driver.call(slot, words));
+    countCalls(state, [&] { driver.call(slot, words); });
 }
 
 void ImageNullEntry(benchmark::State& s) { callImage(s, "NullEntry", kNullArgs); }

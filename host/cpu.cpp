@@ -44,23 +44,14 @@ unsigned portAccess(x86emu_t* emu, u32 port, u32* val, unsigned kind) {
     return 0;
 }
 
-unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
+// Accesses the fast path below leaves: port I/O, and memory accesses that
+// cross the 1 MiB wrap.
+[[gnu::noinline]] unsigned otherAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
     const unsigned kind = type & ~0xFFu;
     if (kind > X86EMU_MEMIO_X) return portAccess(emu, addr, val, kind);
     const unsigned size = type & 0xFF;
     const uint32_t bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
     uint8_t* mem = owner(emu).memory();
-    // Every instruction byte comes through here: a plain copy unless the
-    // access crosses the 1 MiB wrap (the host is little-endian like the x86).
-    if (addr + bytes <= pc::kMemorySize) {
-        if (kind == X86EMU_MEMIO_W) {
-            std::memcpy(mem + addr, val, bytes);
-        } else {
-            *val = 0;
-            std::memcpy(val, mem + addr, bytes);
-        }
-        return 0;
-    }
     if (kind == X86EMU_MEMIO_W) {
         for (uint32_t i = 0; i < bytes; ++i) mem[(addr + i) & kAddressMask] = static_cast<uint8_t>(*val >> (8 * i));
     } else {
@@ -69,6 +60,49 @@ unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
         *val = v;
     }
     return 0;
+}
+
+// Every instruction byte and every data access comes through here, so the
+// common case is one switch and one fixed-size copy (the host is
+// little-endian like the x86).
+unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
+    if (addr <= pc::kMemorySize - 4) {
+        uint8_t* p = owner(emu).memory() + addr;
+        switch (type) {
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_8_NOPERM:
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_8_NOPERM:
+            *val = *p;
+            return 0;
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_16:
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_16: {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            *val = v;
+            return 0;
+        }
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_32:
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_32:
+            std::memcpy(val, p, 4);
+            return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_8:
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_8_NOPERM:
+            *p = static_cast<uint8_t>(*val);
+            return 0;
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_16: {
+            const auto v = static_cast<uint16_t>(*val);
+            std::memcpy(p, &v, 2);
+            return 0;
+        }
+        case X86EMU_MEMIO_W | X86EMU_MEMIO_32:
+            std::memcpy(p, val, 4);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return otherAccess(emu, addr, val, type);
 }
 
 pc::Regs serviceRegisters(const x86emu_t* emu) {

@@ -83,7 +83,7 @@ FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t>
     return last_;
 }
 
-void ImageDriver::checkConvention(const std::string& what, std::span<const uint16_t> words, bool wide) const {
+void ImageDriver::checkConvention(int slot, std::span<const uint16_t> words, bool wide) const {
     const CpuRegisters& a = last_.after;
     const CpuRegisters& b = kCallerRegisters;
     std::string faults;
@@ -104,7 +104,9 @@ void ImageDriver::checkConvention(const std::string& what, std::span<const uint1
     for (const Kept& k : kept)
         if ((wide || !k.wideOnly) && k.before != k.after)
             fault(std::string(k.name) + " changed from " + hex4(k.before) + " to " + hex4(k.after));
-    if (!faults.empty()) throw ImageCallError(what + ": " + faults);
+    // The name is put together only for a fault: a call that keeps the
+    // convention allocates nothing.
+    if (!faults.empty()) throw ImageCallError((slot < 0 ? std::string("LoadEntry") : slotName(slot)) + ": " + faults);
 }
 
 uint16_t ImageDriver::loadEntry(uint16_t seg, uint16_t off) {
@@ -114,7 +116,7 @@ uint16_t ImageDriver::loadEntry(uint16_t seg, uint16_t off) {
     } catch (const CpuFault& e) {
         throw ImageCallError(std::string("LoadEntry: ") + e.what());
     }
-    checkConvention("LoadEntry", words, false);
+    checkConvention(-1, words, false);
     pc::Memory& mem = machine_.memory();
     entryTable_ = {mem.read16(seg, static_cast<uint16_t>(off + kTableSegmentAt)),
                    mem.read16(seg, static_cast<uint16_t>(off + kTableOffsetAt))};
@@ -133,7 +135,7 @@ native::CallResult ImageDriver::call(int slot, std::span<const uint16_t> words, 
     } catch (const CpuFault& f) {
         throw ImageCallError(slotName(slot) + ": " + f.what());
     }
-    checkConvention(slotName(slot), words, true);
+    checkConvention(slot, words, true);
     return {last_.after.ax, last_.after.dx};
 }
 

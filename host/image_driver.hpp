@@ -77,7 +77,8 @@ public:
     uint64_t lastInstructions() const { return last_.instructions; }
 
 private:
-    void checkConvention(const std::string& what, std::span<const uint16_t> words, bool wide) const;
+    // Throws ImageCallError naming the operation of the slot (-1: LoadEntry).
+    void checkConvention(int slot, std::span<const uint16_t> words, bool wide) const;
 
     pc::Machine& machine_;
     MzImage image_;

@@ -8,6 +8,9 @@
 //   uint8_t fbRead(uint16_t off);            void fbWrite(uint16_t off, uint8_t v);
 //   void fbOr(uint16_t off, uint8_t v);       void fbXor(uint16_t off, uint8_t v);
 //   void fbAnd(uint16_t off, uint8_t v);
+//   void fbFill(uint16_t off, uint8_t v, uint16_t count)     count bytes set to v
+//   void fbXorFill(uint16_t off, uint8_t v, uint16_t count)  count bytes XORed with v
+//     runs move upwards and stay inside the 32 KB
 // Far memory (host memory, the ScratchBuffer and ZoomTable blocks):
 //   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
 //   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)

@@ -56,20 +56,41 @@ inline uint16_t rowDownAfterCopy(uint16_t o) {
     return o;
 }
 
+// Runs body(offset) for rows of one byte column from the row at offset o
+// downwards, `rows` rows in all (at least 1), the rows of each bank
+// together: four passes, each stepping 80 bytes down its bank. Consecutive
+// screen rows lie 8 KB apart, so the write to one row would hold up the read
+// of the next one; rows 80 bytes apart do not. Every row is visited once.
+template <class Body>
+inline void forEachRowByBank(uint16_t o, uint16_t rows, Body&& body) {
+    for (uint16_t pass = 0; pass < 4 && pass < rows; ++pass) {
+        uint16_t p = o;
+        for (uint16_t n = static_cast<uint16_t>((rows - pass + 3) >> 2); n != 0; --n) {
+            body(p);
+            p = static_cast<uint16_t>(p + kRowBytes);
+        }
+        o = rowDown(o);
+    }
+}
+
 // Combining rules. put() combines a pattern into one byte; whole() writes a
-// byte that the pattern covers completely.
+// byte that the pattern covers completely; wholeRun() writes n such bytes
+// from o upwards as one block.
 struct OrRule {
     static void put(uint16_t o, uint8_t p) { port::fbOr(o, p); }
     static void whole(uint16_t o) { port::fbWrite(o, 0xFF); }
+    static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0xFF, n); }
 };
 struct XorRule {  // also the invert rule
     static void put(uint16_t o, uint8_t p) { port::fbXor(o, p); }
     static void whole(uint16_t o) { port::fbXor(o, 0xFF); }
+    static void wholeRun(uint16_t o, uint16_t n) { port::fbXorFill(o, 0xFF, n); }
 };
 using InvertRule = XorRule;
 struct ClearRule {
     static void put(uint16_t o, uint8_t p) { port::fbAnd(o, static_cast<uint8_t>(~p)); }
     static void whole(uint16_t o) { port::fbWrite(o, 0); }
+    static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0, n); }
 };
 
 // Runs body.template operator()<Rule>() with the rule of the WriteMode in
@@ -107,8 +128,11 @@ inline void rowSpan(uint16_t o, uint16_t x1, uint16_t x2) {
     } else {
         n = static_cast<uint16_t>(x2 - x1);
     }
-    for (uint16_t i = n >> 3; i != 0; --i) Rule::whole(o++);
-    Rule::put(o, kRightMask[n & 7]);
+    // The right end byte before the block of whole bytes: combined right
+    // after the block store, its read would wait for that store.
+    const uint16_t wholeBytes = n >> 3;
+    Rule::put(static_cast<uint16_t>(o + wholeBytes), kRightMask[n & 7]);
+    if (wholeBytes != 0) Rule::wholeRun(o, wholeBytes);
 }
 
 // The two single-pixel writes, by the WriteMode.

@@ -11,15 +11,12 @@ namespace drv {
 namespace raster {
 namespace {
 
-// One bit per row, by the row step.
+// One bit per row, bank by bank.
 template <class Rule>
 void columnRun(int16_t x, int16_t y1, int16_t y2) {
     const uint8_t bit = kBitMask[x & 7];
-    uint16_t o = PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y1));
-    for (int16_t rows = static_cast<int16_t>(y2 - y1 + 1); rows != 0; --rows) {
-        Rule::put(o, bit);
-        o = rowDown(o);
-    }
+    forEachRowByBank(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y1)),
+                     static_cast<uint16_t>(y2 - y1 + 1), [bit](uint16_t o) { Rule::put(o, bit); });
 }
 
 // The row-span rule on every row y1 .. y2.

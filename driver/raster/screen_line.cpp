@@ -62,15 +62,11 @@ inline void walkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Visit&& vis
     }
 }
 
-// Column x from row y1 down to row y2 (y1 < y2), by the row step.
+// Column x from row y1 down to row y2 (y1 < y2), bank by bank.
 template <class Rule>
 inline void verticalRun(int16_t x, int16_t y1, int16_t y2) {
     const uint8_t bit = kBitMask[x & 7];
-    uint16_t o = PixelAddress(x, y1);
-    for (uint16_t n = static_cast<uint16_t>(y2 - y1 + 1); n != 0; --n) {
-        Rule::put(o, bit);
-        o = rowDown(o);
-    }
+    forEachRowByBank(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1), [bit](uint16_t o) { Rule::put(o, bit); });
 }
 
 // A 45-degree line: one pixel per row from the end with the smaller y, the

@@ -2,7 +2,10 @@
 // Memory accesses are plain byte operations on that array; the services go
 // to the emulated PC bound by the native driver (native/).
 #pragma once
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace port {
 
@@ -20,12 +23,43 @@ inline void fbOr(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] |= v; }
 inline void fbXor(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] ^= v; }
 inline void fbAnd(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] &= v; }
 
+// Runs of count whole frame-buffer bytes from off upwards, inside the 32 KB:
+// set to v, or XORed with v. The byte pointer is taken once, so the run is
+// one memset or one loop the compiler can widen. The fill's length is hidden
+// from the compiler, which would otherwise expand a short bounded memset
+// into a slow-starting rep stos instead of calling the library's.
+inline void fbFill(uint16_t off, uint8_t v, uint16_t count) {
+    size_t n = count;
+    asm("" : "+r"(n));
+    std::memset(g_memory + kVideoBase + off, v, n);
+}
+inline void fbXorFill(uint16_t off, uint8_t v, uint16_t count) {
+    uint8_t* p = g_memory + kVideoBase + off;
+    for (uint16_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(p[i] ^ v);
+}
+
 inline uint8_t farRead8(uint16_t seg, uint16_t off) { return g_memory[linearAddress(seg, off)]; }
 inline void farWrite8(uint16_t seg, uint16_t off, uint8_t v) { g_memory[linearAddress(seg, off)] = v; }
+static_assert(std::endian::native == std::endian::little, "words are copied as the x86 lays them out");
+
+// A word whose two bytes lie side by side in the 1 MiB (neither at the end of
+// the segment nor at the end of memory) is one little-endian 16-bit access.
+inline bool wordInOnePiece(uint16_t off, uint32_t linear) { return off != 0xFFFF && linear != 0xFFFFF; }
 inline uint16_t farRead16(uint16_t seg, uint16_t off) {
+    const uint32_t a = linearAddress(seg, off);
+    if (wordInOnePiece(off, a)) {
+        uint16_t v;
+        std::memcpy(&v, g_memory + a, 2);
+        return v;
+    }
     return static_cast<uint16_t>(farRead8(seg, off) | (farRead8(seg, static_cast<uint16_t>(off + 1)) << 8));
 }
 inline void farWrite16(uint16_t seg, uint16_t off, uint16_t v) {
+    const uint32_t a = linearAddress(seg, off);
+    if (wordInOnePiece(off, a)) {
+        std::memcpy(g_memory + a, &v, 2);
+        return;
+    }
     farWrite8(seg, off, static_cast<uint8_t>(v));
     farWrite8(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(v >> 8));
 }

@@ -31,6 +31,19 @@ PORT_INLINE void fbAnd(uint16_t off, uint8_t v) {
     asm volatile("andb %0, %%gs:(%1)" : : "q"(v), "r"(static_cast<uint32_t>(off)) : "cc");
 }
 
+// Runs of count whole frame-buffer bytes from off upwards, inside the 32 KB:
+// set to v with one string store (ES, the destination of string stores, is
+// the driver's segment everywhere else, so it is put back at once), or XORed
+// with v byte by byte.
+PORT_INLINE void fbFill(uint16_t off, uint8_t v, uint16_t count) {
+    uint16_t di = off, cx = count;
+    asm volatile("pushw %%es\n\tpushw %%gs\n\tpopw %%es\n\trep stosb %%al, %%es:(%%di)\n\tpopw %%es"
+                 : "+D"(di), "+c"(cx) : "a"(v) : "memory");
+}
+PORT_INLINE void fbXorFill(uint16_t off, uint8_t v, uint16_t count) {
+    for (; count != 0; --count, ++off) fbXor(off, v);
+}
+
 PORT_INLINE uint8_t farRead8(uint16_t seg, uint16_t off) {
     uint8_t v;
     asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"

@@ -1,0 +1,248 @@
+// The benchmark binary's main: the usual console output, then a summary of
+// the ratios between the driver and its peers and of every goal, as a
+// Markdown table (also written to the file named by --t3100_summary=FILE).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/figure.hpp"
+#include "bench/support/summary.hpp"
+
+namespace bench {
+
+void registerSceneBenchmarks();
+
+namespace {
+
+std::map<std::string, FigureGoals>& goalsByFigure() {
+    static std::map<std::string, FigureGoals> goals;
+    return goals;
+}
+std::vector<std::string>& figureOrder() {
+    static std::vector<std::string> order;
+    return order;
+}
+
+struct Result {
+    double ns = 0;  // CPU time per iteration
+    bool error = false;
+    std::string message;
+    std::map<std::string, double> counters;
+};
+
+std::string duration(double ns) {
+    char buf[32];
+    if (ns < 1e3)
+        std::snprintf(buf, sizeof buf, "%.1f ns", ns);
+    else if (ns < 1e6)
+        std::snprintf(buf, sizeof buf, "%.2f us", ns / 1e3);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
+    return buf;
+}
+std::string number(double v, const char* format) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    explicit SummaryReporter(std::string summaryFile) : summaryFile_(std::move(summaryFile)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            Result x;
+            x.error = r.error_occurred;
+            x.message = r.error_message;
+            if (!x.error) {
+                x.ns = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+                for (const auto& [name, c] : r.counters) x.counters[name] = c.value;
+            }
+            // With repetitions, the fastest run counts.
+            auto it = results_.find(r.benchmark_name());
+            if (it == results_.end() || (!x.error && (it->second.error || x.ns < it->second.ns)))
+                results_[r.benchmark_name()] = x;
+        }
+    }
+
+    // A peer that drew another figure, or a driver figure that came out
+    // empty, makes the whole run fail: the benchmark has rotted.
+    bool hadErrors() const {
+        for (const auto& [name, r] : results_)
+            if (r.error) return true;
+        return false;
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::string text = summary();
+        GetOutputStream() << "\n" << text << std::flush;
+        if (!summaryFile_.empty()) std::ofstream(summaryFile_) << text;
+    }
+
+private:
+    const Result* find(const std::string& name) const {
+        auto it = results_.find(name);
+        return it == results_.end() ? nullptr : &it->second;
+    }
+    std::string cell(const Result* r) const {
+        if (!r) return "-";
+        if (r->error) return "error";
+        return duration(r->ns);
+    }
+    static double counter(const Result* r, const char* name) {
+        if (!r || r->error) return 0;
+        auto it = r->counters.find(name);
+        return it == r->counters.end() ? 0 : it->second;
+    }
+
+    std::string summary() {
+        std::ostringstream out;
+        std::vector<std::string> cairoMisses, referenceMisses, allocating, errors;
+        int cairoChecked = 0, referenceChecked = 0;
+
+        out << "## Drawing families (CPU time per figure)\n\n"
+            << "px: pixels the figure sets (PutImage: pixels of the bitmap). cairo/driver: how many times faster "
+               "the driver is than cairo (goal >= "
+            << kCairoGoal << "). driver/ref: the driver's time over the reference's (goal <= " << kReferenceGoal
+            << ", where marked *).\n\n"
+            << "| figure | px | driver | Mpx/s | cairo | pixman | reference | cairo/driver | driver/ref |\n"
+            << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+        for (const std::string& key : figureOrder()) {
+            const FigureGoals goals = goalsByFigure()[key];
+            const Result* d = find(key + "/driver");
+            const Result* c = find(key + "/cairo");
+            const Result* p = find(key + "/pixman");
+            const Result* r = find(key + "/reference");
+            if (!d && !c && !p && !r) continue;  // filtered out
+            for (const auto& [peer, res] : {std::pair{"driver", d}, {"cairo", c}, {"pixman", p}, {"reference", r}})
+                if (res && res->error) errors.push_back(key + "/" + peer + ": " + res->message);
+            if (counter(d, "allocs/iter") > 0) allocating.push_back(key + "/driver");
+            const bool driverOk = d && !d->error;
+            std::string vsCairo = "-", vsRef = "-";
+            if (driverOk && c && !c->error) {
+                const double ratio = c->ns / d->ns;
+                vsCairo = number(ratio, "%.1fx");
+                if (goals.againstCairo) {
+                    ++cairoChecked;
+                    if (ratio < kCairoGoal) {
+                        vsCairo += " MISS";
+                        cairoMisses.push_back(key + " (" + number(ratio, "%.1fx") + ")");
+                    }
+                }
+            }
+            if (driverOk && r && !r->error) {
+                const double ratio = d->ns / r->ns;
+                vsRef = number(ratio, "%.2f");
+                if (goals.againstReference) {
+                    vsRef += "*";
+                    ++referenceChecked;
+                    if (ratio > kReferenceGoal) {
+                        vsRef += " MISS";
+                        referenceMisses.push_back(key + " (" + number(ratio, "%.2f") + ")");
+                    }
+                }
+            }
+            out << "| " << key << " | " << number(counter(d ? d : c, "px"), "%.0f") << " | " << cell(d) << " | "
+                << (driverOk ? number(counter(d, "px/s") / 1e6, "%.0f") : "-") << " | " << cell(c) << " | " << cell(p)
+                << " | " << cell(r) << " | " << vsCairo << " | " << vsRef << " |\n";
+        }
+
+        out << "\n## Calls through the emulated CPU\n\n| benchmark | time per call or scene | instructions |\n|---|---:|---:|\n";
+        const Result* nullCall = find("ImageNullEntry");
+        const Result* colorCall = find("ImageSetColor");
+        const Result* sceneImage = find("Scene/image");
+        const Result* sceneNative = find("Scene/native");
+        for (const auto& [name, res] : results_) {
+            if (name.rfind("Image", 0) != 0 && name.rfind("Native", 0) != 0 && name.rfind("Scene/", 0) != 0) continue;
+            if (res.error) errors.push_back(name + ": " + res.message);
+            if (counter(&res, "allocs/iter") > 0) allocating.push_back(name);
+            const double instr = counter(&res, "instructions/call") + counter(&res, "instructions/scene");
+            out << "| " << name << " | " << cell(&res) << " | " << (instr > 0 ? number(instr, "%.0f") : "-")
+                << " |\n";
+        }
+        if (sceneImage && sceneNative && !sceneImage->error && !sceneNative->error)
+            out << "\nThe emulated CPU runs the scene " << number(sceneImage->ns / sceneNative->ns, "%.0f")
+                << " times slower than the native build.\n";
+
+        out << "\n## Goals\n\n";
+        auto verdict = [&out](bool met, const std::string& what) {
+            out << "- " << (met ? "met" : "MISSED") << ": " << what << "\n";
+        };
+        if (cairoChecked > 0) {
+            std::string list;
+            for (const std::string& m : cairoMisses) list += "\n  - " + m;
+            verdict(cairoMisses.empty(), "driver >= 3x faster than cairo on " + std::to_string(cairoChecked - cairoMisses.size()) +
+                                             " of " + std::to_string(cairoChecked) + " figures" + list);
+        }
+        if (referenceChecked > 0) {
+            std::string list;
+            for (const std::string& m : referenceMisses) list += "\n  - " + m;
+            verdict(referenceMisses.empty(), "driver within 1.25x of the reference on " +
+                                                 std::to_string(referenceChecked - referenceMisses.size()) + " of " +
+                                                 std::to_string(referenceChecked) + " marked figures" + list);
+        }
+        for (const Result* call : {nullCall, colorCall})
+            if (call && !call->error)
+                verdict(call->ns <= kCallGoalNs, std::string(call == nullCall ? "NullEntry" : "SetColor") +
+                                                     " through the emulated CPU in " + duration(call->ns) +
+                                                     " (at most 3 us)");
+        if (sceneImage && !sceneImage->error)
+            verdict(sceneImage->ns / 1e6 < kSceneGoalMs,
+                    "the scene on the image in " + duration(sceneImage->ns) + " (under 100 ms)");
+        {
+            std::string list;
+            for (const std::string& a : allocating) list += "\n  - " + a;
+            verdict(allocating.empty(), "no operator new in the measured driver and image calls" + list);
+        }
+        if (!errors.empty()) {
+            out << "\n## Errors\n\n";
+            for (const std::string& e : errors) out << "- " << e << "\n";
+        }
+        return out.str();
+    }
+
+    std::string summaryFile_;
+    std::map<std::string, Result> results_;
+};
+
+}  // namespace
+
+void noteFigure(const std::string& key, FigureGoals goals) {
+    if (!goalsByFigure().count(key)) figureOrder().push_back(key);
+    goalsByFigure()[key] = goals;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    std::string summaryFile;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        constexpr const char* kFlag = "--t3100_summary=";
+        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0)
+            summaryFile = argv[i] + std::strlen(kFlag);
+        else
+            args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    bench::registerDrawingBenchmarks();
+    bench::registerSceneBenchmarks();
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    bench::SummaryReporter reporter(summaryFile);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.hadErrors() ? 1 : 0;
+}
