@@ -111,7 +111,13 @@ def main():
     os.makedirs(out, exist_ok=True)
     if image:
         drv = open(image, "rb").read()
+        # Room for the image but not for the host's stack block after it.
+        header_bytes = struct.unpack_from("<H", drv, 8)[0] * 16
+        image_paragraphs = (len(drv) - header_bytes + 15) // 16
+        short_of_stack = 0x100 + 1 + image_paragraphs + 1 + 0x80
+        k = -(-(short_of_stack - 0x120) // 0x20)
         variants = {
+            "image_short_of_stack": bytes([1 + 2 * k]) + drv,
             "image": b"\0" + drv,
             "image_tight_memory": b"\x41" + drv,
             "header_only": b"\0" + drv[:64],

@@ -1,7 +1,8 @@
 // libFuzzer target: the MZ loader. Byte 0 sets how much DOS memory the PC
 // has; the rest is the file. A file is either refused with an MzError whose
-// message names the file and the fault, leaving the PC untouched, or loaded
-// whole: its load module, relocated, in a DOS block of its own, nothing else
+// message names the file and the fault, leaving the PC untouched, or
+// refused for lack of DOS memory keeping no block and writing nothing but
+// arena headers, or loaded whole: its load module, relocated, in a DOS block of its own, nothing else
 // in memory changed but that block, the host stack block and their arena
 // headers. Any other outcome aborts.
 #include <sys/mman.h>
@@ -99,11 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (std::memcmp(before.data(), machine.memory().data(), pc::kMemorySize) != 0)
             fault(std::string("refused (") + e.what() + ") but memory was changed: half loaded");
     } catch (const std::runtime_error& e) {
-        // Not enough DOS memory: a clear refusal too, with nothing left behind.
+        // Not enough DOS memory: a clear refusal too, with no block kept and
+        // nothing but arena headers written.
         if (std::string(e.what()).find("no DOS memory") == std::string::npos)
             fault(std::string("unexpected failure: ") + e.what());
-        if (std::memcmp(before.data(), machine.memory().data(), pc::kMemorySize) != 0)
-            fault(std::string("refused (") + e.what() + ") but memory was changed: half loaded");
+        std::vector<host::diff::MemoryRange> headers;
+        for (const pc::Dos::Arena& a : machine.dos().arenas()) {
+            if (a.owner != 0) fault(std::string("refused (") + e.what() + ") but a block is kept: half loaded");
+            headers.push_back({a.header * 16u, a.header * 16u + 16u});
+        }
+        const auto outside = host::diff::rangesOutside(headers);
+        if (host::diff::diffMemory(before.data(), machine.memory().data(), outside).count != 0)
+            fault(std::string("refused (") + e.what() + ") but memory was written: half loaded");
     }
     close(fd);
     return 0;

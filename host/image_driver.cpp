@@ -41,13 +41,20 @@ ImageDriver::ImageDriver(pc::Machine& machine, const std::string& imagePath)
     // The first allocation, as the native build's placeholder, so both PCs
     // get the same arena chain.
     segment_ = allocate(machine_, image_.loadParagraphs(), "the driver image");
+    // Both blocks before any byte is placed: a PC short of memory refuses the
+    // load keeping neither block.
+    try {
+        stackSegment_ = allocate(machine_, kStackParagraphs, "the host stack");
+    } catch (const std::runtime_error&) {
+        machine_.dos().release(segment_);
+        throw;
+    }
     const std::span<const uint8_t> module = image_.loadModule();
     machine_.memory().copyIn(pc::linear(segment_, 0), module.data(), module.size());
     for (const MzRelocation& r : image_.relocations()) {
         const uint32_t at = pc::linear(segment_, 0) + r.moduleOffset();
         machine_.memory().write16(at, static_cast<uint16_t>(machine_.memory().read16(at) + segment_));
     }
-    stackSegment_ = allocate(machine_, kStackParagraphs, "the host stack");
     machine_.memory().write8(stackSegment_, 0, kHlt);  // every far call returns here
     entryTable_ = {segment_, kEntryTableOffset};
 }

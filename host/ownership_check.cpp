@@ -106,7 +106,7 @@ std::string OwnershipCheck::after(const pc::Machine& m, HeldBlocks held, int slo
     // out-pointers (which may land on an arena header) taken back out.
     const bool memoryCall = madeMemoryCall(m.log(), logSize_);
     const uint8_t* dosView = now;
-    if (memoryCall && !targets.empty()) {
+    if (!targets.empty()) {
         dosView_.assign(now, now + pc::kMemorySize);
         dosView = dosView_.data();
         for (const OutTarget& t : targets)
@@ -132,12 +132,16 @@ std::string OwnershipCheck::after(const pc::Machine& m, HeldBlocks held, int slo
         for (const MemoryRange& r : checked)
             for (uint32_t a = std::max(r.begin, d.first); a < r.end; ++a)
                 if (was[a] != now[a]) last = a;
+        // Named by the chain as it stood before the call.
+        std::vector<pc::Dos::Arena> chain;
+        for (const Arena& a : chainWas)
+            chain.push_back({a.header, static_cast<char>(was[a.header * 16u]), a.owner, a.size});
         breach("wrote " + std::to_string(d.count) + " byte(s) it does not own, the first at " +
-               diff::describeAddress(m, 0, d.first, was[d.first], now[d.first], "before", "after") + ", the last at " +
-               diff::hexWord(last, 5));
+               diff::describeAddress(chain, !intactWas, 0, d.first, was[d.first], now[d.first], "before", "after") +
+               ", the last at " + diff::hexWord(last, 5));
     }
 
-    if (memoryCall && intactWas && intactNow) {
+    if (intactWas && intactNow) {
         auto owned = [](const std::vector<Arena>& chain, uint16_t header) {
             for (const Arena& a : chain)
                 if (a.header == header) return a.owner != 0;
@@ -158,6 +162,9 @@ std::string OwnershipCheck::after(const pc::Machine& m, HeldBlocks held, int slo
         for (const uint16_t seg : {held.zoomTable, held.scratch})
             if (seg != 0 && !owned(chainNow, static_cast<uint16_t>(seg - 1)))
                 breach("holds block " + diff::hexWord(seg) + ", which DOS does not list as allocated");
+        for (const uint16_t seg : {held_.zoomTable, held_.scratch})
+            if (seg != 0 && !isHeld(held, seg) && owned(chainNow, static_cast<uint16_t>(seg - 1)))
+                breach("let go of block " + diff::hexWord(seg) + " without giving it back to DOS");
     }
     return breaches;
 }

@@ -63,6 +63,13 @@ void levelMemory(uint8_t* to, const uint8_t* from, std::span<const MemoryRange> 
 
 std::string describeAddress(const pc::Machine& chainOf, uint16_t hostSeg, uint32_t addr, uint8_t nativeByte,
                             uint8_t imageByte, const char* nativeLabel, const char* imageLabel) {
+    bool damaged = false;
+    const std::vector<pc::Dos::Arena> chain = chainOf.dos().arenas(&damaged);
+    return describeAddress(chain, damaged, hostSeg, addr, nativeByte, imageByte, nativeLabel, imageLabel);
+}
+
+std::string describeAddress(std::span<const pc::Dos::Arena> chain, bool damaged, uint16_t hostSeg, uint32_t addr,
+                            uint8_t nativeByte, uint8_t imageByte, const char* nativeLabel, const char* imageLabel) {
     std::string s = hexWord(addr, 5) + " (" + nativeLabel + " " + hexWord(nativeByte, 2) + ", " + imageLabel + " " +
                     hexWord(imageByte, 2) + ")";
     if (addr >= kVideoBase && addr < kVideoBase + pc::kVideoBytes) {
@@ -83,8 +90,7 @@ std::string describeAddress(const pc::Machine& chainOf, uint16_t hostSeg, uint32
     }
     if (addr < 0x400) return s + ", interrupt vector table";
     const uint32_t host = pc::linear(hostSeg, 0);
-    bool damaged = false;
-    for (const pc::Dos::Arena& arena : chainOf.dos().arenas(&damaged)) {
+    for (const pc::Dos::Arena& arena : chain) {
         const uint32_t header = arena.header * 16u;
         const uint32_t end = header + 16u + arena.size * 16u;
         if (addr < header || addr >= end) continue;
@@ -93,7 +99,7 @@ std::string describeAddress(const pc::Machine& chainOf, uint16_t hostSeg, uint32
         s += header + 16 == host ? ", host block" : ", block " + hexWord(seg) + (arena.owner ? "" : " (free)");
         return s + " offset " + hexWord(addr - (header + 16));
     }
-    if (damaged) s += " (the native arena chain is damaged)";
+    if (damaged) s += " (the arena chain is damaged)";
     return s;
 }
 

@@ -39,6 +39,9 @@ void levelMemory(uint8_t* to, const uint8_t* from, std::span<const MemoryRange> 
 // or the arena, block and offset the address lies in (by `chainOf`'s chain).
 std::string describeAddress(const pc::Machine& chainOf, uint16_t hostSeg, uint32_t addr, uint8_t nativeByte,
                             uint8_t imageByte, const char* nativeLabel = "native", const char* imageLabel = "image");
+// The same by a chain given as it stood (`damaged`: it broke off after these).
+std::string describeAddress(std::span<const pc::Dos::Arena> chain, bool damaged, uint16_t hostSeg, uint32_t addr,
+                            uint8_t nativeByte, uint8_t imageByte, const char* nativeLabel, const char* imageLabel);
 
 // The registers the services take (AX BX CX DX DS ES) and give back (AX BX CX
 // DX, carry) are equal. SI, DI and BP are neither read nor set by them, and
