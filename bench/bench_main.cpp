@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/support/figure.hpp"
@@ -164,17 +165,25 @@ private:
         const Result* colorCall = find("ImageSetColor");
         const Result* sceneImage = find("Scene/image");
         const Result* sceneNative = find("Scene/native");
+        const Result* demoImage = find("Demo/image");
+        const Result* demoNative = find("Demo/native");
         for (const auto& [name, res] : results_) {
-            if (name.rfind("Image", 0) != 0 && name.rfind("Native", 0) != 0 && name.rfind("Scene/", 0) != 0) continue;
+            if (name.rfind("Image", 0) != 0 && name.rfind("Native", 0) != 0 && name.rfind("Scene/", 0) != 0 &&
+                name.rfind("Demo/", 0) != 0)
+                continue;
             if (res.error) errors.push_back(name + ": " + res.message);
-            if (counter(&res, "allocs/iter") > 0) allocating.push_back(name);
+            // The demo runs through the tool's script session, which lays out
+            // each call's data with strings and vectors: not the call path.
+            if (counter(&res, "allocs/iter") > 0 && name.rfind("Demo/", 0) != 0) allocating.push_back(name);
             const double instr = counter(&res, "instructions/call") + counter(&res, "instructions/scene");
             out << "| " << name << " | " << cell(&res) << " | " << (instr > 0 ? number(instr, "%.0f") : "-")
                 << " |\n";
         }
-        if (sceneImage && sceneNative && !sceneImage->error && !sceneNative->error)
-            out << "\nThe emulated CPU runs the scene " << number(sceneImage->ns / sceneNative->ns, "%.0f")
-                << " times slower than the native build.\n";
+        for (const auto& [what, image, nat] : {std::tuple{"the benchmark's scene", sceneImage, sceneNative},
+                                               std::tuple{"the demo scene", demoImage, demoNative}})
+            if (image && nat && !image->error && !nat->error)
+                out << "\nThe image through the emulated CPU draws " << what << " "
+                    << number(image->ns / nat->ns, "%.0f") << " times slower than the native build.\n";
 
         out << "\n## Goals\n\n";
         auto verdict = [&out](bool met, const std::string& what) {
@@ -198,9 +207,13 @@ private:
                 verdict(call->ns <= kCallGoalNs, std::string(call == nullCall ? "NullEntry" : "SetColor") +
                                                      " through the emulated CPU in " + duration(call->ns) +
                                                      " (at most 3 us)");
+        if (demoImage && !demoImage->error)
+            verdict(demoImage->ns / 1e6 < kSceneGoalMs,
+                    "the demo scene (examples/demo.t3100) on the image in " + duration(demoImage->ns) +
+                        " (under 100 ms)");
         if (sceneImage && !sceneImage->error)
             verdict(sceneImage->ns / 1e6 < kSceneGoalMs,
-                    "the scene on the image in " + duration(sceneImage->ns) + " (under 100 ms)");
+                    "the benchmark's own scene on the image in " + duration(sceneImage->ns) + " (under 100 ms)");
         {
             std::string list;
             for (const std::string& a : allocating) list += "\n  - " + a;

@@ -66,7 +66,74 @@ inline void walkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Visit&& vis
 template <class Rule>
 inline void verticalRun(int16_t x, int16_t y1, int16_t y2) {
     const uint8_t bit = kBitMask[x & 7];
-    forEachRowByBank(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1), [bit](uint16_t o) { Rule::put(o, bit); });
+    forEachRowByBank(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1),
+                     [bit](uint16_t o) { Rule::put(o, bit); });
+}
+
+// The pixel one place right or left of the one at offset o with mask bit.
+inline void stepRight(uint16_t& o, uint8_t& bit) {
+    bit = static_cast<uint8_t>(bit >> 1);
+    if (bit == 0) {
+        bit = 0x80;
+        ++o;
+    }
+}
+inline void stepLeft(uint16_t& o, uint8_t& bit) {
+    bit = static_cast<uint8_t>(bit << 1);
+    if (bit == 0) {
+        bit = 0x01;
+        --o;
+    }
+}
+
+// walkLine for a solid line, carrying the pixel's offset and mask from one
+// pixel to the next instead of addressing each pixel anew: the major step
+// moves the bit (x-major) or the row (y-major), the minor step the other.
+// The same pixels in the same order, from the same starting end.
+template <class Rule>
+inline void solidWalk(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const int16_t adx = distance(x1, x2);
+    const int16_t ady = distance(y1, y2);
+    const bool xMajor = adx >= ady;
+    if (xMajor ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int16_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const auto stayIncrement = static_cast<int16_t>(2 * minor);
+    const auto stepIncrement = static_cast<int16_t>(2 * (minor - major));
+    auto d = static_cast<int16_t>(stayIncrement - major);
+    uint16_t o = PixelAddress(x1, y1);
+    uint8_t bit = kBitMask[x1 & 7];
+    Rule::put(o, bit);
+    if (xMajor) {
+        const bool down = y1 <= y2;
+        for (int16_t n = major; n != 0; --n) {
+            stepRight(o, bit);
+            if (d > 0) {
+                o = down ? rowDown(o) : rowUp(o);
+                d = static_cast<int16_t>(d + stepIncrement);
+            } else {
+                d = static_cast<int16_t>(d + stayIncrement);
+            }
+            Rule::put(o, bit);
+        }
+    } else {
+        const bool rightward = x1 <= x2;
+        for (int16_t n = major; n != 0; --n) {
+            o = rowDown(o);
+            if (d > 0) {
+                if (rightward)
+                    stepRight(o, bit);
+                else
+                    stepLeft(o, bit);
+                d = static_cast<int16_t>(d + stepIncrement);
+            } else {
+                d = static_cast<int16_t>(d + stayIncrement);
+            }
+            Rule::put(o, bit);
+        }
+    }
 }
 
 // A 45-degree line: one pixel per row from the end with the smaller y, the
@@ -83,19 +150,10 @@ inline void diagonalRun(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     for (uint16_t n = static_cast<uint16_t>(y2 - y1 + 1); n != 0; --n) {
         Rule::put(o, bit);
         o = rowDown(o);
-        if (rightward) {
-            bit = static_cast<uint8_t>(bit >> 1);
-            if (bit == 0) {
-                bit = 0x80;
-                ++o;
-            }
-        } else {
-            bit = static_cast<uint8_t>(bit << 1);
-            if (bit == 0) {
-                bit = 0x01;
-                --o;
-            }
-        }
+        if (rightward)
+            stepRight(o, bit);
+        else
+            stepLeft(o, bit);
     }
 }
 
@@ -110,9 +168,7 @@ void ScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         } else if (distance(x1, x2) == distance(y1, y2)) {
             diagonalRun<Rule>(x1, y1, x2, y2);
         } else {
-            walkLine(x1, y1, x2, y2, [](int16_t x, int16_t y) {
-                Rule::put(PixelAddress(x, y), kBitMask[x & 7]);
-            });
+            solidWalk<Rule>(x1, y1, x2, y2);
         }
     });
 }
