@@ -2,13 +2,15 @@
 // run on both builds in lockstep (fuzz/lockstep.hpp). Any fault, difference
 // or ownership breach prints the layout and the steps as a regression-table
 // entry and aborts. T3100_FUZZ_TRACE=1 prints every step before it runs
-// (to reproduce a sanitizer report); T3100_FUZZ_STRICT_FRAME_BUFFER=1 lets
+// (to reproduce a sanitizer report); T3100_FUZZ_IMAGE names the T3100.DRV to
+// use (built with this binary); T3100_FUZZ_STRICT_FRAME_BUFFER=1 lets
 // the driver write the frame buffer only while mode 74h is set. At exit the
 // number of calls run and the largest instruction count of one image call go
 // to stderr.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,19 +29,29 @@ namespace {
 constexpr uint64_t kInstructionLimit = 20'000'000;
 
 struct Totals {
-    uint64_t inputs = 0, calls = 0, maxInstructions = 0;
-    int maxSlot = 0;
+    uint64_t inputs = 0, calls = 0;
+    uint64_t maxInstructions[drv::kEntryCount + 1] = {};  // by slot, LoadEntry last
     bool trace = false;
     bool strictFrameBuffer = false;
 };
 Totals totals;
 
+const char* nameOf(int slot) {
+    return slot == drv::kEntryCount ? "LoadEntry" : drv::kEntryTable[static_cast<size_t>(slot)].name;
+}
+
+// The totals, and the three operations with the largest image calls.
 void printTotals() {
-    std::fprintf(stderr, "t3100 call-sequence fuzzer: %llu calls in %llu inputs; largest image call %llu instructions (%s)\n",
-                 static_cast<unsigned long long>(totals.calls), static_cast<unsigned long long>(totals.inputs),
-                 static_cast<unsigned long long>(totals.maxInstructions),
-                 totals.maxSlot == host::kLoadEntrySlot ? "LoadEntry"
-                                                        : drv::kEntryTable[static_cast<size_t>(totals.maxSlot)].name);
+    int order[drv::kEntryCount + 1];
+    for (int i = 0; i <= drv::kEntryCount; ++i) order[i] = i;
+    std::sort(std::begin(order), std::end(order),
+              [](int a, int b) { return totals.maxInstructions[a] > totals.maxInstructions[b]; });
+    std::fprintf(stderr, "t3100 call-sequence fuzzer: %llu calls in %llu inputs; largest image calls:",
+                 static_cast<unsigned long long>(totals.calls), static_cast<unsigned long long>(totals.inputs));
+    for (int i = 0; i < 3; ++i)
+        std::fprintf(stderr, " %s %llu%s", nameOf(order[i]),
+                     static_cast<unsigned long long>(totals.maxInstructions[order[i]]), i < 2 ? "," : "");
+    std::fprintf(stderr, " instructions\n");
 }
 
 // T3100.DRV as it was when the fuzzer started, in memory: a rebuild while
@@ -47,11 +59,13 @@ void printTotals() {
 std::string imageCopy;
 
 std::string copyImage() {
-    std::ifstream in(T3100_DEFAULT_IMAGE, std::ios::binary);
+    const char* path = std::getenv("T3100_FUZZ_IMAGE");
+    if (path == nullptr) path = T3100_DEFAULT_IMAGE;
+    std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     const int fd = memfd_create("T3100.DRV", 0);
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        std::fprintf(stderr, "cannot copy %s\n", T3100_DEFAULT_IMAGE);
+        std::fprintf(stderr, "cannot copy %s\n", path);
         std::abort();
     }
     return "/proc/self/fd/" + std::to_string(fd);
@@ -89,10 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const std::string failure = pcs.call(step->slot, step->words);
         ++totals.calls;
-        if (pcs.lastInstructions() > totals.maxInstructions) {
-            totals.maxInstructions = pcs.lastInstructions();
-            totals.maxSlot = step->slot;
-        }
+        uint64_t& most = totals.maxInstructions[step->slot == host::kLoadEntrySlot ? drv::kEntryCount : step->slot];
+        most = std::max(most, pcs.lastInstructions());
         if (failure.empty()) continue;
         std::fprintf(stderr, "\n%s\n\nlayout: %s\nsteps:\n", failure.c_str(), layoutLine(layout, pcs).c_str());
         for (const fuzz::Step& s : done) std::fprintf(stderr, "    %s,\n", fuzz::describeStep(s).c_str());

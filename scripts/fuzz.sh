@@ -26,27 +26,29 @@ random_seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
 status=0
 for t in "${targets[@]}"; do
   corpus="$work/$t"
-  mkdir -p "$corpus" "$work/artifacts-$t"
+  mkdir -p "$corpus"
   cp fuzz/corpus/"$t"/* "$corpus"/
   for seed in $fixed_seed $random_seed; do
     # Half the time with each seed; the fixed-seed run repeats exactly.
     run_seconds=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))
     log="$work/$t-$seed.log"
+    artifacts="$work/artifacts-$t-$seed"
+    mkdir -p "$artifacts"
     echo "fuzz $t: seed $seed, ${run_seconds} s, $jobs job(s)"
-    if ! (cd "$work/artifacts-$t" && "$OLDPWD/build/fuzz/fuzz/fuzz_$t" -seed="$seed" -max_total_time="$run_seconds" \
-            -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/artifacts-$t/" \
+    if ! (cd "$artifacts" && "$OLDPWD/build/fuzz/fuzz/fuzz_$t" -seed="$seed" -max_total_time="$run_seconds" \
+            -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
             $( [ "$jobs" -gt 1 ] && echo "-jobs=$jobs -workers=$jobs" ) \
             "$corpus" >"$log" 2>&1); then
       echo "FAILED: fuzz $t with -seed=$seed" >&2
-      cat "$log" "$work/artifacts-$t"/fuzz-*.log 2>/dev/null | grep -v '^#[0-9]' | tail -80 >&2
-      for a in "$work/artifacts-$t"/crash-* "$work/artifacts-$t"/timeout-* "$work/artifacts-$t"/oom-*; do
+      { cat "$log" "$artifacts"/fuzz-*.log 2>/dev/null || true; } | grep -v '^#[0-9]' | tail -80 >&2 || true
+      for a in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
         [ -e "$a" ] || continue
         mkdir -p build/fuzz/failures && cp "$a" build/fuzz/failures/
         echo "input saved as build/fuzz/failures/$(basename "$a"); rerun with: build/fuzz/fuzz/fuzz_$t build/fuzz/failures/$(basename "$a")" >&2
       done
       status=1
     else
-      grep -h -E "^stat::number_of_executed_units|calls in .* inputs" "$log" "$work/artifacts-$t"/fuzz-*.log 2>/dev/null \
+      grep -h -E "^stat::number_of_executed_units|calls in .* inputs" "$log" "$artifacts"/fuzz-*.log 2>/dev/null \
         | sed "s/^/  /" || true
     fi
   done
