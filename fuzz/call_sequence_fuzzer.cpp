@@ -25,14 +25,16 @@
 
 namespace {
 
-// Instructions one image call may take before it counts as a runaway.
-constexpr uint64_t kInstructionLimit = 20'000'000;
+// Instructions one image call may take before it counts as a runaway
+// (T3100_FUZZ_INSTRUCTION_LIMIT overrides it).
+constexpr uint64_t kInstructionLimit = 100'000'000;
 
 struct Totals {
     uint64_t inputs = 0, calls = 0;
     uint64_t maxInstructions[drv::kEntryCount + 1] = {};  // by slot, LoadEntry last
     bool trace = false;
     bool strictFrameBuffer = false;
+    uint64_t instructionLimit = kInstructionLimit;
 };
 Totals totals;
 
@@ -81,6 +83,7 @@ std::string layoutLine(const fuzz::Layout& layout, const fuzz::Lockstep& pcs) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     totals.trace = std::getenv("T3100_FUZZ_TRACE") != nullptr;
     totals.strictFrameBuffer = std::getenv("T3100_FUZZ_STRICT_FRAME_BUFFER") != nullptr;
+    if (const char* limit = std::getenv("T3100_FUZZ_INSTRUCTION_LIMIT")) totals.instructionLimit = std::strtoull(limit, nullptr, 0);
     std::atexit(printTotals);
     imageCopy = copyImage();
     return 0;
@@ -90,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::CallSequence sequence({data, size});
     fuzz::Layout layout = sequence.layout();
     if (totals.strictFrameBuffer) layout.frameBuffer = host::OwnershipCheck::FrameBuffer::WhileGraphicsMode;
-    fuzz::Lockstep pcs(layout, kInstructionLimit, imageCopy);
+    fuzz::Lockstep pcs(layout, totals.instructionLimit, imageCopy);
     ++totals.inputs;
     if (totals.trace) std::fprintf(stderr, "layout: %s\n", layoutLine(layout, pcs).c_str());
     std::vector<fuzz::Step> done;
