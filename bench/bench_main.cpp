@@ -160,7 +160,9 @@ private:
                 << " | " << cell(r) << " | " << vsCairo << " | " << vsRef << " |\n";
         }
 
-        out << "\n## Calls through the emulated CPU\n\n| benchmark | time per call or scene | instructions |\n|---|---:|---:|\n";
+        out << "\n## Calls through the emulated CPU\n\n"
+            << "| benchmark | time per call or scene | calls per second | emulated instructions |\n"
+            << "|---|---:|---:|---:|\n";
         const Result* nullCall = find("ImageNullEntry");
         const Result* colorCall = find("ImageSetColor");
         const Result* sceneImage = find("Scene/image");
@@ -176,8 +178,10 @@ private:
             // each call's data with strings and vectors: not the call path.
             if (counter(&res, "allocs/iter") > 0 && name.rfind("Demo/", 0) != 0) allocating.push_back(name);
             const double instr = counter(&res, "instructions/call") + counter(&res, "instructions/scene");
-            out << "| " << name << " | " << cell(&res) << " | " << (instr > 0 ? number(instr, "%.0f") : "-")
-                << " |\n";
+            const double callsPerRun = name.find('/') == std::string::npos ? 1 : counter(&res, "calls/scene");
+            const std::string rate = res.error || res.ns <= 0 ? "-" : number(callsPerRun * 1e9 / res.ns, "%.0f");
+            out << "| " << name << " | " << cell(&res) << " | " << rate << " | "
+                << (instr > 0 ? number(instr, "%.0f") : "-") << " |\n";
         }
         for (const auto& [what, image, nat] : {std::tuple{"the benchmark's scene", sceneImage, sceneNative},
                                                std::tuple{"the demo scene", demoImage, demoNative}})
