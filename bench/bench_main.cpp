@@ -118,8 +118,10 @@ private:
                "the driver is than cairo (goal >= "
             << kCairoGoal << "). driver/ref: the driver's time over the reference's (goal <= " << kReferenceGoal
             << ", where marked *).\n\n"
-            << "| figure | px | driver | Mpx/s | cairo | pixman | reference | cairo/driver | driver/ref |\n"
-            << "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+            << "cairo's figure: the same pixels as the driver's, or the difference of the lit-pixel counts.\n\n"
+            << "| figure | px | driver | Mpx/s | cairo | cairo's figure | pixman | reference | cairo/driver | "
+               "driver/ref |\n"
+            << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
         for (const std::string& key : figureOrder()) {
             const FigureGoals goals = goalsByFigure()[key];
             const Result* d = find(key + "/driver");
@@ -155,9 +157,13 @@ private:
                     }
                 }
             }
+            std::string cairoFigure = "-";
+            if (c && !c->error)
+                cairoFigure = counter(c, "px_differing") == 0 ? "same"
+                                                              : number(counter(c, "count_diff_%"), "%.1f %%");
             out << "| " << key << " | " << number(counter(d ? d : c, "px"), "%.0f") << " | " << cell(d) << " | "
-                << (driverOk ? number(counter(d, "px/s") / 1e6, "%.0f") : "-") << " | " << cell(c) << " | " << cell(p)
-                << " | " << cell(r) << " | " << vsCairo << " | " << vsRef << " |\n";
+                << (driverOk ? number(counter(d, "px/s") / 1e6, "%.0f") : "-") << " | " << cell(c) << " | "
+                << cairoFigure << " | " << cell(p) << " | " << cell(r) << " | " << vsCairo << " | " << vsRef << " |\n";
         }
 
         out << "\n## Calls through the emulated CPU\n\n"
