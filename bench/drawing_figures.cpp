@@ -1,6 +1,7 @@
 // The figures of every drawing family at three sizes (small, medium, full
 // screen), each with the calls that draw it through the driver's public
 // operations and the same figure for cairo, pixman and the reference.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>

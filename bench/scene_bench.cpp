@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "bench/support/allocation_count.hpp"
 #include "bench/support/driver_screen.hpp"

@@ -3,6 +3,7 @@
 // and the minimal reference. Every peer's picture is checked against the
 // driver's before it is timed, so that each ratio compares like with like.
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
