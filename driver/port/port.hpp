@@ -11,6 +11,9 @@
 //   void fbFill(uint16_t off, uint8_t v, uint16_t count)     count bytes set to v
 //   void fbXorFill(uint16_t off, uint8_t v, uint16_t count)  count bytes XORed with v
 //     runs move upwards and stay inside the 32 KB
+//   void fbOrColumn / fbXorColumn / fbAndColumn(uint16_t off, uint8_t v, uint16_t count)
+//     v combined into count bytes from off, each 80 bytes below the last
+//     (the rows of one bank), inside the 32 KB
 // Far memory (host memory, the ScratchBuffer and ZoomTable blocks):
 //   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
 //   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)

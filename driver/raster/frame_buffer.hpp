@@ -56,42 +56,44 @@ inline uint16_t rowDownAfterCopy(uint16_t o) {
     return o;
 }
 
-// Runs body(offset) for rows of one byte column from the row at offset o
-// downwards, `rows` rows in all (at least 1), the rows of each bank
-// together: four passes, each stepping 80 bytes down its bank. Consecutive
-// screen rows lie 8 KB apart, so the write to one row would hold up the read
-// of the next one; rows 80 bytes apart do not. Every row is visited once.
-template <class Body>
-inline void forEachRowByBank(uint16_t o, uint16_t rows, Body&& body) {
-    for (uint16_t pass = 0; pass < 4 && pass < rows; ++pass) {
-        uint16_t p = o;
-        for (uint16_t n = static_cast<uint16_t>((rows - pass + 3) >> 2); n != 0; --n) {
-            body(p);
-            p = static_cast<uint16_t>(p + kRowBytes);
-        }
-        o = rowDown(o);
-    }
-}
-
 // Combining rules. put() combines a pattern into one byte; whole() writes a
 // byte that the pattern covers completely; wholeRun() writes n such bytes
-// from o upwards as one block.
+// from o upwards as one block; putBankColumn() combines a pattern into n
+// bytes from o, each one bank row (80 bytes, four screen rows) below the last.
 struct OrRule {
     static void put(uint16_t o, uint8_t p) { port::fbOr(o, p); }
     static void whole(uint16_t o) { port::fbWrite(o, 0xFF); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0xFF, n); }
+    static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbOrColumn(o, p, n); }
 };
 struct XorRule {  // also the invert rule
     static void put(uint16_t o, uint8_t p) { port::fbXor(o, p); }
     static void whole(uint16_t o) { port::fbXor(o, 0xFF); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbXorFill(o, 0xFF, n); }
+    static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbXorColumn(o, p, n); }
 };
 using InvertRule = XorRule;
 struct ClearRule {
     static void put(uint16_t o, uint8_t p) { port::fbAnd(o, static_cast<uint8_t>(~p)); }
     static void whole(uint16_t o) { port::fbWrite(o, 0); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0, n); }
+    static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) {
+        port::fbAndColumn(o, static_cast<uint8_t>(~p), n);
+    }
 };
+
+// Pattern p combined into one byte column from the row at offset o
+// downwards, `rows` rows in all (at least 1), the rows of each bank
+// together: four passes, each stepping 80 bytes down its bank. Consecutive
+// screen rows lie 8 KB apart, so the write to one row would hold up the read
+// of the next one; rows 80 bytes apart do not. Every row is combined once.
+template <class Rule>
+inline void columnByBank(uint16_t o, uint16_t rows, uint8_t p) {
+    for (uint16_t pass = 0; pass < 4 && pass < rows; ++pass) {
+        Rule::putBankColumn(o, p, static_cast<uint16_t>((rows - pass + 3) >> 2));
+        o = rowDown(o);
+    }
+}
 
 // Runs body.template operator()<Rule>() with the rule of the WriteMode in
 // force, so that a routine picks its rule once per call, not per byte.

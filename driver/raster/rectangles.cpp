@@ -14,9 +14,8 @@ namespace {
 // One bit per row, bank by bank.
 template <class Rule>
 void columnRun(int16_t x, int16_t y1, int16_t y2) {
-    const uint8_t bit = kBitMask[x & 7];
-    forEachRowByBank(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y1)),
-                     static_cast<uint16_t>(y2 - y1 + 1), [bit](uint16_t o) { Rule::put(o, bit); });
+    columnByBank<Rule>(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y1)),
+                       static_cast<uint16_t>(y2 - y1 + 1), kBitMask[x & 7]);
 }
 
 // The row-span rule on every row y1 .. y2.

@@ -65,9 +65,7 @@ inline void walkLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Visit&& vis
 // Column x from row y1 down to row y2 (y1 < y2), bank by bank.
 template <class Rule>
 inline void verticalRun(int16_t x, int16_t y1, int16_t y2) {
-    const uint8_t bit = kBitMask[x & 7];
-    forEachRowByBank(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1),
-                     [bit](uint16_t o) { Rule::put(o, bit); });
+    columnByBank<Rule>(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1), kBitMask[x & 7]);
 }
 
 // The pixel one place right or left of the one at offset o with mask bit.

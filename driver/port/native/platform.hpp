@@ -38,6 +38,24 @@ inline void fbXorFill(uint16_t off, uint8_t v, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(p[i] ^ v);
 }
 
+// v combined into count bytes from off, each 80 bytes below the last (the
+// rows of one bank), inside the 32 KB. The byte pointer is taken once: a
+// byte store could otherwise alias g_memory itself, which would be reloaded
+// for every row.
+inline constexpr uint16_t kBankRowStep = 80;
+inline void fbOrColumn(uint16_t off, uint8_t v, uint16_t count) {
+    for (uint8_t* p = g_memory + kVideoBase + off; count != 0; --count, p += kBankRowStep)
+        *p = static_cast<uint8_t>(*p | v);
+}
+inline void fbXorColumn(uint16_t off, uint8_t v, uint16_t count) {
+    for (uint8_t* p = g_memory + kVideoBase + off; count != 0; --count, p += kBankRowStep)
+        *p = static_cast<uint8_t>(*p ^ v);
+}
+inline void fbAndColumn(uint16_t off, uint8_t v, uint16_t count) {
+    for (uint8_t* p = g_memory + kVideoBase + off; count != 0; --count, p += kBankRowStep)
+        *p = static_cast<uint8_t>(*p & v);
+}
+
 inline uint8_t farRead8(uint16_t seg, uint16_t off) { return g_memory[linearAddress(seg, off)]; }
 inline void farWrite8(uint16_t seg, uint16_t off, uint8_t v) { g_memory[linearAddress(seg, off)] = v; }
 static_assert(std::endian::native == std::endian::little, "words are copied as the x86 lays them out");

@@ -44,6 +44,19 @@ PORT_INLINE void fbXorFill(uint16_t off, uint8_t v, uint16_t count) {
     for (; count != 0; --count, ++off) fbXor(off, v);
 }
 
+// v combined into count bytes from off, each 80 bytes below the last (the
+// rows of one bank), inside the 32 KB.
+inline constexpr uint16_t kBankRowStep = 80;
+PORT_INLINE void fbOrColumn(uint16_t off, uint8_t v, uint16_t count) {
+    for (; count != 0; --count, off = static_cast<uint16_t>(off + kBankRowStep)) fbOr(off, v);
+}
+PORT_INLINE void fbXorColumn(uint16_t off, uint8_t v, uint16_t count) {
+    for (; count != 0; --count, off = static_cast<uint16_t>(off + kBankRowStep)) fbXor(off, v);
+}
+PORT_INLINE void fbAndColumn(uint16_t off, uint8_t v, uint16_t count) {
+    for (; count != 0; --count, off = static_cast<uint16_t>(off + kBankRowStep)) fbAnd(off, v);
+}
+
 PORT_INLINE uint8_t farRead8(uint16_t seg, uint16_t off) {
     uint8_t v;
     asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%2), %0"
