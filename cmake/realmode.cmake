@@ -9,7 +9,7 @@ set(T3100_IMAGE ${CMAKE_BINARY_DIR}/T3100.DRV)
 set(T3100_REALMODE_FLAGS
   -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-pic -Os
-  -fno-threadsafe-statics -fno-stack-protector -fno-tree-loop-distribute-patterns -malign-data=abi -ffunction-sections -fdata-sections
+  -fno-threadsafe-statics -fno-stack-protector -fno-tree-loop-distribute-patterns -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -ffunction-sections -fdata-sections
   -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers
   -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/driver/port/realmode)
 

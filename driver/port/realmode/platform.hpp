@@ -123,14 +123,16 @@ PORT_INLINE uint16_t argWord(ArgWords words, int i) {
     return farRead16(static_cast<uint16_t>(words >> 16), static_cast<uint16_t>(words + 2 * i));
 }
 
+// The carry is stored after ES is popped (POP keeps the flags): the flag's
+// memory operand may be addressed relative to the stack pointer.
 PORT_INLINE void serviceCall(Regs& r, bool video) {
     uint8_t failed;
     if (video) {
-        asm volatile("pushw %%es\n\tmovw %w[es], %%es\n\tint $0x10\n\tsetc %[cf]\n\tpopw %%es"
+        asm volatile("pushw %%es\n\tmovw %w[es], %%es\n\tint $0x10\n\tpopw %%es\n\tsetc %[cf]"
                      : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), [cf] "=m"(failed)
                      : [es] "S"(r.es) : "memory", "cc");
     } else {
-        asm volatile("pushw %%es\n\tmovw %w[es], %%es\n\tint $0x21\n\tsetc %[cf]\n\tpopw %%es"
+        asm volatile("pushw %%es\n\tmovw %w[es], %%es\n\tint $0x21\n\tpopw %%es\n\tsetc %[cf]"
                      : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), [cf] "=m"(failed)
                      : [es] "S"(r.es) : "memory", "cc");
     }
