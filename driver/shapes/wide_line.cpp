@@ -215,38 +215,26 @@ void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
         for (int32_t k = 0; k <= ady; ++k) AddSpanPoint(add(xa, k * stepX), add(ya, k));
         return;
     }
-    if (adx > ady) {
-        if (xa > xb) {
-            std::swap(xa, xb);
-            std::swap(ya, yb);
-        }
-        const int32_t stepY = ya <= yb ? 1 : -1;
-        int32_t d = 2 * ady - adx, y = ya;
-        AddSpanPoint(xa, ya);
-        for (int32_t x = xa + 1; x <= xb; ++x) {
-            if (d > 0) {
-                y += stepY;
-                d += 2 * ady - 2 * adx;
-            } else {
-                d += 2 * ady;
-            }
-            AddSpanPoint(static_cast<int16_t>(x), static_cast<int16_t>(y));
-        }
-        return;
-    }
-    if (ya > yb) {
+    // One midpoint walk for both majors: it starts at the end with the smaller
+    // major coordinate, and the minor one steps only when d > 0.
+    const bool xMajor = adx > ady;
+    if (xMajor ? xa > xb : ya > yb) {
         std::swap(xa, xb);
         std::swap(ya, yb);
     }
-    const int32_t stepX = xa <= xb ? 1 : -1;
-    int32_t d = 2 * adx - ady, x = xa;
+    const int32_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const int32_t minorStep = (xMajor ? ya <= yb : xa <= xb) ? 1 : -1;
+    int32_t x = xa, y = ya, d = 2 * minor - major;
+    int32_t& along = xMajor ? x : y;
+    int32_t& across = xMajor ? y : x;
     AddSpanPoint(xa, ya);
-    for (int32_t y = ya + 1; y <= yb; ++y) {
+    for (int32_t k = 0; k < major; ++k) {
+        ++along;
         if (d > 0) {
-            x += stepX;
-            d += 2 * adx - 2 * ady;
+            across += minorStep;
+            d += 2 * minor - 2 * major;
         } else {
-            d += 2 * adx;
+            d += 2 * minor;
         }
         AddSpanPoint(static_cast<int16_t>(x), static_cast<int16_t>(y));
     }
