@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/differential.hpp"
+#include "tests/support/screen_model.hpp"  // memoryOutsideFrameBuffer
 
 namespace t3100test {
 
@@ -206,16 +207,6 @@ inline std::string positionDifference(Both& both, const ViewModel& v, int x, int
     both.call("MoveRel", {word(x - v.xMin), word(y - v.yMin)});
     clearScreen(both);
     return d.empty() ? d : "position is not (" + std::to_string(x) + ", " + std::to_string(y) + "): " + d;
-}
-
-// The whole 1 MiB of the native PC apart from the 32 KB frame buffer, to show
-// that a call wrote nowhere else.
-inline std::vector<uint8_t> memoryOutsideFrameBuffer(Both& both) {
-    const uint8_t* m = both.native().memory().data();
-    const uint32_t video = static_cast<uint32_t>(both.native().memory().videoMemory() - m);
-    std::vector<uint8_t> out(m, m + video);
-    out.insert(out.end(), m + video + pc::kVideoBytes, m + pc::kMemorySize);
-    return out;
 }
 
 }  // namespace t3100test
