@@ -18,7 +18,7 @@ constexpr int16_t kArrowWidth = 8;
 // the bottom it loses rows so that it never covers row 399.
 void showArrow(int16_t x, int16_t y) {
     if (x < gs.winXMin || y < gs.winYMin) return;
-    if (gs.zoom != 1 && gs.zoomTableSeg == 0) return;  // nothing to map through
+    if (!zoomMapHeld()) return;
     const int16_t sx = screenX(x);
     const int16_t sy = screenY(y);
     // A negative origin can map the point above or left of the screen.

@@ -69,6 +69,7 @@ void DrawLineRel(int16_t dx, int16_t dy) {
     int16_t x2 = static_cast<int16_t>(x1 + dx), y2 = static_cast<int16_t>(y1 + dy);
     gs.curX = x2;  // the unclipped end, whatever is drawn
     gs.curY = y2;
+    if (!zoomMapHeld()) return;
 
     bool visible;
     if (dx == 0)
@@ -101,6 +102,7 @@ void DrawDottedLineRel(int16_t dx, int16_t dy) {
     int16_t x2 = static_cast<int16_t>(x1 + dx), y2 = static_cast<int16_t>(y1 + dy);
     gs.curY = y2;
     gs.curX = x2;
+    if (!zoomMapHeld()) return;
 
     ScreenEnds s;
     if (!clipToWindow(x1, y1, x2, y2) || !mapEnds(x1, y1, x2, y2, s)) return;

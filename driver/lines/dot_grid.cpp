@@ -3,6 +3,7 @@
 #include "driver/frame/entry_args.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/mapping.hpp"
 
 namespace drv {
 namespace {
@@ -29,7 +30,7 @@ void DrawGridOffset(uint16_t spacing, uint16_t xOffset, uint16_t yOffset) {
     // Beyond what the host may pass: no spacing, no zoom, or negative offsets
     // would place dots outside the window; such a grid draws nothing.
     const uint16_t z = gs.zoom;
-    if (spacing == 0 || z == 0 || static_cast<int16_t>(xOffset) < 0 ||
+    if (spacing == 0 || z == 0 || !zoomMapHeld() || static_cast<int16_t>(xOffset) < 0 ||
         static_cast<int16_t>(yOffset) < 0)
         return;
 

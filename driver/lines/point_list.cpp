@@ -4,6 +4,7 @@
 #include "driver/port/port.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/mapping.hpp"
 
 namespace drv {
 
@@ -11,6 +12,7 @@ namespace drv {
 // offsets from it, and the pair (0, 0) ends the list early. The current
 // position serves as pair 0 while plotting and is put back afterwards.
 void PlotPointList(int16_t count, FarPtr points) {
+    if (!zoomMapHeld()) return;
     const int16_t savedX = gs.curX, savedY = gs.curY;
     gs.curX = static_cast<int16_t>(port::farRead16(points.seg, points.off));
     gs.curY = static_cast<int16_t>(port::farRead16(points.seg, points.plus(2).off));

@@ -79,8 +79,7 @@ bool keepOnScreen(int16_t& lo, int16_t& hi, int16_t max) {
 
 // The body shared by ClearRect, FillRect and InvertRect.
 void clippedRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ScreenRectRoutine screenRoutine) {
-    // Without a ZoomTable a zoom other than 1 has nothing to map through.
-    if (gs.zoom != 1 && gs.zoomTableSeg == 0) return;
+    if (!zoomMapHeld()) return;
     int16_t sx1, sx2, sy1, sy2;
     if (!clipSpan(x1, x2, gs.winXMin, gs.winXMax, sx1, sx2)) return;
     if (!clipSpan(y1, y2, gs.winYMin, gs.winYMax, sy1, sy2)) return;

@@ -7,6 +7,7 @@
 #include "driver/frame/entry_args.hpp"
 #include "driver/shapes/shapes.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/mapping.hpp"
 
 namespace drv {
 namespace {
@@ -26,9 +27,8 @@ bool boxMissesWindow(int16_t cx, int16_t cy, int16_t rx, int16_t ry) {
            cy + ry < gs.winYMin;
 }
 
-// Points are mapped through the ZoomTable whenever the zoom is not 1, so a
-// table must be held then; a zoom of 0 would shrink a filled circle to a dot.
-bool zoomUsable() { return gs.zoom == 1 || (gs.zoom != 0 && gs.zoomTableSeg != 0); }
+// A zoom of 0 would shrink a filled circle to a dot.
+bool zoomUsable() { return gs.zoom != 0 && zoomMapHeld(); }
 
 }  // namespace
 

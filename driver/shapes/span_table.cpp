@@ -110,7 +110,7 @@ int32_t SpanRowLimit() {
 
 bool BeginSpans(int32_t limit, int32_t top, int32_t bottom) {
     if (gs.scratchSeg == 0) return false;  // never write through segment 0
-    if (gs.zoom != 1 && (gs.zoom == 0 || gs.zoomTableSeg == 0)) return false;
+    if (gs.zoom == 0 || !zoomMapHeld()) return false;
     if (limit < gs.winYMin) return false;
     band = {};
     band.limit = limit;

@@ -11,6 +11,7 @@
 #include "driver/frame/entry_args.hpp"
 #include "driver/shapes/span_table.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/mapping.hpp"
 
 namespace drv {
 namespace {
@@ -145,7 +146,7 @@ int16_t ScaleToRadius(int16_t a, int16_t b, uint16_t c) {
 void DrawWideArc(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t r,
                  int16_t w) {
     const int32_t outer = int32_t{r} + static_cast<int16_t>(w | 1) - 1;
-    if (r <= 0 || outer <= 0) return;
+    if (r <= 0 || outer <= 0 || !zoomMapHeld()) return;
     // A negative width puts the band inside r, so the larger of the two radii
     // bounds it, for the window test too.
     const int32_t reach = std::max<int32_t>(r, outer);

@@ -244,7 +244,7 @@ void DrawWideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t w, uin
     const int32_t limit = SpanRowLimit();
     const auto width = static_cast<int16_t>(w | 1);
     // Widths are positive; a negative one draws nothing.
-    if (width > 0) {
+    if (width > 0 && zoomMapHeld()) {
         WideLine l{x1, y1, x2, y2, width, static_cast<int16_t>(width >> 1), LineKind::Horizontal, {}, {}};
         drawWideLine(l, style, limit);
     }

@@ -16,6 +16,11 @@ inline uint16_t zoomEntry(uint16_t i) {
 // map(i): i at zoom 1, ZoomTable[i] otherwise.
 inline uint16_t mapRelative(uint16_t i) { return gs.zoom == 1 ? i : zoomEntry(i); }
 
+// A zoom other than 1 maps through the ZoomTable. With no table held there is
+// nothing to map through: every drawing call then draws nothing (and keeps
+// its current-position rules), so nothing is read through segment 0.
+inline bool zoomMapHeld() { return gs.zoom == 1 || gs.zoomTableSeg != 0; }
+
 inline int16_t screenX(int16_t x) {
     return static_cast<int16_t>(mapRelative(static_cast<uint16_t>(x - gs.winXMin)) + gs.originX);
 }

@@ -33,6 +33,7 @@ void PutImage(FarPtr bitmap, int16_t rows, int16_t bytesPerRow, int16_t dx, int1
               uint16_t h, uint8_t code) {
     gs.curX = static_cast<int16_t>(gs.curX + dx);
     gs.curY = static_cast<int16_t>(gs.curY + dy);
+    if (!zoomMapHeld()) return;
     const int16_t x = gs.curX;
     const int16_t y = gs.curY;
     const uint16_t z = gs.zoom;

@@ -2,6 +2,7 @@
 
 #include "driver/lines/clipped_line.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/mapping.hpp"
 #include "driver/text/stroke_font.hpp"
 
 namespace drv {
@@ -45,16 +46,12 @@ bool usesBitmapFont(TextRef text, int16_t size) {
     return !(text.at(0) == 1 && text.at(1) <= kBlankCode);
 }
 
-// Without a ZoomTable a zoom other than 1 has nothing to map through, so the
-// string is left undrawn rather than mapped through whatever lies at segment 0.
-bool canMap() { return gs.zoom == 1 || gs.zoomTableSeg != 0; }
-
 }  // namespace
 
 void DrawStrokeString(TextRef text, int16_t size) {
     const int16_t startX = gs.curX, startY = gs.curY;
     const uint8_t count = text.at(0);
-    if (count != 0 && size != 0 && canMap()) {
+    if (count != 0 && size != 0 && zoomMapHeld()) {
         const int16_t scale = static_cast<int16_t>(size < 0 ? -size : size);
         // A negative size cancels each glyph's 8-unit advance and steps down.
         const bool stacked = size < 0;
