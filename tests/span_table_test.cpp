@@ -112,6 +112,21 @@ TEST_F(SpanTableTest, EmptyRowsAtTheSixteenBitEdges) {
     expectLikeModel(WideLineCall{32200, 100, 32700, 180, 21, 1}, true);
     EXPECT_EQ(tableRow(both, scratch, 0), std::make_pair(32767, 32126));
     expectLikeModel(ArcCall{32500, 200, 32600, 100, 32600, 300, 100, 20}, false);
+    // Columns -32768 .. 32767: the empty row (32767, -32768) reaches into
+    // the window, so every row of the band is drawn, also those the shape
+    // never reached. Through DrawLine, with the origin at column 1, such a
+    // row lands on screen columns 1 and 0; the direct fill leaves it off the
+    // screen.
+    setView({-32768, 0, 32767, 399, 1, 0, 1});
+    clearScreen(both);
+    drawArc(ArcCall{-32700, 200, -32690, 150, -32690, 250, 20, 5});
+    EXPECT_EQ(tableRow(both, scratch, 0), std::make_pair(32767, -32768));
+    for (const int y : {0, 10, 399})
+        for (int x = 0; x < 640; ++x) EXPECT_EQ(both.pixel(x, y), x <= 1) << "arc, untouched row " << y << ", column " << x;
+    clearScreen(both);
+    drawWide(WideLineCall{-32740, 100, -32700, 120, 5, 1});
+    EXPECT_TRUE(both.pixel(50, 110));
+    for (int x = 0; x < 640; ++x) EXPECT_FALSE(both.pixel(x, 10)) << "wide line, untouched row 10, column " << x;
 }
 
 // Away from zoom 1 the table covers every window row.

@@ -18,6 +18,8 @@
 //   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
 //   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)
 //   void farFill16(seg, off, v, count)  count copies of word v, run kept in the segment
+//   void farFill32(seg, off, v, count)  count copies of the two words of v, low word
+//     first, run kept in the segment
 //   void fbCopyToFar(seg, off, fbOff, count)    frame buffer -> far memory
 //   void fbCopyFromFar(fbOff, seg, off, count)  far memory -> frame buffer
 //   void farCopy(dstSeg, dstOff, srcSeg, srcOff, count)

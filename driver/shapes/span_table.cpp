@@ -17,6 +17,8 @@ struct SpanBand {
     int32_t limit = -1;            // row limit of the call
     int32_t top = 0, bottom = -1;  // world rows the shape reaches
     int16_t first = 0, last = -1;  // world rows of the band
+    // Rows of the band that AddSpanPoint reached; every other row is empty.
+    int32_t touchedTop = 0, touchedBottom = -1;
     // Away from zoom 1 several world rows land on one screen row; the direct
     // fill merges them into one run, which may go on into the next band.
     bool runPending = false;
@@ -37,6 +39,34 @@ void writeField(uint16_t o, int16_t v) { port::farWrite16(gs.scratchSeg, o, stat
 
 // A row that never reached into the window's columns draws nothing.
 bool rowMissesWindow(int16_t left, int16_t right) { return left > gs.winXMax || right < gs.winXMin; }
+
+// The empty row: left winXMax + 2 and right winXMin - 2, saturated so that a
+// window at the end of the 16-bit range still gets empty rows outside it.
+int16_t emptyLeft() { return saturate(int32_t{gs.winXMax} + 2); }
+int16_t emptyRight() { return saturate(int32_t{gs.winXMin} - 2); }
+
+// The rows of the band a fill has to read, as indices from band.first: the
+// rows AddSpanPoint reached, since every other row is empty and draws
+// nothing. Only a window of the whole 16-bit range of columns lets an empty
+// row into it; then every row is read.
+struct RowRange {
+    int32_t from, to;
+};
+RowRange rowsToFill() {
+    if (!rowMissesWindow(emptyLeft(), emptyRight())) return {0, int32_t{band.last} - band.first};
+    return {band.touchedTop - band.first, band.touchedBottom - band.first};
+}
+
+// visit(i, left, right) for the rows from .. to of the band (indices from
+// band.first, inside the table) that reach into the window's columns.
+template <class Visit>
+void forEachRowInWindow(int32_t from, int32_t to, Visit&& visit) {
+    auto o = static_cast<uint16_t>(from * kSpanRowBytes);
+    for (int32_t i = from; i <= to; ++i, o = static_cast<uint16_t>(o + kSpanRowBytes)) {
+        const int16_t left = readField(o), right = readField(static_cast<uint16_t>(o + kRightField));
+        if (!rowMissesWindow(left, right)) visit(i, left, right);
+    }
+}
 
 bool moreBands() { return band.last < band.limit && band.last < band.bottom; }
 
@@ -61,18 +91,16 @@ void fillDirectUnzoomed() {
     const int32_t shift = int32_t{gs.originX} - gs.winXMin;
     const int32_t firstScreenRow = int32_t{band.first} - gs.winYMin + gs.originY;
     // Only an origin off the screen puts rows of the band off it.
-    const int32_t from = std::max<int32_t>(0, -firstScreenRow);
-    const int32_t to = std::min<int32_t>(band.last - band.first, kMaxY - firstScreenRow);
-    for (int32_t i = from; i <= to; ++i) {
-        const auto o = static_cast<uint16_t>(i * kSpanRowBytes);
-        const int16_t left = readField(o), right = readField(static_cast<uint16_t>(o + kRightField));
-        if (rowMissesWindow(left, right)) continue;
+    const RowRange rows = rowsToFill();
+    const int32_t from = std::max<int32_t>(rows.from, -firstScreenRow);
+    const int32_t to = std::min<int32_t>(rows.to, kMaxY - firstScreenRow);
+    forEachRowInWindow(from, to, [&](int32_t i, int16_t left, int16_t right) {
         const int32_t a = left + shift, b = right + shift;
-        if (a > kMaxX || b < 0) continue;
+        if (a > kMaxX || b < 0) return;
         const auto row = static_cast<int16_t>(firstScreenRow + i);
         raster::ScreenLine(static_cast<int16_t>(std::max<int32_t>(a, 0)), row,
                            static_cast<int16_t>(std::min<int32_t>(b, kMaxX)), row);
-    }
+    });
 }
 
 // Other zooms: rows and columns go through the mapping every other part of
@@ -81,23 +109,22 @@ void fillDirectUnzoomed() {
 // and all world rows of one screen row make one run, so that XOR inverts
 // each pixel once.
 void fillDirectZoomed() {
-    uint16_t o = 0;
-    for (int32_t y = band.first; y <= band.last; ++y, o = static_cast<uint16_t>(o + kSpanRowBytes)) {
-        const int16_t left = readField(o), right = readField(static_cast<uint16_t>(o + kRightField));
-        if (rowMissesWindow(left, right)) continue;
+    const RowRange rows = rowsToFill();
+    forEachRowInWindow(rows.from, rows.to, [](int32_t i, int16_t left, int16_t right) {
         const int16_t lo = std::max(left, gs.winXMin), hi = std::min(right, gs.winXMax);
+        const int32_t y = int32_t{band.first} + i;
         const int32_t row = mapRelative(static_cast<uint16_t>(y - gs.winYMin)) + int32_t{gs.originY};
         if (band.runPending && row == band.runRow) {
             band.runLeft = std::min(band.runLeft, lo);
             band.runRight = std::max(band.runRight, hi);
-            continue;
+            return;
         }
         flushRun();
         band.runPending = true;
         band.runLeft = lo;
         band.runRight = hi;
         band.runRow = row;
-    }
+    });
     if (!moreBands()) flushRun();
 }
 
@@ -134,31 +161,30 @@ int16_t SpanFirstRow() { return band.first; }
 int16_t SpanLastRow() { return band.last; }
 
 void ResetSpans() {
-    // Saturated, so that a window at the end of the 16-bit range still gets
-    // empty rows that lie outside it.
-    const int16_t left = saturate(int32_t{gs.winXMax} + 2), right = saturate(int32_t{gs.winXMin} - 2);
-    uint16_t o = 0;
-    for (int32_t rows = band.last - band.first + 1; rows > 0; --rows) {
-        writeField(o, left);
-        writeField(static_cast<uint16_t>(o + kRightField), right);
-        o = static_cast<uint16_t>(o + kSpanRowBytes);
-    }
+    // Every row is written, also those the shape will not reach: the table
+    // is the ScratchBuffer's content after the call.
+    const uint32_t emptyRow = static_cast<uint16_t>(emptyLeft()) | uint32_t{static_cast<uint16_t>(emptyRight())} << 16;
+    static_assert(kSpanRowBytes == 4 && kRightField == 2, "a row is its left word, then its right word");
+    port::farFill32(gs.scratchSeg, 0, emptyRow, static_cast<uint16_t>(band.last - band.first + 1));
+    band.touchedTop = int32_t{band.last} + 1;
+    band.touchedBottom = int32_t{band.first} - 1;
 }
 
 void AddSpanPoint(int16_t x, int16_t y) {
     if (y < band.first || y > band.last) return;
+    if (y < band.touchedTop) band.touchedTop = y;
+    if (y > band.touchedBottom) band.touchedBottom = y;
     const auto o = static_cast<uint16_t>((y - band.first) * kSpanRowBytes);
     if (x < readField(o)) writeField(o, x);
     if (x > readField(static_cast<uint16_t>(o + kRightField))) writeField(static_cast<uint16_t>(o + kRightField), x);
 }
 
 void FillSpans() {
-    uint16_t o = 0;
-    for (int32_t y = band.first; y <= band.last; ++y, o = static_cast<uint16_t>(o + kSpanRowBytes)) {
-        const int16_t left = readField(o), right = readField(static_cast<uint16_t>(o + kRightField));
-        if (rowMissesWindow(left, right)) continue;
-        DrawLine(left, static_cast<int16_t>(y), right, static_cast<int16_t>(y));
-    }
+    const RowRange rows = rowsToFill();
+    forEachRowInWindow(rows.from, rows.to, [](int32_t i, int16_t left, int16_t right) {
+        const auto y = static_cast<int16_t>(band.first + i);
+        DrawLine(left, y, right, y);
+    });
 }
 
 void FillSpansDirect() {

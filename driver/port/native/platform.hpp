@@ -88,6 +88,22 @@ inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
     for (; count != 0; --count, off = static_cast<uint16_t>(off + 2)) farWrite16(seg, off, v);
 }
 
+// Writes count copies of the two words of v (low word first) from seg:off
+// upwards, under the same rule as farFill16. A run that does not reach the
+// end of the 1 MiB is one block of 32-bit stores.
+inline void farFill32(uint16_t seg, uint16_t off, uint32_t v, uint16_t count) {
+    const uint32_t a = linearAddress(seg, off);
+    if (a + 4u * count <= 0x100000) {
+        uint8_t* p = g_memory + a;
+        for (uint16_t i = 0; i < count; ++i) std::memcpy(p + 4u * i, &v, 4);
+        return;
+    }
+    for (; count != 0; --count, off = static_cast<uint16_t>(off + 4)) {
+        farWrite16(seg, off, static_cast<uint16_t>(v));
+        farWrite16(seg, static_cast<uint16_t>(off + 2), static_cast<uint16_t>(v >> 16));
+    }
+}
+
 // Block copies of count bytes, moving upwards. Frame-buffer runs stay inside
 // the 32 KB; far offsets wrap inside their segment as string moves do.
 inline void fbCopyToFar(uint16_t seg, uint16_t off, uint16_t fbOff, uint16_t count) {

@@ -94,6 +94,13 @@ PORT_INLINE void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t coun
                  : "+D"(di), "+c"(cx) : "a"(v), [seg] "r"(seg) : "memory");
 }
 
+// Writes count copies of the two words of v (low word first), the same way.
+PORT_INLINE void farFill32(uint16_t seg, uint16_t off, uint32_t v, uint16_t count) {
+    uint32_t di = off, cx = count;
+    asm volatile("pushw %%es\n\tmovw %w[seg], %%es\n\trep stosl %%eax, %%es:(%%edi)\n\tpopw %%es"
+                 : "+D"(di), "+c"(cx) : "a"(v), [seg] "r"(seg) : "memory");
+}
+
 // Block copies of count bytes with one string move each, 16-bit addressing
 // so that far offsets wrap inside their segment. Frame-buffer runs stay
 // inside the 32 KB. The destination of a string move is ES, which is the
