@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/image_driver.hpp"
+#include "host/image_path.hpp"
 #include "host/ownership_check.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
@@ -37,7 +38,7 @@ public:
     static constexpr uint16_t kHandshakeOffset = 0;
     static constexpr uint16_t kDefaultHostParagraphs = 0x1000;
 
-    Lockstep(const Layout& layout, uint64_t instructionLimit, const std::string& imagePath = T3100_DEFAULT_IMAGE);
+    Lockstep(const Layout& layout, uint64_t instructionLimit, const std::string& imagePath = host::configuredImagePath());
 
     // The operation of `slot` (host::kLoadEntrySlot: LoadEntry, words seg
     // and off of the HandshakeBlock) on both builds, then every check. The

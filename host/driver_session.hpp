@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/image_driver.hpp"
+#include "host/image_path.hpp"
 #include "host/script_parser.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
@@ -59,7 +60,7 @@ struct CallRecord {
 
 class DriverSession {
 public:
-    explicit DriverSession(Build build, const std::string& imagePath = T3100_DEFAULT_IMAGE,
+    explicit DriverSession(Build build, const std::string& imagePath = host::configuredImagePath(),
                            const pc::MachineConfig& config = {});
     ~DriverSession();
     DriverSession(const DriverSession&) = delete;

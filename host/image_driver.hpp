@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/cpu.hpp"
+#include "host/image_path.hpp"
 #include "host/mz_image.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
@@ -47,7 +48,7 @@ public:
 
     enum class Unbuilt { Refuse, Run };
 
-    explicit ImageDriver(pc::Machine& machine, const std::string& imagePath = T3100_DEFAULT_IMAGE);
+    explicit ImageDriver(pc::Machine& machine, const std::string& imagePath = host::configuredImagePath());
 
     pc::Machine& machine() { return machine_; }
     const MzImage& image() const { return image_; }

@@ -1,14 +1,17 @@
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "host/image_path.hpp"
 #include "host/tool_commands.hpp"
 
 namespace tool {
 
 std::string defaultImagePath() {
+    if (const char* chosen = std::getenv(host::kImageVariable); chosen != nullptr && *chosen != 0) return chosen;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {

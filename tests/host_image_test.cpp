@@ -14,6 +14,7 @@
 #include "driver/frame/entry_table.hpp"
 #include "driver/frame/texts.hpp"
 #include "host/image_driver.hpp"
+#include "host/image_path.hpp"
 #include "host/mz_image.hpp"
 #include "pc/services.hpp"
 #include "t3100_image_layout.hpp"
@@ -29,7 +30,7 @@ constexpr uint16_t kExpectedParagraphs =
     t3100_image::kDataAreaParagraph + t3100_image::kDataAreaBytes / 16 + 2;
 
 std::vector<uint8_t> imageFileBytes() {
-    std::ifstream in(T3100_DEFAULT_IMAGE, std::ios::binary);
+    std::ifstream in(host::configuredImagePath(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
@@ -52,7 +53,7 @@ struct Loaded {
 // ---- the loader -----------------------------------------------------------
 
 TEST(MzLoader, ReadsTheBuiltImage) {
-    const host::MzImage img = host::MzImage::readFile(T3100_DEFAULT_IMAGE);
+    const host::MzImage img = host::MzImage::readFile(host::configuredImagePath());
     EXPECT_EQ(img.name(), "T3100.DRV");
     EXPECT_EQ(img.loadModule().size(), t3100_image::kLoadModuleBytes);
     EXPECT_EQ(img.declaredFileBytes(), imageFileBytes().size());
@@ -71,7 +72,7 @@ TEST(MzLoader, ReadsTheBuiltImage) {
 struct Corruption {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> apply;
-    const char* message;  // part of the expected error
+    std::string message;  // part of the expected error
 };
 
 void put16(std::vector<uint8_t>& f, size_t at, uint16_t v) {
@@ -94,7 +95,9 @@ void setRelocation(std::vector<uint8_t>& f, int i, uint16_t off, uint16_t seg) {
 TEST(MzLoader, RefusesBrokenFilesNamingTheFault) {
     const std::vector<uint8_t> good = imageFileBytes();
     ASSERT_GT(good.size(), 512u);
-    ASSERT_EQ(get16(good, 6), 2) << "the cases below expect two relocations";
+    ASSERT_GE(get16(good, 6), 1) << "the cases below change the last relocation";
+    const int last = get16(good, 6) - 1;
+    const std::string lastName = "relocation " + std::to_string(last);
     const auto moduleBytes = static_cast<uint16_t>(t3100_image::kLoadModuleBytes);
     const Corruption cases[] = {
         {"shorter than the header", [](auto& f) { f.resize(20); }, "too short for an MZ header"},
@@ -110,13 +113,13 @@ TEST(MzLoader, RefusesBrokenFilesNamingTheFault) {
         {"relocation table over the fields", [](auto& f) { put16(f, 0x18, 0x10); },
          "relocation table at 0x10 overlaps the header fields"},
         {"relocation table past the header", [](auto& f) { put16(f, 6, 40); }, "runs past the header"},
-        {"relocation past the module", [](auto& f) { setRelocation(f, 1, 0xFFF0, 0x0FFF); },
-         "relocation 1 at 0x1FFE0 lies outside the load module"},
+        {"relocation past the module", [last](auto& f) { setRelocation(f, last, 0xFFF0, 0x0FFF); },
+         lastName + " at 0x1FFE0 lies outside the load module"},
         {"relocated word straddles the end",
          [moduleBytes](auto& f) { setRelocation(f, 0, static_cast<uint16_t>(moduleBytes - 1), 0); },
          "relocation 0 at"},
         {"relocation through its segment",
-         [](auto& f) { setRelocation(f, 1, 0, 0x1000); }, "relocation 1 at 0x10000 lies outside"},
+         [last](auto& f) { setRelocation(f, last, 0, 0x1000); }, lastName + " at 0x10000 lies outside"},
         {"load module over 64 KB",
          [](auto& f) {
              f.resize(f.size() + 0x10000);
@@ -149,7 +152,8 @@ TEST(MzLoader, IgnoresBytesAfterTheDeclaredFile) {
 
 TEST(MzLoader, ImageDriverRefusesABadFileBeforeTakingMemory) {
     std::vector<uint8_t> f = imageFileBytes();
-    setRelocation(f, 1, 0xFFFF, 0);
+    const int last = get16(f, 6) - 1;
+    setRelocation(f, last, 0xFFFF, 0);
     const std::string path = testing::TempDir() + "broken.drv";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
                                                 static_cast<std::streamsize>(f.size()));
@@ -159,7 +163,8 @@ TEST(MzLoader, ImageDriverRefusesABadFileBeforeTakingMemory) {
         ImageDriver d(m, path);
         ADD_FAILURE() << "accepted";
     } catch (const host::MzError& e) {
-        EXPECT_STREQ(e.what(), "broken.drv: relocation 1 at 0xFFFF lies outside the load module");
+        EXPECT_EQ(std::string(e.what()),
+                  "broken.drv: relocation " + std::to_string(last) + " at 0xFFFF lies outside the load module");
     }
     EXPECT_EQ(m.dos().arenas(), chain);
     EXPECT_THROW(ImageDriver(m, testing::TempDir() + "no-such.drv"), host::MzError);

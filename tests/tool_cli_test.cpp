@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/image_path.hpp"
 #include "host/mz_image.hpp"
 
 namespace {
@@ -77,8 +78,8 @@ protected:
 
     // A copy of the image with EntryTable slot `slot` sent to slot `to`'s entry.
     fs::path patchedImage(int slot, int to) const {
-        const host::MzImage img = host::MzImage::readFile(T3100_DEFAULT_IMAGE);
-        std::string bytes = readFile(T3100_DEFAULT_IMAGE);
+        const host::MzImage img = host::MzImage::readFile(host::configuredImagePath());
+        std::string bytes = readFile(host::configuredImagePath());
         const size_t table = img.headerBytes() + 0x73;
         bytes[table + 2 * static_cast<size_t>(slot)] = bytes[table + 2 * static_cast<size_t>(to)];
         bytes[table + 2 * static_cast<size_t>(slot) + 1] = bytes[table + 2 * static_cast<size_t>(to) + 1];
@@ -268,7 +269,7 @@ TEST_F(ToolCli, ExitStatuses) {
 }
 
 TEST_F(ToolCli, InfoShowsHeaderEntryTableAndLoadEntryCases) {
-    const Outcome o = tool("info --image " + quote(T3100_DEFAULT_IMAGE));
+    const Outcome o = tool("info --image " + quote(host::configuredImagePath()));
     ASSERT_EQ(o.status, 0) << o.err;
     for (const char* want : {"MZ header", "entry CS:IP                        0000:0000",
                              "-> \"Toshiba 3100  640x400 B&W\"", "ReturnStubs CB CA 0002 CA 0004",

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "host/image_driver.hpp"
+#include "host/image_path.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
 
@@ -35,7 +36,7 @@ struct BothOptions {
     // above it (0: none). The fuzzers' layout: with 0x1000 paragraphs the
     // driver starts above the first 64 KB.
     uint16_t lowHostParagraphs = 0;
-    std::string imagePath = T3100_DEFAULT_IMAGE;
+    std::string imagePath = host::configuredImagePath();
 };
 
 class Both {
