@@ -1,0 +1,58 @@
+// LoadEntry, at 0xDB right after the EntryTable: the host's one call before
+// any operation. Fills the HandshakeBlock; unless the host said 0xA55A it
+// shrinks the driver's DOS block to what the driver occupies and prints the
+// banner.
+        .code16
+        .arch i286
+        .intel_syntax noprefix
+#include "image/macros.inc"
+#include "constants.inc"
+
+        .set REPLY_CODE, 13
+        .set QUIET_MAGIC, 0xA55A
+        .set LOUD_MAGIC, 0xA55B
+        // HandshakeBlock fields
+        .set HS_REPLY_CODE, 0
+        .set HS_TABLE_OFFSET, 2
+        .set HS_TABLE_SEGMENT, 4
+        .set HS_MAGIC, 6
+        .set HS_REPLY_WORD, 8
+
+        .section .header.load_entry, "ax"
+// ---- LoadEntry --------------------------------------------------------------
+// Far, 2 words: far pointer to the HandshakeBlock. Returns AX = the driver's
+// paragraphs (driver_paragraphs, from the link). Service calls carry zero in
+// every register they do not use.
+// Clobbers: ES, DX, flags.
+        .globl LoadEntry
+LoadEntry:
+        ENTRY LoadEntry, 2, bx, cx, di
+        les di, dword ptr ARG_AT(1)        // offset word, then the segment word above it
+        mov ax, es:[di + HS_MAGIC]
+        cmp ax, QUIET_MAGIC
+        je 1f
+        cmp ax, LOUD_MAGIC
+        jne 2f
+1:      mov word ptr es:[di + HS_REPLY_WORD], HANDSHAKE_REPLY
+2:      cmp ax, QUIET_MAGIC
+        je 3f
+        push es
+        xor cx, cx
+        xor dx, dx
+        mov bx, offset driver_paragraphs
+        push cs
+        pop es
+        mov ax, 0x4A00                  // resize the driver's block; a refusal leaves it
+        int 0x21
+        xor bx, bx
+        xor cx, cx
+        mov es, cx
+        mov dx, BANNER_OFFSET
+        mov ax, 0x0900                  // print the banner, DS = the driver's segment
+        int 0x21
+        pop es
+3:      mov word ptr es:[di + HS_REPLY_CODE], REPLY_CODE
+        mov word ptr es:[di + HS_TABLE_OFFSET], offset entry_table
+        mov es:[di + HS_TABLE_SEGMENT], cs
+        mov ax, offset driver_paragraphs
+        ENTRY_RETURN
