@@ -4,11 +4,14 @@
 set -euo pipefail
 packages=(cmake make g++ g++-multilib binutils pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libx86emu-dev libpng-dev libcairo2-dev libpixman-1-dev
-          clang libclang-rt-dev)
+          clang libclang-rt-dev emscripten chromium nodejs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The page's npm packages (web/package-lock.json) need npm, which some
+# nodejs builds carry themselves.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

@@ -1,0 +1,123 @@
+// What the page's JavaScript calls: one native DriverSession at a time, fed
+// a parsed script call by call, plus the pointer as the host's mouse.
+//
+//   pageLoad(text, n)   parse and start a fresh driver; calls queued, or -1
+//   pageStep()          make the next call; its line, 0 when none is left, -1 on failure
+//   pagePointer(x, y, inside)   TrackCursor at screen pixel (x, y), mapped back to the world
+//
+// Strings handed out stay valid until the next call that changes them.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "driver/frame/entry_table.hpp"
+#include "driver/state/graphics_state.hpp"
+#include "host/driver_session.hpp"
+#include "host/script_parser.hpp"
+
+namespace {
+
+struct Page {
+    std::unique_ptr<host::DriverSession> session;
+    host::script::Script script;
+    size_t next = 0;
+    std::string result, error;
+};
+Page page;
+
+std::string describe(const host::script::Position& at, const std::string& message) {
+    return std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + message;
+}
+
+int slotOf(const char* name) { return drv::findEntry(name); }
+
+// The world point that the driver maps to screen pixel s on one axis: the
+// mapping divides the window-relative value by the zoom, so the first value
+// of the zoom's run of values lands on s.
+int16_t worldOf(int s, int16_t origin, uint16_t zoom, int16_t windowMin) {
+    return static_cast<int16_t>((s - origin) * static_cast<int>(zoom) + windowMin);
+}
+
+}  // namespace
+
+extern "C" {
+
+int pageLoad(const char* text, int length) {
+    page.session.reset();  // one native driver at a time
+    page.script = {};
+    page.next = 0;
+    page.result.clear();
+    page.error.clear();
+    const host::script::ParseResult parsed = host::script::parse(std::string_view(text, static_cast<size_t>(length)));
+    std::optional<host::script::Error> fault = parsed.error;
+    if (!fault) fault = host::script::firstUnbuilt(parsed.script);
+    try {
+        page.session = std::make_unique<host::DriverSession>(host::Build::Native);
+    } catch (const std::exception& e) {
+        page.error = std::string("0:0: ") + e.what();
+        return -1;
+    }
+    if (fault) {
+        page.error = describe(fault->at, fault->message);
+        return -1;
+    }
+    page.script = parsed.script;
+    return static_cast<int>(page.script.calls.size());
+}
+
+int pageCallsLeft() { return static_cast<int>(page.script.calls.size() - page.next); }
+
+int pageStep() {
+    if (!page.session || page.next >= page.script.calls.size()) return 0;
+    const host::script::Call& call = page.script.calls[page.next++];
+    try {
+        const host::CallRecord record = page.session->run(call);
+        page.result = host::describeResult(call, record);
+    } catch (const std::exception& e) {
+        page.result.clear();
+        page.error = describe(call.at, e.what());
+        page.next = page.script.calls.size();
+        return -1;
+    }
+    return call.at.line;
+}
+
+// Line of the call the next step makes, 0 when none is left.
+int pageLine() { return page.next < page.script.calls.size() ? page.script.calls[page.next].at.line : 0; }
+
+const char* pageResult() { return page.result.c_str(); }
+const char* pageError() { return page.error.c_str(); }
+
+// The 32 KB at 0xB800, or null before the first load.
+const uint8_t* pageVideo() { return page.session ? page.session->videoMemory().data() : nullptr; }
+
+// The GraphicsState as words, in the order the page's state() names them.
+const int16_t* pageState() {
+    static int16_t words[14];
+    const drv::GraphicsState& s = drv::gs;
+    const int16_t values[14] = {s.winXMin, s.winYMin, s.winXMax, s.winYMax,
+                                s.originX, s.originY, static_cast<int16_t>(s.zoom),
+                                static_cast<int16_t>(s.writeMode), s.curX, s.curY,
+                                s.cursorStyle, s.cursorShown, s.cursorSize, s.color};
+    for (int i = 0; i < 14; ++i) words[i] = values[i];
+    return words;
+}
+
+void pagePointer(int x, int y, int inside) {
+    if (!page.session) return;
+    const drv::GraphicsState& s = drv::gs;
+    const uint16_t words[3] = {static_cast<uint16_t>(inside ? 1 : 0),
+                               static_cast<uint16_t>(worldOf(x, s.originX, s.zoom, s.winXMin)),
+                               static_cast<uint16_t>(worldOf(y, s.originY, s.zoom, s.winYMin))};
+    page.session->call(slotOf("TrackCursor"), words);
+}
+
+void pageCursorStyle(int style) {
+    if (!page.session) return;
+    const uint16_t words[2] = {static_cast<uint16_t>(style), static_cast<uint16_t>(drv::gs.cursorSize)};
+    page.session->call(slotOf("SetCursorStyle"), words);
+}
+
+}  // extern "C"
