@@ -200,5 +200,54 @@ TEST_F(Images, OutsideTheLimitsNothingIsDrawnAndNothingOutsideTheFrameBufferWrit
     }
 }
 
+// Bitmaps whose rows run past the end of their segment wrap to its offset
+// 0, aligned and at a column that splits every byte.
+TEST_F(Images, BitmapRowsWrapAtTheEndOfTheirSegment) {
+    T3100_REQUIRE_BUILT("MoveTo");
+    constexpr uint16_t kNearTheEnd = 0xFFFE;
+    const std::vector<uint8_t> wrapped = noiseBytes(6, 77);  // offsets 0xFFFE, 0xFFFF, 0 .. 3
+    both.poke(kNearTheEnd, {wrapped[0], wrapped[1]});
+    both.poke(0, {wrapped[2], wrapped[3], wrapped[4], wrapped[5]});
+    for (const int x : {16, 13}) {
+        for (const bool xorMode : {false, true}) {
+            SCOPED_TRACE("x = " + std::to_string(x) + (xorMode ? ", XOR" : ", OR"));
+            both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
+            putNoise(both, 9);
+            ScreenModel want = ScreenModel::of(both);
+            modelPutImage(want, xorMode, {}, x, 20, 2, 3, wrapped);
+            both.call("MoveTo", {w(x), 20});
+            putImage(both, kNearTheEnd, 2, 3, 0, 0);
+            EXPECT_SCREEN_EQ(want, both);
+        }
+    }
+}
+
+// A bitmap may lie in video memory itself. Its bytes are read one at a time
+// upwards, each before its own place and those after it are written: drawn
+// one byte right of its own row, every byte ORs in the byte just drawn left
+// of it.
+TEST_F(Images, BitmapInTheFrameBufferIsReadAsItIsDrawn) {
+    T3100_REQUIRE_BUILT("MoveTo");
+    both.call("ClearRect", {0, 0, 639, 399});
+    both.call("SetOrMode", {});
+    both.call("DrawLine", {0, 0, 0, 0});
+    both.call("DrawLine", {7, 0, 7, 0});  // byte 0 of row 0 is 0x81
+    both.call("MoveTo", {8, 0});
+    both.call("PutImage", {0xB800, 0, 1, 4, 0, 0, 0xFFFF, 0xFFFF, 0});
+    for (int x = 0; x < 640; ++x)
+        EXPECT_EQ(both.pixel(x, 0), x < 40 && (x % 8 == 0 || x % 8 == 7)) << "column " << x;
+
+    // Drawn over itself three columns right: each byte is read before it is
+    // written, so the row comes out as if drawn from a copy.
+    for (const int x : {2, 9, 12, 30}) both.call("DrawLine", {w(x), 2, w(x), 2});
+    const uint16_t row2 = 0x4000;
+    const std::vector<uint8_t> before(both.frameBuffer().begin() + row2, both.frameBuffer().begin() + row2 + 4);
+    ScreenModel want = ScreenModel::of(both);
+    modelPutImage(want, false, {}, 3, 2, 1, 4, before);
+    both.call("MoveTo", {3, 2});
+    both.call("PutImage", {0xB800, row2, 1, 4, 0, 0, 0xFFFF, 0xFFFF, 0});
+    EXPECT_SCREEN_EQ(want, both);
+}
+
 }  // namespace
 }  // namespace t3100test

@@ -14,6 +14,13 @@
 //   void fbOrColumn / fbXorColumn / fbAndColumn(uint16_t off, uint8_t v, uint16_t count)
 //     v combined into count bytes from off, each 80 bytes below the last
 //     (the rows of one bank), inside the 32 KB
+//   void fbOrFromFar / fbXorFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count,
+//                                   uint8_t shift)
+//     count bytes of far memory from seg:src, as one bit string moved right
+//     by shift (0 .. 7), combined into the frame buffer from off: count
+//     bytes, one more when shift is not 0; byte by byte upwards, each source
+//     byte read before the bytes after it are written; inside the 32 KB,
+//     far offsets wrap inside their segment
 // Far memory (host memory, the ScratchBuffer and ZoomTable blocks):
 //   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
 //   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)

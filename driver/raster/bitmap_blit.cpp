@@ -23,24 +23,12 @@ void BlitBits(FarPtr bits, uint16_t rows, uint16_t widthBytes, uint16_t x, uint1
     // Callers keep bitmaps on the screen; one that would leave it is dropped
     // whole rather than written past the frame buffer.
     if (!blitFitsScreen(rows, widthBytes, x, y)) return;
-    const uint16_t s = x & 7;
+    const auto shift = static_cast<uint8_t>(x & 7);
     withWriteMode([&]<class Rule>() {
         uint16_t src = bits.off;
         uint16_t rowStart = PixelAddress(x, y);
-        for (uint16_t r = rows; r != 0; --r) {
-            uint16_t o = rowStart;
-            if (s == 0) {
-                for (uint16_t i = widthBytes; i != 0; --i)
-                    Rule::put(o++, port::farRead8(bits.seg, src++));
-            } else {
-                uint8_t carry = 0;
-                for (uint16_t i = widthBytes; i != 0; --i) {
-                    const uint8_t b = port::farRead8(bits.seg, src++);
-                    Rule::put(o++, static_cast<uint8_t>((carry << (8 - s)) | (b >> s)));
-                    carry = b;
-                }
-                Rule::put(o, static_cast<uint8_t>(carry << (8 - s)));
-            }
+        for (uint16_t r = rows; r != 0; --r, src = static_cast<uint16_t>(src + widthBytes)) {
+            Rule::putFromFar(rowStart, bits.seg, src, widthBytes, shift);
             rowStart = rowDown(rowStart);
         }
     });

@@ -59,15 +59,22 @@ inline uint16_t rowDownAfterCopy(uint16_t o) {
 // Combining rules. put() combines a pattern into one byte; whole() writes a
 // byte that the pattern covers completely; wholeRun() writes n such bytes
 // from o upwards as one block; putBankColumn() combines a pattern into n
-// bytes from o, each one bank row (80 bytes, four screen rows) below the last.
+// bytes from o, each one bank row (80 bytes, four screen rows) below the last;
+// putFromFar() combines n far bytes moved right by a shift (port.hpp).
 struct OrRule {
     static void put(uint16_t o, uint8_t p) { port::fbOr(o, p); }
+    static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
+        port::fbOrFromFar(o, seg, src, n, shift);
+    }
     static void whole(uint16_t o) { port::fbWrite(o, 0xFF); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0xFF, n); }
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbOrColumn(o, p, n); }
 };
 struct XorRule {  // also the invert rule
     static void put(uint16_t o, uint8_t p) { port::fbXor(o, p); }
+    static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
+        port::fbXorFromFar(o, seg, src, n, shift);
+    }
     static void whole(uint16_t o) { port::fbXor(o, 0xFF); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbXorFill(o, 0xFF, n); }
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbXorColumn(o, p, n); }

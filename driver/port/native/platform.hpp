@@ -120,6 +120,51 @@ inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t 
         g_memory[linearAddress(dstSeg, dstOff)] = g_memory[linearAddress(srcSeg, srcOff)];
 }
 
+// Far bytes moved right by shift and combined into the frame buffer (see
+// port.hpp). A source that lies in one piece and apart from the bytes it is
+// combined into is read through one pointer, in loops the compiler can
+// widen; any other goes byte by byte in the same order.
+template <class Combine>
+inline void combineApart(uint8_t* __restrict d, const uint8_t* __restrict s, uint32_t count, uint8_t shift,
+                         Combine combine) {
+    if (shift == 0) {
+        for (uint32_t i = 0; i < count; ++i) d[i] = combine(d[i], s[i]);
+        return;
+    }
+    const unsigned back = 8u - shift;
+    d[0] = combine(d[0], static_cast<uint8_t>(s[0] >> shift));
+    for (uint32_t i = 1; i < count; ++i)
+        d[i] = combine(d[i], static_cast<uint8_t>((s[i - 1] << back) | (s[i] >> shift)));
+    d[count] = combine(d[count], static_cast<uint8_t>(s[count - 1] << back));
+}
+template <class Combine>
+inline void fbCombineFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift,
+                             Combine combine) {
+    if (count == 0) return;
+    uint8_t* d = g_memory + kVideoBase + off;
+    const uint32_t a = linearAddress(seg, src);
+    const uint32_t written = count + (shift != 0 ? 1u : 0u);
+    const bool onePiece = uint32_t{src} + count <= 0x10000 && a + count <= 0x100000;
+    const bool apart = a + count <= kVideoBase + off || a >= kVideoBase + off + written;
+    if (onePiece && apart) {
+        combineApart(d, g_memory + a, count, shift, combine);
+        return;
+    }
+    uint8_t carry = 0;
+    for (uint16_t i = 0; i < count; ++i, src = static_cast<uint16_t>(src + 1)) {
+        const uint8_t b = farRead8(seg, src);
+        d[i] = combine(d[i], static_cast<uint8_t>(shift == 0 ? b : (carry << (8 - shift)) | (b >> shift)));
+        carry = b;
+    }
+    if (shift != 0) d[count] = combine(d[count], static_cast<uint8_t>(carry << (8 - shift)));
+}
+inline void fbOrFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift) {
+    fbCombineFromFar(off, seg, src, count, shift, [](uint8_t d, uint8_t v) { return static_cast<uint8_t>(d | v); });
+}
+inline void fbXorFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift) {
+    fbCombineFromFar(off, seg, src, count, shift, [](uint8_t d, uint8_t v) { return static_cast<uint8_t>(d ^ v); });
+}
+
 // Argument words of an operation, in stack order (word 0 pushed last).
 using ArgWords = const uint16_t*;
 inline uint16_t argWord(ArgWords words, int i) { return words[i]; }

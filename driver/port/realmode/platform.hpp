@@ -123,6 +123,26 @@ PORT_INLINE void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint
                  : "+S"(si), "+D"(di), "+c"(cx) : [src] "r"(srcSeg), [dst] "r"(dstSeg) : "memory");
 }
 
+// Far bytes moved right by shift and combined into the frame buffer, byte
+// by byte (see port.hpp).
+template <class Combine>
+PORT_INLINE void fbCombineFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift,
+                                  Combine combine) {
+    uint8_t carry = 0;
+    for (; count != 0; --count, ++off, src = static_cast<uint16_t>(src + 1)) {
+        const uint8_t b = farRead8(seg, src);
+        combine(off, static_cast<uint8_t>(shift == 0 ? b : (carry << (8 - shift)) | (b >> shift)));
+        carry = b;
+    }
+    if (shift != 0) combine(off, static_cast<uint8_t>(carry << (8 - shift)));
+}
+PORT_INLINE void fbOrFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift) {
+    fbCombineFromFar(off, seg, src, count, shift, [](uint16_t o, uint8_t v) { fbOr(o, v); });
+}
+PORT_INLINE void fbXorFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift) {
+    fbCombineFromFar(off, seg, src, count, shift, [](uint16_t o, uint8_t v) { fbXor(o, v); });
+}
+
 // Argument words of an operation, in stack order (word 0 pushed last): their
 // place on the host's stack, segment in the high word.
 using ArgWords = uint32_t;
