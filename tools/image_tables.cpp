@@ -8,6 +8,7 @@
 //   constants.inc       equates: screen, ScratchBuffer, handshake, limits
 //   graphics_state.inc  the GraphicsState's fields as labelled data (gs_<field>),
 //                       at the C++ struct's offsets with its load-time values
+//   graphics_state_layout.inc  GS_OFFSET_<field> of every field, the sizes
 //   banner.inc          the 80 banner bytes of the DriverHeader
 //   texts.inc           DeviceName and VersionLine
 //   colour_table.inc    the 16 colour bytes
@@ -87,7 +88,6 @@ void writeConstants() {
     equ(f, "STROKE_GLYPH_END", drv::font::kGlyphEnd);
     equ(f, "WRITE_MODE_OR", static_cast<int>(drv::WriteMode::Or));
     equ(f, "WRITE_MODE_XOR", static_cast<int>(drv::WriteMode::Xor));
-    equ(f, "GRAPHICS_STATE_BYTES", sizeof(drv::GraphicsState));
     close(f);
 }
 
@@ -95,6 +95,7 @@ void writeConstants() {
 // its load-time value.
 struct FieldWriter {
     FILE* f;
+    FILE* layout;
     size_t at = 0;
     template <typename T>
     void field(const char* label, size_t offset, const T& value) {
@@ -103,8 +104,8 @@ struct FieldWriter {
             std::exit(1);
         }
         if (offset > at) std::fprintf(f, "        .byte %s0  // padding\n", offset - at > 1 ? "0, " : "");
-        std::fprintf(f, "        .set GS_OFFSET_%s, %zu\n", label + 3, offset);
-        std::fprintf(f, "%s: %s 0x%0*X\n", label, sizeof(T) == 1 ? ".byte" : ".word",
+        std::fprintf(layout, "        .set GS_OFFSET_%s, %zu\n", label + 3, offset);
+        std::fprintf(f, "        .globl %s\n%s: %s 0x%0*X\n", label, label, sizeof(T) == 1 ? ".byte" : ".word",
                      static_cast<int>(2 * sizeof(T)), static_cast<unsigned>(static_cast<uint16_t>(value)));
         at = offset + sizeof(T);
     }
@@ -113,8 +114,9 @@ struct FieldWriter {
 void writeGraphicsState() {
     static_assert(sizeof(drv::GraphicsState) % 2 == 0);
     FILE* f = open("graphics_state.inc");
+    FILE* layout = open("graphics_state_layout.inc");
     const drv::GraphicsState s{};
-    FieldWriter w{f};
+    FieldWriter w{f, layout};
     constexpr size_t saved = offsetof(drv::GraphicsState, saved);
 #define FIELD(name) w.field("gs_" #name, offsetof(drv::GraphicsState, name), s.name)
 #define SAVED(name) w.field("gs_saved_" #name, saved + offsetof(drv::SavedState, name), s.saved.name)
@@ -157,8 +159,10 @@ void writeGraphicsState() {
         std::fprintf(stderr, "image_tables: GraphicsState has fields the writer does not know\n");
         return std::exit(1);
     }
-    std::fprintf(f, "        .set GS_OFFSET_saved, %zu\n        .set SAVED_STATE_BYTES, %zu\n", saved,
+    std::fprintf(layout, "        .set GS_OFFSET_saved, %zu\n        .set SAVED_STATE_BYTES, %zu\n", saved,
                  sizeof(drv::SavedState));
+    std::fprintf(layout, "        .set GRAPHICS_STATE_BYTES, %zu\n", sizeof(drv::GraphicsState));
+    close(layout);
     close(f);
 }
 

@@ -6,6 +6,7 @@
         .intel_syntax noprefix
 #include "image/macros.inc"
 #include "constants.inc"
+#include "graphics_state_layout.inc"
 
         .section .data.state, "aw"
         .balign 2

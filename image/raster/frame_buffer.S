@@ -1,0 +1,203 @@
+// The bottom of the raster layer: where screen pixels lie in video memory
+// (row y starts at (y mod 4) * 0x2000 + (y div 4) * 80; bit 7 of a byte is its
+// leftmost pixel), the row and mask tables, and the writers every figure ends
+// in: one pixel, the one span primitive, one column bank by bank.
+// Raster workers take screen coordinates and never clip: callers guarantee
+// 0 <= x <= 639 and 0 <= y <= 399 for every pixel touched. They expect
+// ES = 0xB800 and DS = the driver's segment, and keep both.
+        .code16
+        .arch i286
+        .intel_syntax noprefix
+#include "image/macros.inc"
+#include "constants.inc"
+
+        .section .rodata.raster_tables, "a"
+        .balign 2
+        .globl row_table, left_mask, right_mask, bit_mask
+#include "row_table.inc"
+#include "masks.inc"
+
+        .text
+// ---- pixel_address --------------------------------------------------------------
+// Near. In: CX = x, DX = y on the screen. Out: DI = offset of the byte
+// holding the pixel. Clobbers: AX, flags.
+        .globl pixel_address
+pixel_address:
+        mov di, dx
+        shl di, 1
+        mov di, row_table[di]
+        mov ax, cx
+        shr ax, 3
+        add di, ax
+        ret
+
+// ---- row_down -------------------------------------------------------------------
+// Near. In: DI = offset in a row. Out: DI = the same place one row down.
+// Clobbers: flags.
+        .globl row_down
+row_down:
+        add di, BANK_BYTES
+        cmp di, 4 * BANK_BYTES
+        jb 1f
+        sub di, 4 * BANK_BYTES - ROW_BYTES
+1:      ret
+
+// ---- row_up ---------------------------------------------------------------------
+// Near. In: DI = offset in a row. Out: DI = the same place one row up.
+// Clobbers: flags.
+        .globl row_up
+row_up:
+        sub di, BANK_BYTES
+        jae 1f
+        add di, 4 * BANK_BYTES - ROW_BYTES
+1:      ret
+
+// ---- plot_pixel -----------------------------------------------------------------
+// Near. In: CX = x, DX = y on the screen. One pixel by the WriteMode.
+// Clobbers: AX, DI, flags.
+        .globl plot_pixel
+plot_pixel:
+        call pixel_address
+        push bx
+        mov bx, cx
+        and bx, 7
+        mov al, bit_mask[bx]
+        pop bx
+        cmp byte ptr gs_writeMode, WRITE_MODE_XOR
+        je 1f
+        or es:[di], al
+        ret
+1:      xor es:[di], al
+        ret
+
+// ---- row_span -------------------------------------------------------------------
+// Near. In: DI = offset of the byte holding x1, CX = x1, DX = x2, AL = rule.
+// Precondition: 0 <= x1 <= x2 <= 639 on one screen row.
+// Combines pixels x1 .. x2 by the rule: the partial end bytes through their
+// masks, the whole bytes between them as one block.
+// Clobbers: AX, BX, CX, DI, flags; keeps DX, SI, BP.
+// row_span_or, row_span_xor, row_span_clear: the same for one rule, AL not
+// read; row_span_table: their near addresses by rule.
+        .globl row_span, row_span_or, row_span_xor, row_span_clear, row_span_table
+row_span:
+        xor ah, ah
+        mov bx, ax
+        shl bx, 1
+        jmp row_span_table[bx]
+
+        .macro ROW_SPAN_BODY rule
+        mov bx, cx
+        and bx, 7
+        jz 2f
+        mov ax, dx                      // one byte when (x2 - x1) + (x1 & 7) <= 7
+        sub ax, cx
+        add ax, bx
+        cmp ax, 7
+        ja 1f
+        mov al, left_mask[bx]
+        mov bx, dx
+        and bx, 7
+        and al, right_mask[bx]
+        PUT_BYTE \rule
+        ret
+1:      mov al, left_mask[bx]
+        PUT_BYTE \rule
+        inc di
+        and cx, 0xFFF8
+        add cx, 8
+2:      mov ax, dx                      // AX = n: pixels after the first whole byte
+        sub ax, cx
+        mov bx, ax
+        and bx, 7
+        shr ax, 3
+        mov cx, ax                      // CX = whole bytes
+        mov al, right_mask[bx]
+        add di, cx
+        PUT_BYTE \rule
+        sub di, cx
+        jcxz 3f
+        WHOLE_RUN \rule
+3:      ret
+        .endm
+
+        // AL combined into es:[di] by the rule; clobbers AL.
+        .macro PUT_BYTE rule
+        .if \rule == RULE_OR
+        or es:[di], al
+        .elseif \rule == RULE_XOR
+        xor es:[di], al
+        .else
+        not al
+        and es:[di], al
+        .endif
+        .endm
+
+        // CX whole bytes from es:[di] upwards; CX = 0 and DI past them after.
+        .macro WHOLE_RUN rule
+        .if \rule == RULE_XOR
+4:      not byte ptr es:[di]
+        inc di
+        loop 4b
+        .else
+        .if \rule == RULE_OR
+        mov al, 0xFF
+        .else
+        xor al, al
+        .endif
+        rep stosb
+        .endif
+        .endm
+
+row_span_or:
+        ROW_SPAN_BODY RULE_OR
+row_span_xor:
+        ROW_SPAN_BODY RULE_XOR
+row_span_clear:
+        ROW_SPAN_BODY RULE_CLEAR
+
+        .section .rodata.raster_tables, "a"
+row_span_table:
+        .word row_span_or, row_span_xor, row_span_clear
+        .text
+
+// ---- column_by_bank -------------------------------------------------------------
+// Near. In: DI = offset of the top byte, CX = rows (at least 1), AH = pattern,
+// AL = rule. The pattern combined into one byte column from that row down,
+// the rows of each bank together: four passes, each stepping 80 bytes down
+// its bank (consecutive screen rows lie 8 KB apart). Every row once.
+// Clobbers: AX, CX, DX, DI, flags.
+        .globl column_by_bank
+column_by_bank:
+        cmp al, RULE_CLEAR
+        jne 1f
+        not ah                          // clear: AND with the complement
+1:      xor dx, dx                      // DX = pass
+2:      cmp dx, cx
+        jae 9f
+        cmp dx, 4
+        jae 9f
+        push cx
+        push di
+        sub cx, dx                      // (rows - pass + 3) / 4 rows in this bank
+        add cx, 3
+        shr cx, 2
+        cmp al, RULE_XOR
+        je 4f
+        jb 3f
+5:      and es:[di], ah
+        add di, ROW_BYTES
+        loop 5b
+        jmp 6f
+3:      or es:[di], ah
+        add di, ROW_BYTES
+        loop 3b
+        jmp 6f
+4:      xor es:[di], ah
+        add di, ROW_BYTES
+        loop 4b
+6:      pop di
+        pop cx
+        call row_down
+        inc dx
+        jmp 2b
+9:      ret

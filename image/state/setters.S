@@ -1,0 +1,91 @@
+// The GraphicsState's plain setters and getters: colour, window, origin, and
+// the one-level SaveState/RestoreState copy.
+        .code16
+        .arch i286
+        .intel_syntax noprefix
+#include "image/macros.inc"
+#include "constants.inc"
+#include "graphics_state_layout.inc"
+
+        .section .rodata.colour_table, "a"
+#include "colour_table.inc"
+
+        .text
+// ---- GetColor -----------------------------------------------------------------
+// Far, 0 words. Out: AL = the colour byte.
+        LEAF_ENTRY GetColor, 0
+        mov al, cs:gs_color
+        LEAF_RETURN
+
+// ---- SetColor -----------------------------------------------------------------
+// Far, 1 word: colour index (low byte). An index above 15 changes nothing.
+        ENTRY_NO_DS SetColor, 1, bx
+        mov bl, ARG_BYTE(0)
+        call set_color_index
+        ENTRY_RETURN
+
+// ---- set_color_index ------------------------------------------------------------
+// Near. In: BL = colour index. gs_color = colour_table[index] for index <= 15.
+// Clobbers: BX, flags.
+set_color_index:
+        cmp bl, 15
+        ja 1f
+        xor bh, bh
+        mov bl, cs:colour_table[bx]
+        mov cs:gs_color, bl
+1:      ret
+
+// ---- SetWindow ----------------------------------------------------------------
+// Far, 4 words: xMin, yMin, xMax, yMax, stored as given.
+        ENTRY SetWindow, 4
+        mov ax, ARG(0)
+        mov gs_winXMin, ax
+        mov ax, ARG(1)
+        mov gs_winYMin, ax
+        mov ax, ARG(2)
+        mov gs_winXMax, ax
+        mov ax, ARG(3)
+        mov gs_winYMax, ax
+        ENTRY_RETURN
+
+// ---- SetOrigin ----------------------------------------------------------------
+// Far, 2 words: x, y, stored as given.
+        ENTRY SetOrigin, 2
+        mov ax, ARG(0)
+        mov gs_originX, ax
+        mov ax, ARG(1)
+        mov gs_originY, ax
+        ENTRY_RETURN
+
+// ---- SaveState ----------------------------------------------------------------
+// Far, 0 words. Copies colour, zoom, current position, window and origin into
+// the saved copy (one level: a second save replaces the first).
+        ENTRY SaveState, 0, cx, si, di
+        push ds
+        pop es
+        mov al, gs_color
+        mov gs_saved_color, al
+        mov ax, gs_zoom
+        mov gs_saved_zoom, ax
+        mov si, offset gs_curX          // curX .. originY lie alike in both
+        mov di, offset gs_saved_curX
+        mov cx, (GS_OFFSET_originY - GS_OFFSET_curX) / 2 + 1
+        rep movsw
+        ENTRY_RETURN
+
+// ---- RestoreState -------------------------------------------------------------
+// Far, 0 words. Puts the saved copy back: the colour through the colour
+// table, the zoom as a value (no ZoomTable build), then the rest.
+        ENTRY RestoreState, 0, bx, cx, si, di
+        push ds
+        pop es
+        mov bl, gs_saved_color
+        mov gs_color, bl
+        call set_color_index
+        mov ax, gs_saved_zoom
+        mov gs_zoom, ax
+        mov si, offset gs_saved_curX
+        mov di, offset gs_curX
+        mov cx, (GS_OFFSET_originY - GS_OFFSET_curX) / 2 + 1
+        rep movsw
+        ENTRY_RETURN
