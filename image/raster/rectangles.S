@@ -126,37 +126,40 @@ map_rect_extent:
 9:      stc
         ret
 
-// ---- clip_rect_arguments --------------------------------------------------------
-// Near. In: BP = the frame of a 4-word rectangle entry (x1, y1, x2, y2 in
-// world coordinates), DS = the driver's segment. Clips to the window, maps,
-// keeps on the screen. Out: CF set when nothing is drawn (also for a zoom
-// other than 1 without a ZoomTable); else AX = x1, BX = y1, CX = x2, DX = y2
-// on the screen and ES = 0xB800. Clobbers: SI, DI.
-clip_rect_arguments:
+// ---- clip_rect ------------------------------------------------------------------
+// Near. In: AX = x1, BX = y1, CX = x2, DX = y2 in world coordinates, DS = the
+// driver's segment. Clips to the window, maps, keeps on the screen.
+// Out: CF set when nothing is drawn (also for a zoom other than 1 without a
+// ZoomTable); else AX = x1, BX = y1, CX = x2, DX = y2 on the screen and
+// ES = 0xB800. Clobbers: SI, DI, flags.
+        .globl clip_rect
+clip_rect:
         call zoom_map_held
         jz 9f
-        mov ax, [bp + 12]               // x1
-        mov dx, [bp + 8]                // x2
+        push dx                         // y2
+        push bx                         // y1
+        mov dx, cx
         mov bx, gs_winXMin
         mov cx, gs_winXMax
         call clip_span
-        jc 9f
+        jc 8f
         mov si, gs_originX
         mov cx, MAX_X
         call map_rect_extent
-        jc 9f
-        mov di, ax                      // DI = sx1
-        push dx                         // sx2
-        mov ax, [bp + 10]               // y1
-        mov dx, [bp + 6]                // y2
+        jc 8f
+        mov di, ax                      // DI = screen x1
+        pop ax                          // y1
+        pop si                          // y2
+        push dx                         // screen x2
+        mov dx, si
         mov bx, gs_winYMin
         mov cx, gs_winYMax
         call clip_span
-        jc 8f
+        jc 7f
         mov si, gs_originY
         mov cx, MAX_Y
         call map_rect_extent
-        jc 8f
+        jc 7f
         mov bx, ax
         pop cx
         mov ax, FRAME_BUFFER_SEGMENT
@@ -164,16 +167,32 @@ clip_rect_arguments:
         mov ax, di
         clc
         ret
-8:      pop cx
+8:      pop bx
+7:      pop bx
 9:      stc
         ret
+
+// ---- invert_rect ----------------------------------------------------------------
+// Near. In: AX = x1, BX = y1, CX = x2, DX = y2 in world coordinates, DS = the
+// driver's segment. InvertRect's work, for the operations built on it.
+// Clobbers: AX, BX, CX, DX, SI, DI, ES, flags.
+        .globl invert_rect
+invert_rect:
+        call clip_rect
+        jc 1f
+        jmp screen_invert_rect
+1:      ret
 
 // ---- ClearRect / FillRect / InvertRect ----------------------------------------------
 // Far, 4 words: x1, y1, x2, y2 (world). Corners given the wrong way round
 // draw nothing.
         .macro RECT_ENTRY name, worker
         ENTRY \name, 4, bx, cx, si, di
-        call clip_rect_arguments
+        mov ax, ARG(0)
+        mov bx, ARG(1)
+        mov cx, ARG(2)
+        mov dx, ARG(3)
+        call clip_rect
         jc 1f
         call \worker
 1:      ENTRY_RETURN
