@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/call_list.hpp"
 
 namespace host {
 
@@ -16,17 +17,6 @@ uint16_t allocate(pc::Machine& m, uint16_t paragraphs, const char* what) {
     if (m.dos().allocate(paragraphs, &seg, &largest) != 0)
         throw std::runtime_error(std::string("no DOS memory for ") + what);
     return seg;
-}
-
-// Offset in the host block that an out-pointer of this kind points to.
-uint16_t outOffset(ParamKind k) {
-    switch (k) {
-    case ParamKind::OutScratchSeg: return HostLayout::kScratchSegOut;
-    case ParamKind::OutOpenStatus: return HostLayout::kOpenStatus;
-    case ParamKind::OutMaxX: return HostLayout::kMaxXOut;
-    case ParamKind::OutMaxY: return HostLayout::kMaxYOut;
-    default: return HostLayout::kRowDescriptor;
-    }
 }
 
 std::string hex(uint32_t v, int digits) {
@@ -60,36 +50,15 @@ native::CallResult DriverSession::call(int slot, std::span<const uint16_t> words
 CallRecord DriverSession::run(const script::Call& c) {
     CallRecord rec;
     pc::Memory& mem = machine_.memory();
-    if (c.raw) {
-        rec.words = c.words;
-        rec.result = call(c.slot, rec.words);
-        return rec;
-    }
-    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
-    const std::vector<ParamKind> params = script::paramsOf(e);
-    uint16_t data = HostLayout::kData;
-    size_t next = 0;
-    for (const ParamKind k : params) {
-        if (script::isOutPointer(k)) {
-            const uint16_t off = outOffset(k);
-            const int words = k == ParamKind::OutRowDescriptor ? 3 : 1;
-            for (int i = 0; i < words; ++i)
-                mem.write16(hostSeg_, static_cast<uint16_t>(off + 2 * i), HostLayout::kUnwrittenWord);
-            rec.words.push_back(hostSeg_);
-            rec.words.push_back(off);
-            continue;
-        }
-        const script::Argument& a = c.args.at(next++);
-        if (!script::isPointer(k)) {
-            rec.words.push_back(static_cast<uint16_t>(a.number));
-            continue;
-        }
-        mem.copyIn(pc::linear(hostSeg_, data), a.data.data(), a.data.size());
-        rec.words.push_back(hostSeg_);
-        rec.words.push_back(data);
-        data = static_cast<uint16_t>(data + a.data.size());
-    }
+    const PreparedCall p = prepareCall(c, hostSeg_);
+    rec.words = p.words;
+    // The out-pointer targets show what a call left unwritten; T3100DEM
+    // fills them the same way.
+    for (uint16_t off = 0; off < kOutBytes; off += 2)
+        mem.write16(hostSeg_, static_cast<uint16_t>(HostLayout::kScratchSegOut + off), HostLayout::kUnwrittenWord);
+    mem.copyIn(pc::linear(hostSeg_, HostLayout::kData), p.data.data(), p.data.size());
     rec.result = call(c.slot, rec.words);
+    if (c.raw) return rec;
     rec.scratchSeg = mem.read16(hostSeg_, HostLayout::kScratchSegOut);
     rec.openStatus = mem.read8(hostSeg_, HostLayout::kOpenStatus);
     rec.maxX = mem.read16(hostSeg_, HostLayout::kMaxXOut);

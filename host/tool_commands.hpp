@@ -32,7 +32,7 @@ inline constexpr const char* kDemoSceneName = "demo.t3100";
 struct RunOptions {
     std::string script;  // run only; "-" reads standard input
     bool native = false, compare = false, trace = false;
-    std::string png, pbm, fb;
+    std::string png, pbm, fb, calls;
     int scale = 1;
     host::Palette palette = host::Palette::Amber;
     std::string image;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/call_list.hpp"
 #include "host/driver_session.hpp"
 #include "host/machine_compare.hpp"
 #include "host/mz_image.hpp"
@@ -34,6 +35,7 @@ writes the screen. SCRIPT "-" reads standard input.
   --scale N       PNG pixels per screen pixel, 1 to 16 (default 1)
   --pbm FILE      the screen as netpbm P4, 640 x 400, 1 = lit
   --fb FILE       the 32 KB of video memory as it lies at 0xB800
+  --calls FILE    the script as a call list for T3100DEM.EXE on a real DOS
   --trace         print each call with its words and results (stderr)
   --image FILE    use another driver image
   --help          this text
@@ -51,7 +53,7 @@ a title block that uses every operation family of the driver. The options
 are those of `t3100 run`:
 
   --native, --compare, --png FILE, --palette P, --scale N, --pbm FILE,
-  --fb FILE, --trace, --image FILE, --help
+  --fb FILE, --calls FILE, --trace, --image FILE, --help
 )";
 
 void usageFault(const char* command, const std::string& message) {
@@ -123,8 +125,13 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                 return false;
             }
             (a == "--native" ? o->native : a == "--compare" ? o->compare : o->trace) = true;
-        } else if (a == "--png" || a == "--pbm" || a == "--fb" || a == "--image") {
-            if (!value(a == "--png" ? &o->png : a == "--pbm" ? &o->pbm : a == "--fb" ? &o->fb : &o->image)) return false;
+        } else if (a == "--png" || a == "--pbm" || a == "--fb" || a == "--calls" || a == "--image") {
+            if (!value(a == "--png"     ? &o->png
+                       : a == "--pbm"   ? &o->pbm
+                       : a == "--fb"    ? &o->fb
+                       : a == "--calls" ? &o->calls
+                                        : &o->image))
+                return false;
         } else if (a == "--scale") {
             std::string v;
             if (!value(&v)) return false;
@@ -242,6 +249,7 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
         if (!o.png.empty()) files.emplace_back(o.png, host::encodePng(video, o.scale, o.palette));
         if (!o.pbm.empty()) files.emplace_back(o.pbm, host::encodePbm(video));
         if (!o.fb.empty()) files.emplace_back(o.fb, std::vector<uint8_t>(video.begin(), video.end()));
+        if (!o.calls.empty()) files.emplace_back(o.calls, host::encodeCallList(parsed.script.calls));
         for (const auto& [path, bytes] : files) host::writeFileWhole(path, bytes);
     } catch (const std::exception& x) {
         std::fprintf(stderr, "t3100: %s\n", x.what());

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ g++-multilib binutils pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libx86emu-dev libpng-dev libcairo2-dev libpixman-1-dev
-          clang libclang-rt-dev emscripten chromium nodejs)
+          clang libclang-rt-dev emscripten chromium nodejs dosbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

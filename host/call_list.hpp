@@ -1,0 +1,51 @@
+// Call lists: a script's calls as the binary list that T3100DEM.EXE plays on
+// a real DOS, and the results file it writes back.
+//
+// Call list (little-endian): "T3CL", version word 1, call count word; then
+// per call: slot byte, word count byte, segment mask word (bit i set: word i
+// is the host data block's segment, which the player substitutes), the words
+// in push order, a data length word and that many bytes, placed at offset
+// 0x100 of the host data block before the call.
+//
+// Results: "T3RS", version word 1, call count word, LoadEntry's AX; per
+// call AX, DX and the 14 bytes at host data block offsets 0x10-0x1D after
+// the call (the out-pointer targets, filled with 0xEE before it); then the
+// 32,768 bytes at 0xB800.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/script_parser.hpp"
+
+namespace host {
+
+// One script call laid out for a host data block at segment hostSeg.
+struct PreparedCall {
+    int slot = -1;
+    std::vector<uint16_t> words;  // in push order
+    uint16_t segmentMask = 0;     // bit i: words[i] is hostSeg
+    std::vector<uint8_t> data;    // placed at HostLayout::kData
+};
+PreparedCall prepareCall(const script::Call& call, uint16_t hostSeg);
+
+std::vector<uint8_t> encodeCallList(std::span<const script::Call> calls);
+
+inline constexpr size_t kOutBytes = 14;
+
+struct PlayedCall {
+    uint16_t ax = 0, dx = 0;
+    std::array<uint8_t, kOutBytes> out{};
+};
+struct PlayedList {
+    uint16_t loadEntryAx = 0;
+    std::vector<PlayedCall> calls;
+    std::vector<uint8_t> video;  // 32 KB
+};
+// nullopt with *error set when the bytes are not a whole results file.
+std::optional<PlayedList> decodeResults(std::span<const uint8_t> bytes, std::string* error);
+
+}  // namespace host
