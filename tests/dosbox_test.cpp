@@ -16,6 +16,7 @@
 #include "driver/frame/entry_table.hpp"
 #include "host/call_list.hpp"
 #include "host/driver_session.hpp"
+#include "host/image_path.hpp"
 #include "host/script_parser.hpp"
 
 namespace {
@@ -87,7 +88,7 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "c");
         fs::create_directories(dir_ / "home");
-        fs::copy_file(T3100_DEFAULT_IMAGE, dir_ / "c" / "T3100.DRV");
+        fs::copy_file(host::configuredImagePath(), dir_ / "c" / "T3100.DRV");
         fs::copy_file(T3100_DEMO_EXE, dir_ / "c" / "T3100DEM.EXE");
         std::ofstream(dir_ / "dosbox.conf") << "[sdl]\noutput=surface\n[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
                                                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
