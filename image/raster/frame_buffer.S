@@ -19,13 +19,13 @@
 
         .text
 // ---- pixel_address --------------------------------------------------------------
-// Near. In: CX = x, DX = y on the screen. Out: DI = offset of the byte
-// holding the pixel. Clobbers: AX, flags.
+// Near. In: CX = x, DX = y on the screen; DS any (the table is read through
+// CS). Out: DI = offset of the byte holding the pixel. Clobbers: AX, flags.
         .globl pixel_address
 pixel_address:
         mov di, dx
         shl di, 1
-        mov di, row_table[di]
+        mov di, cs:row_table[di]
         mov ax, cx
         shr ax, 3
         add di, ax
@@ -36,21 +36,16 @@ pixel_address:
 // Clobbers: flags.
         .globl row_down
 row_down:
-        add di, BANK_BYTES
-        cmp di, 4 * BANK_BYTES
-        jb 1f
-        sub di, 4 * BANK_BYTES - ROW_BYTES
-1:      ret
+        ROW_DOWN di
+        ret
 
 // ---- row_up ---------------------------------------------------------------------
 // Near. In: DI = offset in a row. Out: DI = the same place one row up.
 // Clobbers: flags.
         .globl row_up
 row_up:
-        sub di, BANK_BYTES
-        jae 1f
-        add di, 4 * BANK_BYTES - ROW_BYTES
-1:      ret
+        ROW_UP di
+        ret
 
 // ---- plot_pixel -----------------------------------------------------------------
 // Near. In: CX = x, DX = y on the screen. One pixel by the WriteMode.

@@ -1,0 +1,177 @@
+// Text: strings in the 8 x 8 bitmap font at zoom 1, placed in world
+// coordinates, tested against the window and drawn glyph by glyph.
+        .code16
+        .arch i286
+        .intel_syntax noprefix
+#include "image/macros.inc"
+#include "constants.inc"
+
+#define CELL_PITCH      8
+#define CELL_ROWS_ABOVE 7       // rows of a cell above its anchor row
+
+        .data
+bitmapTextEnd:  .word 0         // offset one past the last code drawn
+
+        .text
+
+// ---- layout_bitmap_text --------------------------------------------------------
+// Draws the length-prefixed string at DS:SI with the bottom-left pixel of its
+// first cell at world point (AX, DX). Nothing is drawn at a zoom other than
+// 1, for an empty string, or when the string ends left of the window, starts
+// right of it, or its rows leave it. Cells left of the window are skipped;
+// the first cell reaching winXMax ends the string. The window tests are made
+// on true values, so strings near the ends of the coordinate range cannot
+// wrap into the window.
+// In:  DS:SI = the string, AX = x, DX = y, ES = 0xB800. The state is read
+//      through CS.
+// Out: nothing; the current position is not touched.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
+        .globl layout_bitmap_text
+layout_bitmap_text:
+        cmp word ptr cs:gs_zoom, 1
+        jne 9f
+        mov cl, [si]
+        xor ch, ch                      // n
+        test cx, cx
+        jz 9f
+        mov bx, cx
+        shl bx, 3
+        add bx, ax
+        jo 1f                           // x + 8n past 32767 is not left of the window
+        cmp bx, cs:gs_winXMin
+        jl 9f
+1:      cmp ax, cs:gs_winXMax
+        jg 9f
+        cmp dx, cs:gs_winYMax
+        jg 9f
+        mov bx, dx
+        sub bx, CELL_ROWS_ABOVE
+        jo 9f                           // y - 7 below -32768 is above the window
+        cmp bx, cs:gs_winYMin
+        jl 9f
+        push bp
+        // First cell drawn: 0, or ceil((winXMin - x) / 8) when x lies left.
+        xor di, di
+        cmp ax, cs:gs_winXMin
+        jge 2f
+        mov di, cs:gs_winXMin
+        sub di, ax                      // 1 .. 65535
+        add di, CELL_PITCH - 1
+        rcr di, 1
+        shr di, 2
+        // Last cell drawn: the last one ending before winXMax, at most n - 1.
+2:      mov bx, ax
+        add bx, CELL_PITCH
+        jo 8f                           // the first cell already reaches past 32767
+        cmp bx, cs:gs_winXMax
+        jg 8f
+        neg bx
+        add bx, cs:gs_winXMax           // winXMax - x - 8, 0 .. 65527
+        shr bx, 3
+        dec cx
+        cmp bx, cx
+        jbe 3f
+        mov bx, cx
+3:      cmp di, bx
+        ja 8f
+        sub bx, di
+        inc si
+        add si, di                      // the first code drawn
+        lea bx, [bx + si + 1]
+        mov cs:bitmapTextEnd, bx
+        shl di, 3
+        add di, ax
+        sub di, cs:gs_winXMin
+        add di, cs:gs_originX
+        mov bp, di                      // its screen column
+        sub dx, cs:gs_winYMin
+        add dx, cs:gs_originY           // the anchor row on the screen
+4:      mov cx, bp
+        lodsb
+        call draw_glyph_8x8
+        add bp, CELL_PITCH
+        cmp si, cs:bitmapTextEnd
+        jne 4b
+8:      pop bp
+9:      ret
+
+// ---- text_at ----------------------------------------------------------------
+// DrawText's work: the current position becomes (AX, DX), then the string at
+// DS:SI is laid out there.
+// In:  DS:SI = the length-prefixed string, AX = x, DX = y.
+// Out: gs_curX, gs_curY. Clobbers: AX, BX, CX, DX, SI, DI, ES, flags.
+        .globl text_at
+text_at:
+        mov cs:gs_curX, ax
+        mov cs:gs_curY, dx
+        push FRAME_BUFFER_SEGMENT       // AX holds x
+        pop es
+        jmp layout_bitmap_text
+
+// ---- text_rel ---------------------------------------------------------------
+// DrawTextRel's work: the current position moves by (AX, DX), then the string
+// at DS:SI is laid out there.
+// In, Out, Clobbers: as text_at.
+        .globl text_rel
+text_rel:
+        add ax, cs:gs_curX
+        add dx, cs:gs_curY
+        jmp text_at
+
+// ---- zero_terminated_text -------------------------------------------------------
+// DrawTextZ's and DrawTextZRel's work once the current position is set: at
+// zoom 1 the string is copied into the textCopyBuffer and laid out at the
+// current position; at any other zoom the textCopyBuffer stays as it was.
+// In:  AX = maxLength, ES:SI = the zero-terminated string, DS = the driver's
+//      segment.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI, ES, flags. Keeps BP, DS.
+zero_terminated_text:
+        cmp word ptr gs_zoom, 1
+        jne 9f
+        call copy_to_text_buffer
+        mov ax, gs_curX
+        mov dx, gs_curY
+        jmp text_at
+9:      ret
+
+// ---- entry_DrawText ---------------------------------------------------------------
+// Far, 4 words: text (far pointer to a length-prefixed string), x, y.
+        ENTRY DrawText, 4, bx, cx, si, di
+        mov ax, ARG(2)
+        mov dx, ARG(3)
+        lds si, dword ptr ARG_AT(1)
+        call text_at
+        ENTRY_RETURN
+
+// ---- entry_DrawTextRel ------------------------------------------------------------
+// Far, 4 words: text (far pointer to a length-prefixed string), dx, dy.
+        ENTRY DrawTextRel, 4, bx, cx, si, di
+        mov ax, ARG(2)
+        mov dx, ARG(3)
+        lds si, dword ptr ARG_AT(1)
+        call text_rel
+        ENTRY_RETURN
+
+// ---- entry_DrawTextZ --------------------------------------------------------------
+// Far, 5 words: maxLength, text (far pointer to a zero-terminated string), x, y.
+        ENTRY DrawTextZ, 5, bx, cx, si, di
+        mov ax, ARG(3)
+        mov gs_curX, ax
+        mov ax, ARG(4)
+        mov gs_curY, ax
+        mov ax, ARG(0)
+        les si, dword ptr ARG_AT(2)
+        call zero_terminated_text
+        ENTRY_RETURN
+
+// ---- entry_DrawTextZRel -----------------------------------------------------------
+// Far, 5 words: maxLength, text (far pointer to a zero-terminated string), dx, dy.
+        ENTRY DrawTextZRel, 5, bx, cx, si, di
+        mov ax, ARG(3)
+        add gs_curX, ax
+        mov ax, ARG(4)
+        add gs_curY, ax
+        mov ax, ARG(0)
+        les si, dword ptr ARG_AT(2)
+        call zero_terminated_text
+        ENTRY_RETURN
