@@ -330,10 +330,15 @@ function screenPixel(event) {
 canvas.addEventListener('pointerenter', () => {
   if ((state().cursor.style === 'arrow' ? 0 : 1) !== cursorSwitch()) driver._pageCursorStyle(cursorSwitch());
 });
+// Each move's figures: milliseconds in the handler (the driver's calls and
+// the canvas painted) and from the event's time stamp to the handler's end.
 canvas.addEventListener('pointermove', (event) => {
+  const start = performance.now();
   const [x, y] = screenPixel(event);
   pointer(x, y, true);
-  if (timings.pointerMoves.length < 10000) timings.pointerMoves.push(performance.now() - event.timeStamp);
+  const end = performance.now();
+  if (timings.pointerMoves.length < 10000)
+    timings.pointerMoves.push({ handler: end - start, sinceEvent: end - event.timeStamp });
 });
 canvas.addEventListener('pointerleave', () => pointer(pointerState.x, pointerState.y, false));
 for (const radio of document.querySelectorAll('input[name=cursor]'))

@@ -55,7 +55,7 @@ export function usePage() {
     await context.server?.close();
   });
   // A fresh page (its own browser context), loaded and ready.
-  context.open = async (address = context.server.url, viewport = { width: 1500, height: 1000 }) => {
+  context.open = async (address = context.server.url, viewport = { width: 1800, height: 1000 }) => {
     const browserContext = await context.browser.newContext({ viewport, acceptDownloads: true });
     const page = await browserContext.newPage();
     page.setDefaultTimeout(kTimeoutMs);
