@@ -21,7 +21,9 @@ const kPalettes = {
 // libpng's compressed-data chunk size: the tool's IDAT chunks are this long.
 const kIdatBytes = 8192;
 
+const examplesReady = fetch('examples.json').then((r) => r.json());
 const driver = await loadDriver();
+performance.mark('driver loaded');
 const encoder = new TextEncoder();
 const $ = (id) => document.getElementById(id);
 const editor = $('script'), gutter = $('gutter'), canvas = $('screen');
@@ -78,42 +80,29 @@ function state() {
 
 // ---- the screen -------------------------------------------------------------
 
-const view = { scale: 2, palette: 'amber', image: null, pixels: null, shown: new Uint8Array(kVideoBytes), whole: true };
+const view = { scale: 2, palette: 'amber', pixels: 0, image: null, whole: true };
 
 function packed([r, g, b]) { return ((0xFF << 24) | (b << 16) | (g << 8) | r) >>> 0; }
 
-// Paints the bytes of video memory that changed since the last paint (all of
-// them after a change of scale or palette), one canvas pixel per screen pixel
-// at scale 1.
+// Paints what changed in video memory since the last paint (all of it after
+// a change of scale or palette); canvas_paint.cpp makes the pixels.
 function paint() {
-  const fb = video(), s = view.scale;
+  const ptr = driver._pageVideo();
+  if (!ptr) return;
+  const s = view.scale, width = kWidth * s, height = kHeight * s;
   if (view.whole) {
-    canvas.width = kWidth * s;
-    canvas.height = kHeight * s;
-    view.image = context.createImageData(canvas.width, canvas.height);
-    view.pixels = new Uint32Array(view.image.data.buffer);
+    if (canvas.width !== width || canvas.height !== height) Object.assign(canvas, { width, height });
+    view.pixels = driver._canvasReset(s, ...kPalettes[view.palette].map(packed));
+    view.image = null;
+    view.whole = false;
   }
-  const [dark, lit] = kPalettes[view.palette].map(packed);
-  const pixels = view.pixels, stride = kWidth * s;
-  let top = kHeight, bottom = -1, left = kRowBytes, right = -1;
-  for (let y = 0; y < kHeight; y++) {
-    const row = (y & 3) * kBankBytes + (y >> 2) * kRowBytes;
-    for (let b = 0; b < kRowBytes; b++) {
-      const v = fb[row + b];
-      if (!view.whole && v === view.shown[row + b]) continue;
-      view.shown[row + b] = v;
-      top = Math.min(top, y); bottom = y;
-      left = Math.min(left, b); right = Math.max(right, b);
-      for (let bit = 0; bit < 8; bit++) {
-        const colour = v & (0x80 >> bit) ? lit : dark;
-        const x0 = (b * 8 + bit) * s;
-        for (let dy = 0; dy < s; dy++) pixels.fill(colour, (y * s + dy) * stride + x0, (y * s + dy) * stride + x0 + s);
-      }
-    }
-  }
-  view.whole = false;
-  if (bottom >= 0)
-    context.putImageData(view.image, 0, 0, left * 8 * s, top * s, (right - left + 1) * 8 * s, (bottom - top + 1) * s);
+  const at = driver._canvasPaint(ptr) >> 2;
+  const [x, y, w, h] = driver.HEAP32.subarray(at, at + 4);
+  if (w === 0) return;
+  // A view of the wasm memory as it stands: a grown memory has a new buffer.
+  if (view.image?.data.buffer !== driver.HEAPU8.buffer)
+    view.image = new ImageData(new Uint8ClampedArray(driver.HEAPU8.buffer, view.pixels, width * height * 4), width, height);
+  context.putImageData(view.image, 0, 0, x, y, w, h);
 }
 
 function repaintAll() { view.whole = true; paint(); }
@@ -369,7 +358,7 @@ $('share').addEventListener('click', async () => {
   $('link').select();
 });
 
-const examples = await (await fetch('examples.json')).json();
+const examples = await examplesReady;
 for (const e of examples) $('examples').add(new Option(e.name, e.name));
 $('examples').addEventListener('change', (event) => {
   editor.value = examples.find((e) => e.name === event.target.value).text;
