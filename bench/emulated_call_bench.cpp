@@ -3,7 +3,10 @@
 // and the same operation called natively.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/support/allocation_count.hpp"
+#include "bench/support/driver_screen.hpp"
 #include "driver/frame/entry_table.hpp"
 #include "host/image_driver.hpp"
 #include "native/native_driver.hpp"
@@ -58,9 +61,36 @@ void ImageSetColor(benchmark::State& s) { callImage(s, "SetColor", kColorArgs); 
 void NativeNullEntry(benchmark::State& s) { callNative(s, "NullEntry", kNullArgs); }
 void NativeSetColor(benchmark::State& s) { callNative(s, "SetColor", kColorArgs); }
 
+// DrawText's cost of one more glyph on the image: a line of 61 glyphs less a
+// line of one, over the 60 glyphs between. The glyphs are split over two
+// bytes (x not a multiple of 8), the common case of text.
+void ImageDrawTextPerGlyph(benchmark::State& state) {
+    bench::DriverScreen<host::ImageDriver> screen;
+    constexpr int kLong = 61;
+    std::string line(1, static_cast<char>(kLong));
+    for (int i = 0; i < kLong; ++i) line += static_cast<char>('A' + i % 26);
+    const uint8_t one[2] = {1, 'A'};
+    screen.poke(bench::kStringsAt, one, sizeof one);
+    screen.poke(bench::kStringsAt + 0x10, line.data(), line.size());
+    const int slot = drv::findEntry("DrawText");
+    const uint16_t seg = screen.hostSeg();
+    const uint16_t shortWords[4] = {seg, bench::kStringsAt, 3, 20};
+    const uint16_t longWords[4] = {seg, bench::kStringsAt + 0x10, 3, 40};
+    screen.driver().call(slot, shortWords);
+    const uint64_t shortCost = screen.driver().lastInstructions();
+    uint64_t longCost = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen.driver().call(slot, longWords));
+        longCost = screen.driver().lastInstructions();
+    }
+    state.counters["instructions/glyph"] = static_cast<double>(longCost - shortCost) / (kLong - 1);
+    state.counters["instructions/call"] = static_cast<double>(longCost);
+}
+
 BENCHMARK(ImageReturnStub);
 BENCHMARK(ImageNullEntry);
 BENCHMARK(ImageSetColor);
+BENCHMARK(ImageDrawTextPerGlyph);
 BENCHMARK(NativeNullEntry);
 BENCHMARK(NativeSetColor);
 

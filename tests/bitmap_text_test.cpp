@@ -3,6 +3,7 @@
 // zero-terminated strings, and the current position they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,66 @@ TEST(BitmapText, DrawTextPlacesClipsAndRejectsLikeTheModel) {
             both.call("DrawText", {both.hostSeg(), s, word(c.x), word(c.y)});
             EXPECT_SCREEN_EQ(want, both) << describe(c.what, codes, c.x, c.y) << (xorMode ? " XOR" : " OR");
         }
+    }
+}
+
+// The same bytes on both PCs' screens.
+void putScreen(Both& both, const std::vector<uint8_t>& bytes) {
+    both.native().memory().copyIn(kFrameBufferBase, bytes.data(), bytes.size());
+    both.image().memory().copyIn(kFrameBufferBase, bytes.data(), bytes.size());
+    both.compare("putting bytes on the screen");
+}
+
+// A code is read when its cell is drawn, wherever the string lies: across the
+// end of its segment, or on the screen itself, where a cell drawn earlier can
+// change the codes after it. Zero-terminated strings are copied whole before
+// anything is drawn.
+TEST(BitmapText, CodesAreReadWhereTheyLieWhenTheirCellIsDrawn) {
+    Both both;
+    openScreen(both);
+    const View screen{};
+    const uint16_t seg = both.hostSeg();
+
+    // Length byte at 0xFFFE, codes at 0xFFFF, 0x0000 and 0x0001.
+    both.poke(0xFFFE, {3, 'A'});
+    both.poke(0x0000, {'B', 'C', 0});
+    putNoise(both, 5);
+    ScreenModel want = ScreenModel::of(both);
+    modelText(want, "ABC", 20, 30, screen, false);
+    both.call("DrawText", {seg, 0xFFFE, 20, 30});
+    EXPECT_SCREEN_EQ(want, both) << "length-prefixed string across the segment's end";
+    both.poke(0xFFFE, {'D', 'E'});
+    modelText(want, "DEBC", 20, 60, screen, false);
+    both.call("DrawTextZ", {10, seg, 0xFFFE, 20, 60});
+    EXPECT_SCREEN_EQ(want, both) << "zero-terminated string across the segment's end";
+
+    // "AAA" on screen row 3 at bytes 11 .. 13, its length in byte 10. Drawn
+    // at x = 92, y = 7, cell i covers bytes 11 + i and 12 + i of rows 0 .. 7,
+    // so it ORs its row 3 (glyph byte 4, shifted by 4) into code i + 1.
+    constexpr uint16_t kRow3 = 0x6000;
+    for (const char* entry : {"DrawText", "DrawTextZ"}) {
+        const bool zeroTerminated = std::string_view(entry) == "DrawTextZ";
+        std::vector<uint8_t> screenBytes(pc::kVideoBytes, 0);
+        const uint8_t codes[] = {3, 'A', 'A', 'A', 0};
+        std::copy(std::begin(codes), std::end(codes), screenBytes.begin() + kRow3 + 10);
+        putScreen(both, screenBytes);
+        ScreenModel model = ScreenModel::of(both);
+        std::string drawn;
+        for (int i = 0; i < 3; ++i) {
+            // A copy is made before the first cell; otherwise each code is
+            // read from the screen as the cells before it left it.
+            const uint8_t code = zeroTerminated ? codes[1 + i] : model.bytes[kRow3 + 11 + i];
+            drawn += static_cast<char>(code);
+            modelGlyph(model, code, 92 + 8 * i, 7, false);
+        }
+        if (zeroTerminated) {
+            EXPECT_EQ(drawn, "AAA");
+            both.call(entry, {10, 0xB800, word(kRow3 + 11), 92, 7});
+        } else {
+            EXPECT_EQ(drawn, "Aaa") << "each cell turns the next code into a small letter";
+            both.call(entry, {0xB800, word(kRow3 + 10), 92, 7});
+        }
+        EXPECT_SCREEN_EQ(model, both) << entry << " of a string on the screen";
     }
 }
 
