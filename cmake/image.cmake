@@ -57,4 +57,10 @@ add_custom_command(OUTPUT ${T3100_ASM_IMAGE} ${T3100_ASM_DIR}/t3100_image_layout
           ${T3100_ASM_IMAGE} ${T3100_ASM_DIR}/t3100_image_layout.hpp
   DEPENDS ${T3100_ASM_ELF} t3100_mzpack
   COMMENT "Packing the assembly image" VERBATIM)
-add_custom_target(t3100_asm_image ALL DEPENDS ${T3100_ASM_IMAGE})
+# Its state layout: the items it labels so far (--allow-missing names the
+# others at build time; without the flag every listed item must be there).
+add_custom_command(OUTPUT ${T3100_ASM_IMAGE}.state
+  COMMAND t3100_statelayout --allow-missing ${T3100_ASM_ELF} ${T3100_ASM_IMAGE}.state
+  DEPENDS ${T3100_ASM_ELF} t3100_statelayout
+  COMMENT "Writing the assembly image's state layout" VERBATIM)
+add_custom_target(t3100_asm_image ALL DEPENDS ${T3100_ASM_IMAGE} ${T3100_ASM_IMAGE}.state)

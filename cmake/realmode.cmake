@@ -53,4 +53,13 @@ add_custom_command(OUTPUT ${T3100_IMAGE} ${T3100_GENERATED_DIR}/t3100_image_layo
           ${T3100_IMAGE} ${T3100_GENERATED_DIR}/t3100_image_layout.hpp
   DEPENDS ${T3100_ELF} t3100_mzpack
   COMMENT "Packing T3100.DRV" VERBATIM)
-add_custom_target(t3100_image ALL DEPENDS ${T3100_IMAGE})
+# Where each piece of the driver's state lies in the image, beside it.
+set(T3100_STATE_LAYOUT ${T3100_IMAGE}.state)
+add_executable(t3100_statelayout tools/statelayout.cpp)
+target_include_directories(t3100_statelayout PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(t3100_statelayout PRIVATE ${T3100_WARNINGS})
+add_custom_command(OUTPUT ${T3100_STATE_LAYOUT}
+  COMMAND t3100_statelayout ${T3100_ELF} ${T3100_STATE_LAYOUT}
+  DEPENDS ${T3100_ELF} t3100_statelayout
+  COMMENT "Writing the image's state layout" VERBATIM)
+add_custom_target(t3100_image ALL DEPENDS ${T3100_IMAGE} ${T3100_STATE_LAYOUT})

@@ -22,6 +22,7 @@
 #include "fuzz/call_sequence.hpp"
 #include "fuzz/lockstep.hpp"
 #include "host/pc_compare.hpp"
+#include "host/state_layout.hpp"
 
 namespace {
 
@@ -56,18 +57,16 @@ void printTotals() {
     std::fprintf(stderr, " instructions\n");
 }
 
-// T3100.DRV as it was when the fuzzer started, in memory: a rebuild while
-// the fuzzer runs does not reach it.
-std::string imageCopy;
+// T3100.DRV and its state layout as they were when the fuzzer started, in
+// memory: a rebuild while the fuzzer runs does not reach them.
+std::string imageCopy, layoutCopy;
 
-std::string copyImage() {
-    const char* path = std::getenv("T3100_FUZZ_IMAGE");
-    if (path == nullptr) path = T3100_DEFAULT_IMAGE;
+std::string copyFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    const int fd = memfd_create("T3100.DRV", 0);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        std::fprintf(stderr, "cannot copy %s\n", path);
+    const int fd = memfd_create(path.c_str(), 0);
+    if (!in || fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        std::fprintf(stderr, "cannot copy %s\n", path.c_str());
         std::abort();
     }
     return "/proc/self/fd/" + std::to_string(fd);
@@ -85,7 +84,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     totals.strictFrameBuffer = std::getenv("T3100_FUZZ_STRICT_FRAME_BUFFER") != nullptr;
     if (const char* limit = std::getenv("T3100_FUZZ_INSTRUCTION_LIMIT")) totals.instructionLimit = std::strtoull(limit, nullptr, 0);
     std::atexit(printTotals);
-    imageCopy = copyImage();
+    const char* image = std::getenv("T3100_FUZZ_IMAGE");
+    if (image == nullptr) image = T3100_DEFAULT_IMAGE;
+    imageCopy = copyFile(image);
+    layoutCopy = copyFile(host::stateLayoutPath(image));
     return 0;
 }
 
@@ -93,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::CallSequence sequence({data, size});
     fuzz::Layout layout = sequence.layout();
     if (totals.strictFrameBuffer) layout.frameBuffer = host::OwnershipCheck::FrameBuffer::WhileGraphicsMode;
-    fuzz::Lockstep pcs(layout, totals.instructionLimit, imageCopy);
+    fuzz::Lockstep pcs(layout, totals.instructionLimit, imageCopy, layoutCopy);
     ++totals.inputs;
     if (totals.trace) std::fprintf(stderr, "layout: %s\n", layoutLine(layout, pcs).c_str());
     std::vector<fuzz::Step> done;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "driver/frame/entry_table.hpp"
-#include "host/pc_compare.hpp"
+#include "host/pc_comparer.hpp"
 #include "t3100_image_layout.hpp"
 
 namespace fuzz {
@@ -30,13 +30,6 @@ uint16_t allocateOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
     const uint16_t seg = allocate(a, paragraphs);
     if (allocate(b, paragraphs) != seg) throw std::logic_error("the two PCs gave a block different segments");
     return seg;
-}
-
-std::string describe(int slot, std::span<const uint16_t> words) {
-    std::string s = slot == host::kLoadEntrySlot ? "LoadEntry" : drv::kEntryTable[static_cast<size_t>(slot)].name;
-    s += "(";
-    for (size_t i = 0; i < words.size(); ++i) s += (i ? ", " : "") + host::diff::hexWord(words[i]);
-    return s + ")";
 }
 
 }  // namespace
@@ -69,7 +62,8 @@ Lockstep::Rig& rigFor(const Layout& layout) {
 
 }  // namespace
 
-Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::string& imagePath)
+Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::string& imagePath,
+                   const std::string& layoutPath)
     : rig_(rigFor(layout)),
       native_(rig_.native),
       image_(rig_.image),
@@ -87,6 +81,7 @@ Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::s
                                                           : kDefaultHostParagraphs;
     }
     hostSeg_ = allocateOnBoth(native_, image_, hostParagraphs_);
+    comparer_ = std::make_unique<host::PcComparer>(native_, image_, imageDriver_, hostSeg_, layoutPath);
     native_.memory().write16(hostSeg_, kHandshakeOffset + 6, kQuietMagic);
     image_.memory().write16(hostSeg_, kHandshakeOffset + 6, kQuietMagic);
     const uint16_t handshake[2] = {hostSeg_, kHandshakeOffset};
@@ -100,7 +95,7 @@ void Lockstep::poke(uint16_t seg, uint16_t off, std::span<const uint8_t> bytes) 
 }
 
 std::string Lockstep::call(int slot, std::span<const uint16_t> words) {
-    const std::string what = describe(slot, words);
+    const std::string what = host::describeCall(slot, words);
     std::string failures;
     auto fail = [&failures, &what](const std::string& f) { failures += (failures.empty() ? "" : "\n") + what + ": " + f; };
 
@@ -130,34 +125,7 @@ std::string Lockstep::call(int slot, std::span<const uint16_t> words) {
     }
     lastInstructions_ = imageDriver_.lastInstructions();
 
-    const bool sameResult = kind == drv::ResultKind::None   ? true
-                            : kind == drv::ResultKind::Byte ? (n.ax & 0xFF) == (i.ax & 0xFF)
-                            : kind == drv::ResultKind::Word ? n.ax == i.ax
-                                                            : n.ax == i.ax && n.dx == i.dx;
-    if (!sameResult)
-        fail("results differ: native DX:AX " + host::diff::hexWord(n.dx) + ":" + host::diff::hexWord(n.ax) + ", image " +
-             host::diff::hexWord(i.dx) + ":" + host::diff::hexWord(i.ax));
-
-    const std::vector<host::diff::MemoryRange> compared =
-        host::diff::rangesOutside(host::diff::rangesOfTheBuilds(image_, imageDriver_));
-    const uint8_t* a = native_.memory().data();
-    const uint8_t* b = image_.memory().data();
-    if (const host::diff::MemoryDifference d = host::diff::diffMemory(a, b, compared); d.count != 0)
-        fail("memory differs in " + std::to_string(d.count) + " byte(s), the first at " +
-             host::diff::describeAddress(native_, hostSeg_, d.first, a[d.first], b[d.first]));
-
-    const std::string& outA = native_.dos().output();
-    const std::string& outB = image_.dos().output();
-    if (outA.substr(nativeOutputSeen_) != outB.substr(imageOutputSeen_))
-        fail("DOS output differs: native \"" + outA.substr(nativeOutputSeen_) + "\", image \"" +
-             outB.substr(imageOutputSeen_) + "\"");
-    nativeOutputSeen_ = outA.size();
-    imageOutputSeen_ = outB.size();
-
-    const std::string logs = host::diff::diffServiceLogs(native_.log(), nativeLogSeen_, image_.log(), imageLogSeen_);
-    if (!logs.empty()) fail("service calls differ" + logs);
-    nativeLogSeen_ = native_.log().size();
-    imageLogSeen_ = image_.log().size();
+    for (const std::string& f : comparer_->afterCall(kind, n, i)) fail(f);
 
     if (const std::string o = check.after(image_, host::heldByNativeDriver(), slot, words); !o.empty()) fail(o);
     return failures;

@@ -2,7 +2,8 @@
 // on one emulated PC and T3100.DRV through the emulated CPU on another, set
 // up alike. Every call runs on both and is then checked: no CPU fault or
 // runaway and the calling convention kept (image), the same results, memory,
-// DOS output and service calls (both), and memory ownership (each PC).
+// DOS output, service calls and driver state (both, host::PcComparer), and
+// memory ownership (each PC).
 // Failures come back as text instead of test assertions.
 //
 // Layout of each PC: a low host block first (so that the driver starts
@@ -10,6 +11,7 @@
 // then the driver's block, the image host's stack block and the host block.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "host/image_driver.hpp"
 #include "host/image_path.hpp"
 #include "host/ownership_check.hpp"
+#include "host/pc_comparer.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
 
@@ -38,7 +41,10 @@ public:
     static constexpr uint16_t kHandshakeOffset = 0;
     static constexpr uint16_t kDefaultHostParagraphs = 0x1000;
 
-    Lockstep(const Layout& layout, uint64_t instructionLimit, const std::string& imagePath = host::configuredImagePath());
+    // The image's state layout is read from `layoutPath`, by default the file
+    // beside the image.
+    Lockstep(const Layout& layout, uint64_t instructionLimit, const std::string& imagePath = host::configuredImagePath(),
+             const std::string& layoutPath = "");
 
     // The operation of `slot` (host::kLoadEntrySlot: LoadEntry, words seg
     // and off of the HandshakeBlock) on both builds, then every check. The
@@ -74,8 +80,7 @@ private:
     host::ImageDriver imageDriver_;
     uint16_t hostSeg_ = 0;
     uint16_t hostParagraphs_ = 0;
-    size_t nativeOutputSeen_ = 0, imageOutputSeen_ = 0;
-    size_t nativeLogSeen_ = 0, imageLogSeen_ = 0;
+    std::unique_ptr<host::PcComparer> comparer_;
     uint64_t lastInstructions_ = 0;
     host::OwnershipCheck::FrameBuffer frameBuffer_;
 };

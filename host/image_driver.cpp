@@ -37,7 +37,7 @@ std::string slotName(int slot) {
 }  // namespace
 
 ImageDriver::ImageDriver(pc::Machine& machine, const std::string& imagePath)
-    : machine_(machine), image_(MzImage::readFile(imagePath)), cpu_(machine) {
+    : machine_(machine), path_(imagePath), image_(MzImage::readFile(imagePath)), cpu_(machine) {
     // The first allocation, as the native build's placeholder, so both PCs
     // get the same arena chain.
     segment_ = allocate(machine_, image_.loadParagraphs(), "the driver image");

@@ -52,6 +52,8 @@ public:
 
     pc::Machine& machine() { return machine_; }
     const MzImage& image() const { return image_; }
+    // The file the image was read from.
+    const std::string& path() const { return path_; }
     uint16_t segment() const { return segment_; }
     uint16_t stackSegment() const { return stackSegment_; }
     Cpu& cpu() { return cpu_; }
@@ -82,6 +84,7 @@ private:
     void checkConvention(int slot, std::span<const uint16_t> words, bool wide) const;
 
     pc::Machine& machine_;
+    std::string path_;
     MzImage image_;
     Cpu cpu_;
     uint16_t segment_ = 0;

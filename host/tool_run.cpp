@@ -10,7 +10,7 @@
 #include "driver/frame/entry_table.hpp"
 #include "host/call_list.hpp"
 #include "host/driver_session.hpp"
-#include "host/machine_compare.hpp"
+#include "host/pc_comparer.hpp"
 #include "host/mz_image.hpp"
 #include "host/output_file.hpp"
 #include "host/screen_pictures.hpp"
@@ -189,10 +189,13 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
     const std::string imagePath = o.image.empty() ? defaultImagePath() : o.image;
 
     std::unique_ptr<host::DriverSession> image, native;
-    std::unique_ptr<host::MachineComparer> comparer;
+    std::unique_ptr<host::PcComparer> comparer;
     try {
         if (!o.native) image = std::make_unique<host::DriverSession>(host::Build::Image, imagePath);
         if (o.native || o.compare) native = std::make_unique<host::DriverSession>(host::Build::Native, imagePath);
+        if (o.compare)
+            comparer = std::make_unique<host::PcComparer>(native->machine(), image->machine(),
+                                                          *image->imageDriver(), image->hostSeg());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "t3100: %s\n", e.what());
         return kExitFailure;
@@ -205,12 +208,10 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
                          imagePath.c_str(), imageBytes, nativeBytes);
             return kExitDifference;
         }
-        comparer = std::make_unique<host::MachineComparer>(*native, *image);
-        std::optional<std::string> d = comparer->difference();
-        if (!d && native->loadEntryResult() != image->loadEntryResult())
-            d = "AX native " + hex4(native->loadEntryResult()) + ", image " + hex4(image->loadEntryResult());
-        if (d) {
-            std::fprintf(stderr, "%s: setting up both PCs and LoadEntry: %s\n", name.c_str(), d->c_str());
+        const std::vector<std::string> d =
+            comparer->afterCall(drv::ResultKind::Word, {native->loadEntryResult(), 0}, {image->loadEntryResult(), 0});
+        if (!d.empty()) {
+            std::fprintf(stderr, "%s: setting up both PCs and LoadEntry: %s\n", name.c_str(), d.front().c_str());
             return kExitDifference;
         }
     }
@@ -231,10 +232,10 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
         const host::CallRecord& r = image ? ri : rn;
         if (o.trace) std::fprintf(stderr, "%s\n", traceLine(name, c, r).c_str());
         if (comparer) {
-            std::optional<std::string> d = host::resultDifference(e, rn.result, ri.result);
-            if (!d) d = comparer->difference();
-            if (d) {
-                std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), host::describeCall(c, r).c_str(), d->c_str());
+            const std::vector<std::string> d = comparer->afterCall(e.result, rn.result, ri.result);
+            if (!d.empty()) {
+                std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), host::describeCall(c, r).c_str(),
+                             d.front().c_str());
                 return kExitDifference;
             }
         }

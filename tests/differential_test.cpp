@@ -6,6 +6,8 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/state_items.hpp"
+#include "host/state_layout.hpp"
 #include "tests/support/differential.hpp"
 #include "tests/support/image_patch.hpp"
 
@@ -99,12 +101,31 @@ TEST(Differential, BrokenConventionOnTheImageStopsTheTest) {
     }
 }
 
-TEST(Differential, GraphicsStateDifferenceIsReported) {
+// A change to the native driver's state alone is reported by the item's
+// name and value; the report brings the image level, so the next one is clean.
+TEST(Differential, StateDifferenceIsReported) {
     Both both;
     drv::gs.color = 0x00;  // the native driver's alone
-    EXPECT_NONFATAL_FAILURE(both.compareGraphicsState("state"), "GraphicsState byte");
-    drv::gs.color = 0x0F;
-    EXPECT_TRUE(both.compareGraphicsState("state"));
+    EXPECT_NONFATAL_FAILURE(both.compare("state"), "state gs_color differs: native 0x00, image 0x0F");
+    EXPECT_TRUE(both.compare("state"));
+}
+
+// Every item of the layout is compared: a changed last byte of any item in
+// the image's copy shows as a difference of that item and no other.
+TEST(Differential, EveryStateItemIsCompared) {
+    Both both;
+    const host::ImageDriver& driver = both.imageDriver();
+    const auto& layout = host::readStateLayout(host::stateLayoutPath(driver.path()),
+                                               static_cast<uint32_t>(driver.image().loadModule().size()));
+    ASSERT_FALSE(layout.empty());
+    for (const host::StateItemPlace& item : layout) {
+        SCOPED_TRACE(item.label);
+        const uint32_t at = pc::linear(driver.segment(), static_cast<uint16_t>(item.imageOffset + item.bytes - 1));
+        both.image().memory().write8(at, static_cast<uint8_t>(both.image().memory().read8(at) ^ 0x5A));
+        const std::string expected = std::string("state ") + item.label + (item.bytes <= 4 ? " differs" : " byte ");
+        EXPECT_NONFATAL_FAILURE(both.compare("poked"), expected);
+        EXPECT_TRUE(both.compare("levelled"));
+    }
 }
 
 const char* g_unbuilt = nullptr;

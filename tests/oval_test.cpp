@@ -214,7 +214,7 @@ protected:
     // The current position, read on the native side after checking that the
     // image's GraphicsState agrees.
     std::pair<int, int> position(const std::string& what) {
-        EXPECT_TRUE(both.compareGraphicsState(what));
+        EXPECT_TRUE(both.compare(what));
         return {drv::gs.curX, drv::gs.curY};
     }
 

@@ -9,6 +9,8 @@
 
 #include "driver/frame/texts.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/state_items.hpp"
+#include "host/state_layout.hpp"
 #include "t3100_image_layout.hpp"
 #include "tests/support/differential.hpp"
 
@@ -20,6 +22,23 @@ constexpr uint16_t kExpectedParagraphs =
     t3100_image::kDataAreaParagraph + t3100_image::kDataAreaBytes / 16 + 2;
 
 uint8_t getColor(Both& both) { return static_cast<uint8_t>(both.call("GetColor", {}).ax); }
+
+// The layout of this build's own image places every listed item, and its
+// GraphicsState fields lie as the struct lays them out on the native side.
+TEST(SpineStateLayout, TheBuildsImagePlacesEveryItem) {
+    const auto& layout = host::readStateLayout(host::stateLayoutPath(T3100_DEFAULT_IMAGE), t3100_image::kLoadModuleBytes);
+    ASSERT_EQ(layout.size(), std::size(drv::kStateItems));
+    const auto* nativeGs = reinterpret_cast<const uint8_t*>(&drv::gs);
+    uint16_t imageGs = 0;
+    for (const host::StateItemPlace& item : layout)
+        if (std::string(item.label) == "gs_cursorX") imageGs = item.imageOffset;
+    for (const host::StateItemPlace& item : layout) {
+        if (std::string(item.label).rfind("gs_", 0) != 0) continue;
+        SCOPED_TRACE(item.label);
+        EXPECT_EQ(item.imageOffset - imageGs, item.native - nativeGs);
+        EXPECT_LE(item.native + item.bytes, nativeGs + sizeof drv::gs);
+    }
+}
 
 TEST(SpineLoadEntry, SameOnBothBuilds) {
     struct Case {
@@ -44,7 +63,7 @@ TEST(SpineLoadEntry, SameOnBothBuilds) {
         // A second call repeats everything, the banner included.
         EXPECT_EQ(both.loadEntry(both.hostSeg(), 0x40), kExpectedParagraphs);
         EXPECT_EQ(both.native().dos().output(), c.prints ? banner + banner : "");
-        EXPECT_TRUE(both.compareGraphicsState("after LoadEntry"));
+        EXPECT_TRUE(both.compare("after LoadEntry"));
     }
 }
 
@@ -81,7 +100,7 @@ TEST(SpineColor, SetColorThenGetColor) {
         for (const uint16_t i : c.indexes) both.call("SetColor", {i});
         EXPECT_EQ(getColor(both), c.color);
         EXPECT_EQ(drv::gs.color, c.color);
-        EXPECT_TRUE(both.compareGraphicsState(c.name));
+        EXPECT_TRUE(both.compare(c.name));
     }
 }
 
@@ -108,7 +127,7 @@ TEST(SpineWindow, SetWindowAndSetOriginStoreTheirWordsUnchanged) {
         both.call("SetWindow", {u(c.w[0]), u(c.w[1]), u(c.w[2]), u(c.w[3])});
         both.call("SetOrigin", {u(c.o[0]), u(c.o[1])});
         expectDrawingState(drv::gs, 0x0F, {0, 0, c.w[0], c.w[1], c.w[2], c.w[3], c.o[0], c.o[1]});
-        EXPECT_TRUE(both.compareGraphicsState("after SetWindow and SetOrigin"));
+        EXPECT_TRUE(both.compare("after SetWindow and SetOrigin"));
     }
 }
 
@@ -135,7 +154,7 @@ TEST(SpineState, RestoreBeforeAnySaveGivesTheInitialCopy) {
     EXPECT_EQ(drv::gs.zoom, 1);
     EXPECT_EQ(getColor(both), 0x0F);
     EXPECT_TRUE(sameFields(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
-    EXPECT_TRUE(both.compareGraphicsState("after RestoreState"));
+    EXPECT_TRUE(both.compare("after RestoreState"));
 }
 
 TEST(SpineState, SaveKeepsOneLevelAndRestoreRepeats) {
@@ -162,7 +181,7 @@ TEST(SpineState, SaveKeepsOneLevelAndRestoreRepeats) {
         expectDrawingState(drv::gs, 0x0F, {0, 0, 10, 20, 30, 40, 7, 8});
         EXPECT_EQ(getColor(both), 0x0F);
         EXPECT_TRUE(sameFields(withoutRestoredFields(drv::gs), withoutRestoredFields(before)));
-        EXPECT_TRUE(both.compareGraphicsState("after RestoreState"));
+        EXPECT_TRUE(both.compare("after RestoreState"));
     }
 }
 
@@ -181,7 +200,7 @@ TEST(SpineNullEntry, ChangesNothingWhateverItsArguments) {
         EXPECT_TRUE(sameFields(drv::gs, before));
         EXPECT_TRUE(std::equal(screen.begin(), screen.end(), both.frameBuffer().begin()));
         EXPECT_EQ(both.native().log().size(), logBefore);
-        EXPECT_TRUE(both.compareGraphicsState("after NullEntry"));
+        EXPECT_TRUE(both.compare("after NullEntry"));
     }
 }
 

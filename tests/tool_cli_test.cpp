@@ -18,6 +18,7 @@
 #include "driver/frame/entry_table.hpp"
 #include "host/image_path.hpp"
 #include "host/mz_image.hpp"
+#include "host/state_layout.hpp"
 
 namespace {
 
@@ -85,6 +86,7 @@ protected:
         bytes[table + 2 * static_cast<size_t>(slot) + 1] = bytes[table + 2 * static_cast<size_t>(to) + 1];
         const fs::path p = file("patched.drv");
         writeFile(p, bytes);
+        writeFile(file("patched.drv.state"), readFile(host::stateLayoutPath(T3100_DEFAULT_IMAGE)));
         return p;
     }
 

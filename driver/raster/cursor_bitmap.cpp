@@ -3,6 +3,7 @@
 #include "driver/raster/blits.hpp"
 #include "driver/raster/font8x8.hpp"
 #include "driver/raster/frame_buffer.hpp"
+#include "driver/state/state_items.hpp"
 
 namespace drv::raster {
 namespace {
@@ -19,6 +20,10 @@ struct CursorSaveUnder {
 };
 
 DRIVER_STATE constinit CursorSaveUnder saveUnder{};
+DRIVER_STATE_LABEL(saveUnder_address, saveUnder.address)
+DRIVER_STATE_LABEL(saveUnder_bytesPerRow, saveUnder.bytesPerRow)
+DRIVER_STATE_LABEL(saveUnder_rowCount, saveUnder.rowCount)
+DRIVER_STATE_LABEL(saveUnder_bytes, saveUnder.bytes)
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "driver/port/port.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/state_items.hpp"
 
 namespace drv::raster {
 namespace {
@@ -21,6 +22,10 @@ constexpr uint8_t kSavePending = 0xFF;
 constexpr uint16_t kMaxCopyRows = kScratchBytes / kCopyRowBytes;  // 204
 
 DRIVER_STATE constinit SavedArea savedArea{0, 0, 0, 0};
+DRIVER_STATE_LABEL(savedArea_address, savedArea.address)
+DRIVER_STATE_LABEL(savedArea_widthBytes, savedArea.widthBytes)
+DRIVER_STATE_LABEL(savedArea_rowCount, savedArea.rowCount)
+DRIVER_STATE_LABEL(savedArea_valid, savedArea.valid)
 
 bool onScreen(int16_t x, int16_t y) { return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY; }
 

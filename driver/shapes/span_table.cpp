@@ -9,6 +9,7 @@
 #include "driver/state/driver_state.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"
+#include "driver/state/state_items.hpp"
 
 namespace drv {
 namespace {
@@ -27,6 +28,15 @@ struct SpanBand {
 };
 
 DRIVER_STATE constinit SpanBand band{};
+DRIVER_STATE_LABEL(band_limit, band.limit)
+DRIVER_STATE_LABEL(band_top, band.top)
+DRIVER_STATE_LABEL(band_bottom, band.bottom)
+DRIVER_STATE_LABEL(band_first, band.first)
+DRIVER_STATE_LABEL(band_last, band.last)
+DRIVER_STATE_LABEL(band_runPending, band.runPending)
+DRIVER_STATE_LABEL(band_runLeft, band.runLeft)
+DRIVER_STATE_LABEL(band_runRight, band.runRight)
+DRIVER_STATE_LABEL(band_runRow, band.runRow)
 
 constexpr uint16_t kRightField = 2;
 

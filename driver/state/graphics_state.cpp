@@ -1,10 +1,44 @@
 #include "driver/state/graphics_state.hpp"
 
 #include "driver/frame/entry_args.hpp"
+#include "driver/state/state_items.hpp"
 
 namespace drv {
 
 DRIVER_STATE constinit GraphicsState gs{};
+DRIVER_STATE_LABEL(gs_cursorX, gs.cursorX)
+DRIVER_STATE_LABEL(gs_cursorY, gs.cursorY)
+DRIVER_STATE_LABEL(gs_cursorShown, gs.cursorShown)
+DRIVER_STATE_LABEL(gs_cursorStyle, gs.cursorStyle)
+DRIVER_STATE_LABEL(gs_cursorSize, gs.cursorSize)
+DRIVER_STATE_LABEL(gs_color, gs.color)
+DRIVER_STATE_LABEL(gs_zoom, gs.zoom)
+DRIVER_STATE_LABEL(gs_tableZoom, gs.tableZoom)
+DRIVER_STATE_LABEL(gs_curX, gs.curX)
+DRIVER_STATE_LABEL(gs_curY, gs.curY)
+DRIVER_STATE_LABEL(gs_winXMin, gs.winXMin)
+DRIVER_STATE_LABEL(gs_winYMin, gs.winYMin)
+DRIVER_STATE_LABEL(gs_winXMax, gs.winXMax)
+DRIVER_STATE_LABEL(gs_winYMax, gs.winYMax)
+DRIVER_STATE_LABEL(gs_originX, gs.originX)
+DRIVER_STATE_LABEL(gs_originY, gs.originY)
+DRIVER_STATE_LABEL(gs_saved_color, gs.saved.color)
+DRIVER_STATE_LABEL(gs_saved_zoom, gs.saved.zoom)
+DRIVER_STATE_LABEL(gs_saved_curX, gs.saved.curX)
+DRIVER_STATE_LABEL(gs_saved_curY, gs.saved.curY)
+DRIVER_STATE_LABEL(gs_saved_winXMin, gs.saved.winXMin)
+DRIVER_STATE_LABEL(gs_saved_winYMin, gs.saved.winYMin)
+DRIVER_STATE_LABEL(gs_saved_winXMax, gs.saved.winXMax)
+DRIVER_STATE_LABEL(gs_saved_winYMax, gs.saved.winYMax)
+DRIVER_STATE_LABEL(gs_saved_originX, gs.saved.originX)
+DRIVER_STATE_LABEL(gs_saved_originY, gs.saved.originY)
+DRIVER_STATE_LABEL(gs_zoomTableSeg, gs.zoomTableSeg)
+DRIVER_STATE_LABEL(gs_graphicsModeSet, gs.graphicsModeSet)
+DRIVER_STATE_LABEL(gs_altGlyphPending, gs.altGlyphPending)
+DRIVER_STATE_LABEL(gs_savedVideoMode, gs.savedVideoMode)
+DRIVER_STATE_LABEL(gs_savedVideoPage, gs.savedVideoPage)
+DRIVER_STATE_LABEL(gs_writeMode, gs.writeMode)
+DRIVER_STATE_LABEL(gs_scratchSeg, gs.scratchSeg)
 
 void SetColor(uint8_t index) {
     if (index <= 15) gs.color = kColorTable[index];

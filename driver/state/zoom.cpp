@@ -3,6 +3,7 @@
 #include "driver/frame/entry_args.hpp"
 #include "driver/port/port.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/state_items.hpp"
 
 namespace drv {
 namespace {
@@ -13,6 +14,7 @@ constexpr uint16_t kNotBuilt = 0xFFFF;
 // Size of the held block in entries, known from its allocation; a build is
 // cut at this bound, so a zoom above the one opened cannot write past it.
 DRIVER_STATE constinit uint16_t zoomTableRoom = 0;
+DRIVER_STATE_LABEL(zoomTableRoom, zoomTableRoom)
 
 // Entry i = i div z for i below the built count: z × 640 when that is below
 // 32,768, else (32,767 div z) × z. One block store per group of z equal values.

@@ -5,6 +5,7 @@
 #include "driver/port/port.hpp"
 #include "driver/raster/blits.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "driver/state/state_items.hpp"
 
 namespace drv {
 namespace {
@@ -15,6 +16,7 @@ constexpr uint16_t kMaxTextLength = 255;
 
 // A length-prefixed string: the copies of zero-terminated strings.
 DRIVER_STATE constinit uint8_t textCopyBuffer[kMaxTextLength + 1] = {};
+DRIVER_STATE_LABEL(textCopyBuffer, textCopyBuffer)
 
 // Draws string s at world point (x, y) (left column, bottom row of its first
 // cell). The window tests use the values' full range, so a string near the

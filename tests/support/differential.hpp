@@ -5,10 +5,10 @@
 // runs on one, the real-mode image T3100.DRV through the emulated CPU on the
 // other. Each PC gets the same DOS blocks in the same order (driver, host
 // stack, host data), so every address means the same on both. After each call
-// Both compares the results the entry defines, the whole 1 MiB except the
-// driver's own block and the image host's stack block, the DOS output text
-// and the service calls; any difference is a test failure naming the call and
-// its arguments.
+// Both compares (host::PcComparer) the results the entry defines, the whole
+// 1 MiB except the driver's own block and the image host's stack block, the
+// DOS output text, the service calls and the driver's own state item by
+// item; any difference is a test failure naming the call and its arguments.
 //
 //   t3100test::Both both;
 //   both.call("SetColor", {0});
@@ -16,13 +16,16 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/image_driver.hpp"
 #include "host/image_path.hpp"
+#include "host/pc_comparer.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
 
@@ -61,15 +64,10 @@ public:
     // native AX.
     uint16_t loadEntry(uint16_t seg, uint16_t off);
 
-    // Compares the two PCs now; false (after reporting) on a difference.
-    // Call it after changing both machines by hand.
+    // Compares the two PCs and the driver's state now; false (after
+    // reporting, and bringing the image's side level with the native one) on
+    // a difference. Call it after changing either side by hand.
     bool compare(const std::string& what);
-
-    // Compares the image's GraphicsState with the native one byte by byte.
-    // The image's copy is found by its load-time bytes, which must occur once
-    // in the load module; false (after reporting) when it differs or is not
-    // found.
-    bool compareGraphicsState(const std::string& what);
 
     // The host data block, the same segment on both PCs.
     uint16_t hostSeg() const { return hostSeg_; }
@@ -96,10 +94,8 @@ public:
     static bool isBuilt(const char* name);
 
 private:
-    bool compareMemory(const std::string& what);
-    bool compareOutput(const std::string& what);
-    bool compareLogs(const std::string& what);
-    std::string describeAddress(uint32_t addr, uint8_t nativeByte, uint8_t imageByte) const;
+    // Reports each finding as a failure of `what`; false when there was one.
+    bool report(const std::string& what, const std::vector<std::string>& findings);
 
     pc::Machine native_;
     pc::Machine image_;
@@ -107,10 +103,7 @@ private:
     native::NativeDriver nativeDriver_;
     host::ImageDriver imageDriver_;
     uint16_t hostSeg_ = 0;
-    int imageStateOffset_ = -1;  // GraphicsState in the image's segment
-    int imageStateMatches_ = 0;  // times its load-time bytes occur in the image
-    size_t nativeOutputSeen_ = 0, imageOutputSeen_ = 0;
-    size_t nativeLogSeen_ = 0, imageLogSeen_ = 0;
+    std::unique_ptr<host::PcComparer> comparer_;
 };
 
 // In a test body: fails the test at once, saying so, while `name` is not built.
@@ -118,8 +111,5 @@ private:
     do {                                                                                    \
         if (!::t3100test::Both::isBuilt(name)) GTEST_FAIL() << (name) << " is not built yet"; \
     } while (0)
-
-// "SetColor(0x0010)": an operation with its argument words, for messages.
-std::string describeCall(int slot, std::span<const uint16_t> words);
 
 }  // namespace t3100test
