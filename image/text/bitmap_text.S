@@ -134,44 +134,39 @@ zero_terminated_text:
         jmp text_at
 9:      ret
 
-// ---- entry_DrawText ---------------------------------------------------------------
-// Far, 4 words: text (far pointer to a length-prefixed string), x, y.
-        ENTRY DrawText, 4, bx, cx, si, di
+// The entries of the length-prefixed strings (4 words: text, a far pointer;
+// x and y, or dx and dy): the string in DS:SI, the point in AX, DX.
+.macro COUNTED_TEXT_ENTRY name, worker
+        ENTRY \name, 4, bx, cx, si, di
         mov ax, ARG(2)
         mov dx, ARG(3)
         lds si, dword ptr ARG_AT(1)
-        call text_at
+        call \worker
         ENTRY_RETURN
+.endm
 
-// ---- entry_DrawTextRel ------------------------------------------------------------
-// Far, 4 words: text (far pointer to a length-prefixed string), dx, dy.
-        ENTRY DrawTextRel, 4, bx, cx, si, di
-        mov ax, ARG(2)
-        mov dx, ARG(3)
-        lds si, dword ptr ARG_AT(1)
-        call text_rel
-        ENTRY_RETURN
-
-// ---- entry_DrawTextZ --------------------------------------------------------------
-// Far, 5 words: maxLength, text (far pointer to a zero-terminated string), x, y.
-        ENTRY DrawTextZ, 5, bx, cx, si, di
+// The entries of the zero-terminated strings (5 words: maxLength; text, a
+// far pointer; x and y, or dx and dy): \op is mov for a point, add for an
+// offset from the current position.
+.macro ZERO_TERMINATED_TEXT_ENTRY name, op
+        ENTRY \name, 5, bx, cx, si, di
         mov ax, ARG(3)
-        mov gs_curX, ax
+        \op gs_curX, ax
         mov ax, ARG(4)
-        mov gs_curY, ax
+        \op gs_curY, ax
         mov ax, ARG(0)
         les si, dword ptr ARG_AT(2)
         call zero_terminated_text
         ENTRY_RETURN
+.endm
 
-// ---- entry_DrawTextZRel -----------------------------------------------------------
-// Far, 5 words: maxLength, text (far pointer to a zero-terminated string), dx, dy.
-        ENTRY DrawTextZRel, 5, bx, cx, si, di
-        mov ax, ARG(3)
-        add gs_curX, ax
-        mov ax, ARG(4)
-        add gs_curY, ax
-        mov ax, ARG(0)
-        les si, dword ptr ARG_AT(2)
-        call zero_terminated_text
-        ENTRY_RETURN
+// ---- entry_DrawText, entry_DrawTextRel --------------------------------------------
+// Far, 4 words: text (far pointer to a length-prefixed string), x, y (or dx, dy).
+        COUNTED_TEXT_ENTRY DrawText, text_at
+        COUNTED_TEXT_ENTRY DrawTextRel, text_rel
+
+// ---- entry_DrawTextZ, entry_DrawTextZRel ------------------------------------------
+// Far, 5 words: maxLength, text (far pointer to a zero-terminated string), x,
+// y (or dx, dy).
+        ZERO_TERMINATED_TEXT_ENTRY DrawTextZ, mov
+        ZERO_TERMINATED_TEXT_ENTRY DrawTextZRel, add
