@@ -16,6 +16,7 @@
 //   masks.inc           left, right and single-bit masks (8 bytes each)
 //   font8x8.inc         96 glyphs of 8 bytes
 //   cursor_planes.inc   the arrow's and-plane and or-plane
+//   triple_line_offsets.inc  the triple line's companion offsets
 //   stroke_font.inc     stroke words and both glyph tables
 // Every table carries its label (the C++ name in the assembly's snake case);
 // the assembly file that owns a table includes its file where it lies.
@@ -26,6 +27,8 @@
 #include <string>
 
 #include "driver/frame/texts.hpp"
+#include "driver/lines/triple_line_offsets.hpp"
+#include "driver/raster/dot_pattern.hpp"
 #include "driver/raster/font8x8.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/state/graphics_state.hpp"
@@ -88,6 +91,13 @@ void writeConstants() {
     equ(f, "STROKE_GLYPH_END", drv::font::kGlyphEnd);
     equ(f, "WRITE_MODE_OR", static_cast<int>(drv::WriteMode::Or));
     equ(f, "WRITE_MODE_XOR", static_cast<int>(drv::WriteMode::Xor));
+    equ(f, "TRIPLE_LINE_ROW_BYTES", sizeof drv::kTripleLineOffsets[0]);
+    // Bit k of a byte is the dotted pattern's phase k mod 4 (on when set), so
+    // that the walk rotates one byte instead of indexing a table.
+    unsigned dotBits = 0;
+    for (unsigned k = 0; k < 8; ++k)
+        if (drv::raster::kDotPattern[k % std::size(drv::raster::kDotPattern)] != 0) dotBits |= 1u << k;
+    equ(f, "DOT_PATTERN_BITS", static_cast<long>(dotBits));
     close(f);
 }
 
@@ -208,6 +218,14 @@ void writeRasterTables() {
     close(f);
 }
 
+void writeLineTables() {
+    FILE* f = open("triple_line_offsets.inc");
+    std::fprintf(f, "triple_line_offsets:\n");
+    rows(f, reinterpret_cast<const uint16_t*>(&drv::kTripleLineOffsets[0][0]),
+         sizeof drv::kTripleLineOffsets / sizeof(int16_t), 8);
+    close(f);
+}
+
 void writeStrokeFont() {
     FILE* f = open("stroke_font.inc");
     std::fprintf(f, "stroke_words:\n");
@@ -232,6 +250,7 @@ int main(int argc, char** argv) {
     writeGraphicsState();
     writeTexts();
     writeRasterTables();
+    writeLineTables();
     writeStrokeFont();
     return 0;
 }

@@ -2,25 +2,11 @@
 
 #include "driver/frame/entry_args.hpp"
 #include "driver/lines/clipped_line.hpp"
+#include "driver/lines/triple_line_offsets.hpp"
 #include "driver/state/graphics_state.hpp"
 
 namespace drv {
 namespace {
-
-// Per direction class: companion A start (dx, dy), end (dx, dy); companion B
-// start, end. Rows 0-3 serve zoom 1, rows 4-7 (the same doubled) zoom 2.
-// Steep and shallow companions are shifted along the major axis; diagonal
-// ones are the 45-degree lines through the diagonal neighbours.
-constexpr int16_t kTripleLineOffsets[8][8] = {
-    {0, -1, 0, -1, 0, 1, 0, 1},    // steep: |dx| < |dy|
-    {-1, 0, -1, 0, 1, 0, 1, 0},    // shallow: |dx| > |dy|
-    {-1, 0, 0, -1, 0, 1, 1, 0},    // diagonal, dx and dy of different signs
-    {0, -1, 1, 0, -1, 0, 0, 1},    // diagonal, dx and dy of the same sign
-    {0, -2, 0, -2, 0, 2, 0, 2},
-    {-2, 0, -2, 0, 2, 0, 2, 0},
-    {-2, 0, 0, -2, 0, 2, 2, 0},
-    {0, -2, 2, 0, -2, 0, 0, 2},
-};
 
 uint8_t directionClass(int16_t dx, int16_t dy, uint16_t zoom) {
     const int32_t adx = dx < 0 ? -static_cast<int32_t>(dx) : dx;

@@ -3,14 +3,11 @@
 
 #include <utility>
 
+#include "driver/raster/dot_pattern.hpp"
 #include "driver/raster/frame_buffer.hpp"
 
 namespace drv::raster {
 namespace {
-
-// On, on, off, off: the mask of every pixel the dotted walk visits is ANDed
-// with the entry of its phase.
-constexpr uint8_t kDotPattern[4] = {0xFF, 0xFF, 0x00, 0x00};
 
 inline int16_t distance(int16_t a, int16_t b) {
     return static_cast<int16_t>(a < b ? b - a : a - b);
