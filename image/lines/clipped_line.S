@@ -1,0 +1,234 @@
+// The clipped solid and dotted lines in world coordinates: each moves the
+// current position to its unclipped end, clips in world coordinates (the
+// solid line takes vertical and horizontal lines by comparisons alone), maps
+// both ends, drops the line when an end maps off the screen, and hands the
+// screen ends to the raster routines, or plots one point when both ends map
+// to one.
+        .code16
+        .arch i286
+        .intel_syntax noprefix
+#include "image/macros.inc"
+#include "constants.inc"
+#include "image/lines/line_entry.inc"
+
+        .text
+
+// ---- entry_MoveTo, entry_MoveRel -----------------------------------------
+// Far. MoveTo(x, y): the current position to (x, y); MoveRel(dx, dy): moved
+// by (dx, dy), 16-bit. Clobbers nothing the host keeps.
+        ENTRY MoveTo, 2
+        mov ax, ARG(0)
+        mov [gs_curX], ax
+        mov ax, ARG(1)
+        mov [gs_curY], ax
+        ENTRY_RETURN
+
+        ENTRY MoveRel, 2
+        mov ax, ARG(0)
+        add [gs_curX], ax
+        mov ax, ARG(1)
+        add [gs_curY], ax
+        ENTRY_RETURN
+
+// ---- entry_DrawLine, entry_DrawLineRel, entry_DrawDottedLine, -----------
+// ---- entry_DrawDottedLineRel ---------------------------------------------
+// Far. (x1, y1, x2, y2) or (dx, dy); the workers below.
+        LINE_ENTRY DrawLine, 4, draw_line
+        LINE_ENTRY DrawLineRel, 2, draw_line_rel
+        LINE_ENTRY DrawDottedLine, 4, draw_dotted_line
+        LINE_ENTRY DrawDottedLineRel, 2, draw_dotted_line_rel
+
+// ---- draw_line -----------------------------------------------------------
+// DrawLine: the current position to (x1, y1), then draw_line_rel.
+// In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
+// Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl draw_line
+draw_line:
+        call move_to_and_delta
+        jmp draw_line_rel
+
+// ---- draw_line_rel -------------------------------------------------------
+// Solid line from the current position by (dx, dy), clipped to the window;
+// the current position becomes the unclipped end.
+// In: AX = dx, BX = dy; ES = 0xB800.
+// Out: current position moved. Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl draw_line_rel
+draw_line_rel:
+        call start_line
+        jz 9f
+        test ax, ax
+        jnz 1f
+        mov ax, [clip_x1]           // vertical, or a single point
+        mov bx, offset gs_winXMin
+        mov si, offset clip_y1
+        mov di, offset gs_winYMin
+        call clip_straight
+        jmp 3f
+1:      test bx, bx
+        jnz 2f
+        mov ax, [clip_y1]           // horizontal
+        mov bx, offset gs_winYMin
+        mov si, offset clip_x1
+        mov di, offset gs_winXMin
+        call clip_straight
+        jmp 3f
+2:      call clip_to_window
+3:      jc 9f
+        call map_ends
+        jc 9f
+        cmp ax, cx
+        jne 5f
+        cmp bx, dx
+        jne 4f
+        jmp plot_screen_point       // both ends on one screen point
+4:      jl 7f                       // vertical: order it downwards
+        xchg bx, dx
+        jmp 7f
+5:      cmp bx, dx
+        jne 7f
+        cmp ax, cx                  // horizontal: order it rightwards
+        jl 7f
+        xchg ax, cx
+7:      jmp screen_line
+9:      ret
+
+// ---- draw_dotted_line ----------------------------------------------------
+// DrawDottedLine: the current position to (x1, y1), then
+// draw_dotted_line_rel.
+// In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
+// Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl draw_dotted_line
+draw_dotted_line:
+        call move_to_and_delta
+        jmp draw_dotted_line_rel
+
+// ---- draw_dotted_line_rel ------------------------------------------------
+// Dotted line from the current position by (dx, dy): every line through the
+// outcode loop, the ends handed on unordered, since the dotted walk picks
+// its starting end itself. A single point is always set, with no pattern.
+// In: AX = dx, BX = dy; ES = 0xB800.
+// Out: current position moved. Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl draw_dotted_line_rel
+draw_dotted_line_rel:
+        call start_line
+        jz 9f
+        call clip_to_window
+        jc 9f
+        call map_ends
+        jc 9f
+        cmp ax, cx
+        jne 1f
+        cmp bx, dx
+        jne 1f
+        jmp plot_screen_point
+1:      jmp screen_dotted_line
+9:      ret
+
+// ---- plot_screen_point -------------------------------------------------
+// In: AX = x, BX = y on the screen; ES = 0xB800. Out: nothing.
+// Clobbers: AX, CX, DX, DI.
+plot_screen_point:
+        mov cx, ax
+        mov dx, bx
+        jmp plot_pixel
+
+// ---- move_to_and_delta ---------------------------------------------------
+// The current position to (x1, y1) and the offsets to (x2, y2).
+// In: AX = x1, BX = y1, CX = x2, DX = y2.
+// Out: current position (AX, BX) as it came; AX = x2 - x1, BX = y2 - y1.
+// Clobbers: CX, DX.
+        .globl move_to_and_delta
+move_to_and_delta:
+        mov [gs_curX], ax
+        mov [gs_curY], bx
+        sub cx, ax
+        sub dx, bx
+        mov ax, cx
+        mov bx, dx
+        ret
+
+// ---- start_line ----------------------------------------------------------
+// Takes the line from the current position by (dx, dy) into clip_ends and
+// moves the current position to its end, before any test.
+// In: AX = dx, BX = dy. Out: clip_ends; current position moved; AX, BX as
+// they came; ZF set when a zoom other than 1 has no ZoomTable to map
+// through, so that nothing is drawn. Clobbers: CX.
+start_line:
+        mov cx, [gs_curX]
+        mov [clip_x1], cx
+        add cx, ax
+        mov [clip_x2], cx
+        mov [gs_curX], cx
+        mov cx, [gs_curY]
+        mov [clip_y1], cx
+        add cx, bx
+        mov [clip_y2], cx
+        mov [gs_curY], cx
+        jmp zoom_map_held
+
+// ---- clip_straight -------------------------------------------------------
+// Clips a vertical or horizontal line (or a single point) by comparisons
+// alone: its fixed coordinate against one axis of the window, its moving
+// pair ordered and clamped to the other. A window maximum lies 4 bytes after
+// its minimum in the GraphicsState.
+// In: AX = the fixed coordinate, BX = address of that axis's window minimum,
+// SI = address of the moving pair (two words, the clip_ends pair of the
+// other axis), DI = address of that axis's window minimum.
+// Out: CF = 1 when nothing is left, else the pair ordered and clamped.
+// Clobbers: AX, DX.
+clip_straight:
+        cmp ax, [bx]
+        jl 8f
+        cmp ax, [bx + 4]
+        jg 8f
+        mov ax, [si]
+        mov dx, [si + 2]
+        cmp ax, dx
+        jle 1f
+        xchg ax, dx
+1:      cmp ax, [di + 4]
+        jg 8f
+        cmp dx, [di]
+        jl 8f
+        cmp ax, [di]
+        jge 2f
+        mov ax, [di]
+2:      cmp dx, [di + 4]
+        jle 3f
+        mov dx, [di + 4]
+3:      mov [si], ax
+        mov [si + 2], dx
+        clc
+        ret
+8:      stc
+        ret
+
+// ---- map_ends ------------------------------------------------------------
+// Maps the clipped ends to the screen. An end off the screen happens only
+// when the host has broken the window/origin limit; the whole line is then
+// dropped, and since both ends are on the screen otherwise, every pixel
+// between them is too.
+// In: clip_ends, clipped.
+// Out: AX = sx1, BX = sy1, CX = sx2, DX = sy2; CF = 1 when an end lies off
+// the screen. Clobbers: SI, DI.
+map_ends:
+        mov ax, [clip_x1]
+        call map_x
+        mov si, ax
+        mov ax, [clip_y1]
+        call map_y
+        mov di, ax
+        mov ax, [clip_x2]
+        call map_x
+        mov cx, ax
+        mov ax, [clip_y2]
+        call map_y
+        mov dx, ax
+        mov ax, cx
+        mov bx, dx
+        call screen_check
+        jc 9f
+        mov ax, si
+        mov bx, di
+        call screen_check
+9:      ret

@@ -1,0 +1,41 @@
+// A single world point relative to the current position, tested against the
+// window and plotted by the WriteMode (point lists and oval outlines).
+        .code16
+        .arch i286
+        .intel_syntax noprefix
+#include "image/macros.inc"
+#include "constants.inc"
+
+        .text
+
+// ---- plot_world_point ----------------------------------------------------
+// Plots world point (curX + u, curY + v) when it lies inside the window and
+// maps onto the screen (off the screen only when the host broke the
+// window/origin limit, or a table built for another zoom maps past the
+// window's mapped edge).
+// Precondition: a ZoomTable is held when the zoom is not 1.
+// In: AX = u, BX = v; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, DI.
+        .globl plot_world_point
+plot_world_point:
+        add ax, [gs_curX]
+        add bx, [gs_curY]
+        cmp ax, [gs_winXMax]
+        jg 9f
+        cmp bx, [gs_winYMax]
+        jg 9f
+        cmp ax, [gs_winXMin]
+        jl 9f
+        cmp bx, [gs_winYMin]
+        jl 9f
+        mov cx, bx
+        call map_x
+        xchg ax, cx                 // CX = screen x
+        call map_y
+        mov bx, ax
+        mov ax, cx
+        call screen_check           // CX = x still
+        jc 9f
+        mov dx, bx
+        jmp plot_pixel              // CX = x, DX = y
+9:      ret
