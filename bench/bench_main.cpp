@@ -20,6 +20,7 @@
 namespace bench {
 
 void registerSceneBenchmarks();
+void registerToolBenchmarks();
 
 namespace {
 
@@ -115,9 +116,8 @@ private:
 
         out << "## Drawing families (CPU time per figure)\n\n"
             << "px: pixels the figure sets (PutImage: pixels of the bitmap). cairo/driver: how many times faster "
-               "the driver is than cairo (goal >= "
-            << kCairoGoal << "). driver/ref: the driver's time over the reference's (goal <= " << kReferenceGoal
-            << ", where marked *).\n\n"
+               "the driver is than cairo (the goal in brackets: at least). driver/ref: the driver's time over the "
+               "reference's (the goal in brackets: at most).\n\n"
             << "cairo's figure: the same pixels as the driver's, or the difference of the lit-pixel counts.\n\n"
             << "| figure | px | driver | Mpx/s | cairo | cairo's figure | pixman | reference | cairo/driver | "
                "driver/ref |\n"
@@ -137,23 +137,26 @@ private:
             if (driverOk && c && !c->error) {
                 const double ratio = c->ns / d->ns;
                 vsCairo = number(ratio, "%.1fx");
-                if (goals.againstCairo) {
+                if (goals.cairoOverDriver > 0) {
                     ++cairoChecked;
-                    if (ratio < kCairoGoal) {
+                    vsCairo += " (" + number(goals.cairoOverDriver, "%g") + ")";
+                    if (ratio < goals.cairoOverDriver) {
                         vsCairo += " MISS";
-                        cairoMisses.push_back(key + " (" + number(ratio, "%.1fx") + ")");
+                        cairoMisses.push_back(key + " (" + number(ratio, "%.1fx") + ", goal " +
+                                              number(goals.cairoOverDriver, "%g") + "x)");
                     }
                 }
             }
             if (driverOk && r && !r->error) {
                 const double ratio = d->ns / r->ns;
                 vsRef = number(ratio, "%.2f");
-                if (goals.againstReference) {
-                    vsRef += "*";
+                if (goals.driverOverReference > 0) {
+                    vsRef += " (" + number(goals.driverOverReference, "%g") + ")";
                     ++referenceChecked;
-                    if (ratio > kReferenceGoal) {
+                    if (ratio > goals.driverOverReference) {
                         vsRef += " MISS";
-                        referenceMisses.push_back(key + " (" + number(ratio, "%.2f") + ")");
+                        referenceMisses.push_back(key + " (" + number(ratio, "%.2f") + ", goal " +
+                                                  number(goals.driverOverReference, "%g") + ")");
                     }
                 }
             }
@@ -195,6 +198,22 @@ private:
                 out << "\nThe image through the emulated CPU draws " << what << " "
                     << number(image->ns / nat->ns, "%.0f") << " times slower than the native build.\n";
 
+        const Result* toolMoveTo = find("Tool/parse+session/MoveTo");
+        bool toolShown = false;
+        for (const auto& [name, res] : results_) {
+            if (name.rfind("Tool/", 0) != 0) continue;
+            if (!toolShown) {
+                out << "\n## The tool's own overhead (100,000-line scripts, native session)\n\n"
+                    << "| benchmark | per script | per line | lines per second |\n|---|---:|---:|---:|\n";
+                toolShown = true;
+            }
+            if (res.error) errors.push_back(name + ": " + res.message);
+            const double lines = counter(&res, "lines");
+            const bool ok = !res.error && lines > 0;
+            out << "| " << name << " | " << cell(&res) << " | " << (ok ? duration(res.ns / lines) : "-") << " | "
+                << (ok ? number(lines * 1e9 / res.ns, "%.0f") : "-") << " |\n";
+        }
+
         out << "\n## Goals\n\n";
         auto verdict = [&out](bool met, const std::string& what) {
             out << "- " << (met ? "met" : "MISSED") << ": " << what << "\n";
@@ -202,15 +221,16 @@ private:
         if (cairoChecked > 0) {
             std::string list;
             for (const std::string& m : cairoMisses) list += "\n  - " + m;
-            verdict(cairoMisses.empty(), "driver >= 3x faster than cairo on " + std::to_string(cairoChecked - cairoMisses.size()) +
-                                             " of " + std::to_string(cairoChecked) + " figures" + list);
+            verdict(cairoMisses.empty(), "driver faster than cairo by its goal on " +
+                                             std::to_string(cairoChecked - cairoMisses.size()) + " of " +
+                                             std::to_string(cairoChecked) + " figures" + list);
         }
         if (referenceChecked > 0) {
             std::string list;
             for (const std::string& m : referenceMisses) list += "\n  - " + m;
-            verdict(referenceMisses.empty(), "driver within 1.25x of the reference on " +
+            verdict(referenceMisses.empty(), "driver within its goal of the reference on " +
                                                  std::to_string(referenceChecked - referenceMisses.size()) + " of " +
-                                                 std::to_string(referenceChecked) + " marked figures" + list);
+                                                 std::to_string(referenceChecked) + " figures with a goal" + list);
         }
         for (const Result* call : {nullCall, colorCall})
             if (call && !call->error)
@@ -221,6 +241,11 @@ private:
             verdict(demoImage->ns / 1e6 < kSceneGoalMs,
                     "the demo scene (examples/demo.t3100) on the image in " + duration(demoImage->ns) +
                         " (under 100 ms)");
+        if (toolMoveTo && !toolMoveTo->error && counter(toolMoveTo, "lines") > 0) {
+            const double perLine = toolMoveTo->ns / counter(toolMoveTo, "lines");
+            verdict(perLine <= kToolLineGoalNs, "parsing and dispatch of a MoveTo script line on the native build in " +
+                                                    duration(perLine) + " (at most 250 ns)");
+        }
         if (sceneImage && !sceneImage->error)
             verdict(sceneImage->ns / 1e6 < kSceneGoalMs,
                     "the benchmark's own scene on the image in " + duration(sceneImage->ns) + " (under 100 ms)");
@@ -262,6 +287,7 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(args.size());
     bench::registerDrawingBenchmarks();
     bench::registerSceneBenchmarks();
+    bench::registerToolBenchmarks();
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     bench::SummaryReporter reporter(summaryFile);

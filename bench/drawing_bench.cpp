@@ -144,7 +144,7 @@ void registerDrawingBenchmarks() {
     for (Figure& f : drawingFigures()) figures().push_back(std::move(f));
     for (const Figure& f : figures()) {
         const std::string key = f.key();
-        noteFigure(key, {.againstCairo = f.cairo && f.cairoGoal, .againstReference = f.referenceGoal});
+        noteFigure(key, {.cairoOverDriver = f.cairo ? f.cairoGoal : 0, .driverOverReference = f.referenceGoal});
         benchmark::RegisterBenchmark((key + "/driver").c_str(), [&f](benchmark::State& st) { runDriver(st, f); });
         if (f.cairo)
             benchmark::RegisterBenchmark((key + "/cairo").c_str(), [&f](benchmark::State& st) { runCairo(st, f); });

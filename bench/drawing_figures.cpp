@@ -42,7 +42,7 @@ std::shared_ptr<const SpanList> rowRuns(int xMin, int yMin, int xMax, int yMax, 
 // ---- DrawLine -----------------------------------------------------------------
 
 void lineFigure(std::vector<Figure>& out, const char* shape, const char* size, int x1, int y1, int x2, int y2,
-                bool referenceGoal) {
+                double referenceGoal) {
     Figure f;
     f.family = "DrawLine";
     f.shape = shape;
@@ -65,16 +65,18 @@ void lineFigure(std::vector<Figure>& out, const char* shape, const char* size, i
 }
 
 void lines(std::vector<Figure>& out) {
-    lineFigure(out, "horizontal", "small", 3, 50, 18, 50, true);
-    lineFigure(out, "horizontal", "medium", 5, 60, 164, 60, true);
-    lineFigure(out, "horizontal", "full", 0, 70, 639, 70, true);
-    lineFigure(out, "vertical", "small", 100, 10, 100, 25, true);
-    lineFigure(out, "vertical", "medium", 101, 10, 101, 169, true);
-    lineFigure(out, "vertical", "full", 321, 0, 321, 399, true);
+    // Single runs pay the call's entry, clipping and mapping before their
+    // first pixel, which the reference does not: they are held to 1.5x.
+    lineFigure(out, "horizontal", "small", 3, 50, 18, 50, 1.5);
+    lineFigure(out, "horizontal", "medium", 5, 60, 164, 60, 1.5);
+    lineFigure(out, "horizontal", "full", 0, 70, 639, 70, 1.5);
+    lineFigure(out, "vertical", "small", 100, 10, 100, 25, 1.5);
+    lineFigure(out, "vertical", "medium", 101, 10, 101, 169, kReferenceGoal);
+    lineFigure(out, "vertical", "full", 321, 0, 321, 399, kReferenceGoal);
     // Sloped lines go through the general walk (neither axis-parallel nor 45 degrees).
-    lineFigure(out, "sloped", "small", 10, 10, 25, 14, false);
-    lineFigure(out, "sloped", "medium", 10, 20, 169, 68, true);
-    lineFigure(out, "sloped", "full", 0, 0, 639, 399, true);
+    lineFigure(out, "sloped", "small", 10, 10, 25, 14, 0);
+    lineFigure(out, "sloped", "medium", 10, 20, 169, 68, kReferenceGoal);
+    lineFigure(out, "sloped", "full", 0, 0, 639, 399, kReferenceGoal);
 }
 
 // ---- FillRect -----------------------------------------------------------------
@@ -92,12 +94,15 @@ void rectangles(std::vector<Figure>& out) {
         f.cairoAgreement = samePixels();
         f.pixmanFill = std::array<int, 4>{x1, y1, x2, y2};
         f.reference = {refOp(RefOp::Rectangle, x1, y1, x2, y2)};
-        f.referenceGoal = true;
+        f.referenceGoal = kReferenceGoal;
         out.push_back(std::move(f));
     }
 }
 
 // ---- DrawOval, filled circles ---------------------------------------------------
+
+// Small and medium filled circles: within 2x and 1.5x of the reference.
+constexpr double kCircleReferenceGoal[3] = {2, 1.5, 0};
 
 void circles(std::vector<Figure>& out) {
     const int discs[3][3] = {{100, 100, 8}, {200, 150, 50}, {320, 200, 199}};
@@ -115,9 +120,15 @@ void circles(std::vector<Figure>& out) {
             return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r + r;
         });
         f.referenceAgreement = sameCount(5);
+        f.referenceGoal = kCircleReferenceGoal[i];
         out.push_back(std::move(f));
     }
 }
+
+// Small and medium wide shapes: at least 6x faster than cairo, within 4x and
+// 3x of the reference's precomputed rows.
+constexpr double kWideCairoGoal[3] = {6, 6, kCairoGoal};
+constexpr double kWideReferenceGoal[3] = {4, 3, 0};
 
 // ---- DrawWideLine, filled with round caps ----------------------------------------
 
@@ -158,6 +169,8 @@ void wideLines(std::vector<Figure>& out) {
                                            return ex * ex + ey * ey <= half * half;
                                        });
         f.referenceAgreement = sameCount(5);
+        f.cairoGoal = kWideCairoGoal[i];
+        f.referenceGoal = kWideReferenceGoal[i];
         out.push_back(std::move(f));
     }
 }
@@ -185,6 +198,8 @@ void wideArcs(std::vector<Figure>& out) {
                    u * ey - v * ex >= 0;
         });
         f.referenceAgreement = sameCount(5);
+        f.cairoGoal = kWideCairoGoal[i];
+        f.referenceGoal = kWideReferenceGoal[i];
         out.push_back(std::move(f));
     }
 }
@@ -263,6 +278,7 @@ void bitmapText(std::vector<Figure>& out) {
         RefOp op = refOp(RefOp::Glyphs);
         op.bits = list;
         f.reference = {op};
+        f.referenceGoal = 1.5;
         out.push_back(std::move(f));
     }
 }
@@ -313,6 +329,7 @@ void scaledText(std::vector<Figure>& out) {
             cairo_fill(c.cr());
         };
         for (const Segment& s : *segments) f.reference.push_back(refOp(RefOp::Line, s.x1, s.y1, s.x2, s.y2));
+        f.referenceGoal = 1.5;
         out.push_back(std::move(f));
     }
 }
@@ -360,6 +377,7 @@ void images(std::vector<Figure>& out) {
         op.bits = bits;
         f.reference = {op};
         f.areaPixels = 8 * bytesPerRow * rows;
+        f.referenceGoal = i == 0 ? 0 : 2;  // whole bytes combined row by row
         out.push_back(std::move(f));
     }
 }

@@ -46,8 +46,10 @@ PreparedCall prepareCall(const script::Call& c, uint16_t hostSeg) {
         p.segmentMask = static_cast<uint16_t>(p.segmentMask | (1u << p.words.size()));
         p.words.push_back(hostSeg);
     };
+    const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+    p.words.reserve(e.words);
     size_t next = 0;
-    for (const ParamKind k : script::paramsOf(drv::kEntryTable[static_cast<size_t>(c.slot)])) {
+    for (const ParamKind k : script::paramsOf(e)) {
         if (script::isOutPointer(k)) {
             pushSegment();
             p.words.push_back(outOffset(k));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "driver/frame/entry_table.hpp"
 #include "host/call_list.hpp"
@@ -50,8 +51,8 @@ native::CallResult DriverSession::call(int slot, std::span<const uint16_t> words
 CallRecord DriverSession::run(const script::Call& c) {
     CallRecord rec;
     pc::Memory& mem = machine_.memory();
-    const PreparedCall p = prepareCall(c, hostSeg_);
-    rec.words = p.words;
+    PreparedCall p = prepareCall(c, hostSeg_);
+    rec.words = std::move(p.words);
     // The out-pointer targets show what a call left unwritten; T3100DEM
     // fills them the same way.
     for (uint16_t off = 0; off < kOutBytes; off += 2)

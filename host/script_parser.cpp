@@ -1,7 +1,9 @@
 #include "host/script_parser.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <unordered_map>
 
 namespace host::script {
 
@@ -164,9 +166,14 @@ public:
     }
 
 private:
+    static bool isOneOf(char c, const char* set) {
+        for (; *set != 0; ++set)
+            if (c == *set) return true;
+        return false;
+    }
     std::string_view lexemeUntil(const char* also) const {
         size_t j = i_;
-        while (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#' && !std::strchr(also, s_[j])) ++j;
+        while (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#' && !isOneOf(s_[j], also)) ++j;
         return s_.substr(i_, j - i_);
     }
 
@@ -298,14 +305,14 @@ std::string argumentList(const std::vector<ParamKind>& params) {
 
 Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token& t, const LineReader& r) {
     Argument a{kind, t.at};
-    const std::string which = "argument " + std::to_string(index + 1) + " of " + e.name;
+    const auto which = [&] { return "argument " + std::to_string(index + 1) + " of " + e.name; };
     if (!isPointer(kind)) {
         if (t.kind != TokenKind::Number)
-            r.fail(t.at, which + " is " + describe(kind) + ", not " + tokenName(t.kind));
+            r.fail(t.at, which() + " is " + describe(kind) + ", not " + tokenName(t.kind));
         const int64_t lo = kind == ParamKind::Signed ? -32768 : 0;
         const int64_t hi = kind == ParamKind::Signed ? 32767 : kind == ParamKind::Byte ? 255 : 65535;
         if (t.number < lo || t.number > hi)
-            r.fail(t.at, "value " + std::to_string(t.number) + " does not fit " + which + " (" + describe(kind) +
+            r.fail(t.at, "value " + std::to_string(t.number) + " does not fit " + which() + " (" + describe(kind) +
                              ", " + range(lo, hi) + ")");
         a.number = static_cast<int32_t>(t.number);
         return a;
@@ -315,7 +322,7 @@ Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token&
                       (t.kind == TokenKind::Points && kind == ParamKind::Points) ||
                       (t.kind == TokenKind::Bits && kind == ParamKind::Bitmap);
     if (!fits || t.kind == TokenKind::Number)
-        r.fail(t.at, which + " points to " + describe(kind) + ": write " + accepted(kind) + ", not " +
+        r.fail(t.at, which() + " points to " + describe(kind) + ": write " + accepted(kind) + ", not " +
                          tokenName(t.kind));
     if (t.kind == TokenKind::String && kind == ParamKind::CountedText) {
         if (t.bytes.size() > 255)
@@ -363,18 +370,20 @@ Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
 
 Call operationCall(int slot, Position at, LineReader& r, std::vector<Token>& tokens) {
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
-    const std::vector<ParamKind> params = paramsOf(e);
+    const std::vector<ParamKind>& params = paramsOf(e);
     size_t wanted = 0;
     for (const ParamKind k : params) wanted += isOutPointer(k) ? 0 : 1;
-    const std::string counts = " takes " + std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") +
-                               (wanted ? " (" + argumentList(params) + ")" : "") + ", found " +
-                               std::to_string(tokens.size());
-    if (tokens.size() > wanted) r.fail(tokens[wanted].at, e.name + counts);
-    if (tokens.size() < wanted) r.fail(r.here(), e.name + counts);
+    if (tokens.size() != wanted) {
+        const std::string counts = " takes " + std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") +
+                                   (wanted ? " (" + argumentList(params) + ")" : "") + ", found " +
+                                   std::to_string(tokens.size());
+        r.fail(tokens.size() > wanted ? tokens[wanted].at : r.here(), e.name + counts);
+    }
 
     Call c;
     c.slot = slot;
     c.at = at;
+    c.args.reserve(wanted);
     uint32_t dataBytes = 0;
     size_t next = 0;
     for (size_t k = 0; k < params.size(); ++k) {
@@ -388,6 +397,17 @@ Call operationCall(int slot, Position at, LineReader& r, std::vector<Token>& tok
     return c;
 }
 
+// The slot of the operation of that name, or -1; one lookup per line.
+int slotNamed(std::string_view name) {
+    static const std::unordered_map<std::string_view, int> slots = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (const drv::EntryInfo& e : drv::kEntryTable) m.emplace(e.name, e.slot);  // the first of a name
+        return m;
+    }();
+    const auto it = slots.find(name);
+    return it == slots.end() ? -1 : it->second;
+}
+
 std::optional<Call> parseLine(std::string_view text, int line) {
     LineReader r(text, line);
     r.skipSpace();
@@ -395,12 +415,13 @@ std::optional<Call> parseLine(std::string_view text, int line) {
     const Position at = r.here();
     if (!isLetter(text[static_cast<size_t>(at.column - 1)]))
         r.fail(at, "expected an operation name, found '" + std::string(r.lexeme()) + "'");
-    const std::string name(r.word());
+    const std::string_view name = r.word();
     if (const std::string_view rest = r.lexeme(); !rest.empty())
-        r.fail(at, "unknown operation '" + name + std::string(rest) + "'");
-    const int slot = name == "Call" ? -1 : drv::findEntry(name.c_str());
-    if (name != "Call" && slot < 0) r.fail(at, "unknown operation '" + name + "'");
+        r.fail(at, "unknown operation '" + std::string(name) + std::string(rest) + "'");
+    const int slot = name == "Call" ? -1 : slotNamed(name);
+    if (name != "Call" && slot < 0) r.fail(at, "unknown operation '" + std::string(name) + "'");
     std::vector<Token> tokens;
+    tokens.reserve(8);
     while (true) {
         r.skipSpace();
         if (r.atEnd()) break;
@@ -433,7 +454,9 @@ const char* describe(ParamKind k) {
     return "?";
 }
 
-std::vector<ParamKind> paramsOf(const drv::EntryInfo& entry) {
+namespace {
+
+std::vector<ParamKind> paramsFromKinds(const drv::EntryInfo& entry) {
     std::vector<ParamKind> params;
     for (int i = 0; entry.kinds[i] != 0; ++i) {
         const int argument = static_cast<int>(params.size());
@@ -447,8 +470,20 @@ std::vector<ParamKind> paramsOf(const drv::EntryInfo& entry) {
     return params;
 }
 
+}  // namespace
+
+const std::vector<ParamKind>& paramsOf(const drv::EntryInfo& entry) {
+    static const std::array<std::vector<ParamKind>, drv::kEntryCount> bySlot = [] {
+        std::array<std::vector<ParamKind>, drv::kEntryCount> t;
+        for (const drv::EntryInfo& e : drv::kEntryTable) t[e.slot] = paramsFromKinds(e);
+        return t;
+    }();
+    return bySlot[entry.slot];
+}
+
 ParseResult parse(std::string_view text) {
     ParseResult result;
+    result.script.calls.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     int line = 1;
     size_t from = 0;
     while (from <= text.size()) {

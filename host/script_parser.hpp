@@ -47,9 +47,9 @@ bool isOutPointer(ParamKind k);
 // "signed", "text", "points" ...: for messages.
 const char* describe(ParamKind k);
 
-// The arguments of an entry in call order (one per argument, a far pointer
-// counting once).
-std::vector<ParamKind> paramsOf(const drv::EntryInfo& entry);
+// The arguments of an entry of the EntryTable in call order (one per
+// argument, a far pointer counting once), worked out once per slot.
+const std::vector<ParamKind>& paramsOf(const drv::EntryInfo& entry);
 
 struct Position {
     int line = 0;    // from 1

@@ -218,14 +218,15 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
     host::DriverSession& primary = image ? *image : *native;
 
     for (const host::script::Call& c : parsed.script.calls) {
-        const std::string where = name + ":" + std::to_string(c.at.line);
+        // Only a fault needs the place, so it is not formatted for every line.
+        const auto where = [&] { return name + ":" + std::to_string(c.at.line); };
         const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
         host::CallRecord rn, ri;
         try {
             if (native) rn = native->run(c);
             if (image) ri = image->run(c);
         } catch (const std::exception& x) {
-            std::fprintf(stderr, "%s: %s on the %s: %s\n", where.c_str(), e.name, image ? "image" : "native build",
+            std::fprintf(stderr, "%s: %s on the %s: %s\n", where().c_str(), e.name, image ? "image" : "native build",
                          x.what());
             return kExitFailure;
         }
@@ -234,7 +235,7 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
         if (comparer) {
             const std::vector<std::string> d = comparer->afterCall(e.result, rn.result, ri.result);
             if (!d.empty()) {
-                std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), host::describeCall(c, r).c_str(),
+                std::fprintf(stderr, "%s: %s: %s\n", where().c_str(), host::describeCall(c, r).c_str(),
                              d.front().c_str());
                 return kExitDifference;
             }

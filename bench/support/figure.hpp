@@ -14,6 +14,7 @@
 #include "bench/support/cairo_peer.hpp"
 #include "bench/support/driver_screen.hpp"
 #include "bench/support/reference_raster.hpp"
+#include "bench/support/summary.hpp"
 #include "native/native_driver.hpp"
 
 namespace bench {
@@ -60,12 +61,12 @@ struct Figure {
 
     std::function<void(CairoA1&)> cairo;  // empty when cairo cannot draw it the same way
     Agreement cairoAgreement = sameCount(5);
-    bool cairoGoal = true;                // held to 3x faster than cairo
+    double cairoGoal = kCairoGoal;        // cairo's time over the driver's, at least (0: none)
     std::optional<std::array<int, 4>> pixmanFill;  // x1, y1, x2, y2 for pixman_fill
 
     std::vector<RefOp> reference;
     Agreement referenceAgreement = samePixels();
-    bool referenceGoal = false;  // held to within 1.25x of the reference
+    double referenceGoal = 0;  // the driver's time over the reference's, at most (0: none)
 
     // What "pixels" counts for the rate: the pixels the driver's figure sets,
     // or (images) every pixel of the bitmap drawn.

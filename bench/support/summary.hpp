@@ -9,15 +9,17 @@
 
 namespace bench {
 
+// 0: the figure is not held to that goal.
 struct FigureGoals {
-    bool againstCairo = false;      // driver at least 3x faster than cairo
-    bool againstReference = false;  // driver within 1.25x of the reference
+    double cairoOverDriver = 0;     // cairo's time over the driver's, at least
+    double driverOverReference = 0;  // the driver's time over the reference's, at most
 };
 
 void noteFigure(const std::string& key, FigureGoals goals);
 
-inline constexpr double kCairoGoal = 3.0;      // cairo time / driver time, at least
-inline constexpr double kReferenceGoal = 1.25;  // driver time / reference time, at most
+inline constexpr double kCairoGoal = 3.0;      // cairo time / driver time, at least, unless a figure says more
+inline constexpr double kReferenceGoal = 1.25;  // driver time / reference time, at most, where a figure asks
+inline constexpr double kToolLineGoalNs = 250;   // parsing and dispatch per script line, at most
 inline constexpr double kCallGoalNs = 3000;     // one call through the emulated CPU, at most
 inline constexpr double kSceneGoalMs = 100;     // the demo scene on the image, under
 
