@@ -85,13 +85,23 @@ TEST_F(PointListTest, XorModeTogglesEachPlot) {
 }
 
 // A list that runs into the end of the host's segment continues at its
-// offset 0, as the pointer's offset wraps.
+// offset 0, as the pointer's offset wraps; from an odd offset one word has
+// its low byte at 0xFFFF and its high byte at 0.
 TEST_F(PointListTest, ListWrapsWithinItsSegment) {
     applyView(both, kScreenView);
     pokeList(0xFFF8, {{200, 100}, {1, 1}});
     pokeList(0x0000, {{3, 4}, {0, 0}});
     plot(10, 0xFFF8);
     EXPECT_EQ(screenDifference(both, {{200, 100}, {201, 101}, {203, 104}}), "");
+
+    clearScreen(both);
+    pokeList(0xFFFD, {{300, 0x123}, {-2, 5}, {0, 0}});  // y of pair 0 straddles the end
+    plot(3, 0xFFFD);
+    EXPECT_EQ(screenDifference(both, {{300, 0x123}, {298, 0x128}}), "");
+    clearScreen(both);
+    pokeList(0xFFF7, {{10, 20}, {0x105, 2}, {0, 0}});  // x of pair 1 straddles the end
+    plot(3, 0xFFF7);
+    EXPECT_EQ(screenDifference(both, {{10, 20}, {0x10F, 22}}), "");
 }
 
 // With the window's image pushed past the screen's edge, points that map off
