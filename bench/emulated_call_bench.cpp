@@ -87,10 +87,31 @@ void ImageDrawTextPerGlyph(benchmark::State& state) {
     state.counters["instructions/call"] = static_cast<double>(longCost);
 }
 
+// DrawLine's cost of one more pixel on the image: a sloped line across the
+// whole screen (640 pixels) less a short one of the same kind (9 pixels), over
+// the pixels between; both x-major, inside the window, so that clipping and
+// set-up cost the same.
+void ImageDrawLinePerPixel(benchmark::State& state) {
+    bench::DriverScreen<host::ImageDriver> screen;
+    const int slot = drv::findEntry("DrawLine");
+    const uint16_t shortWords[4] = {0, 0, 8, 5};
+    const uint16_t longWords[4] = {0, 0, 639, 399};
+    screen.driver().call(slot, shortWords);
+    const uint64_t shortCost = screen.driver().lastInstructions();
+    uint64_t longCost = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen.driver().call(slot, longWords));
+        longCost = screen.driver().lastInstructions();
+    }
+    state.counters["instructions/pixel"] = static_cast<double>(longCost - shortCost) / (640 - 9);
+    state.counters["instructions/call"] = static_cast<double>(longCost);
+}
+
 BENCHMARK(ImageReturnStub);
 BENCHMARK(ImageNullEntry);
 BENCHMARK(ImageSetColor);
 BENCHMARK(ImageDrawTextPerGlyph);
+BENCHMARK(ImageDrawLinePerPixel);
 BENCHMARK(NativeNullEntry);
 BENCHMARK(NativeSetColor);
 
