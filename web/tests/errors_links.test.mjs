@@ -51,6 +51,7 @@ test('a shared link opened in a fresh page shows the same script and picture', a
   await first.locator('#script').fill(script);
   await first.click('#run');
   await first.click('#share');
+  await first.locator('#link').waitFor({ state: 'visible' });  // the link is made asynchronously
   const address = await first.locator('#link').inputValue();
   assert.equal(address, first.url(), 'the page\'s own address carries the script');
   assert.match(address, /#s=[A-Za-z0-9_-]+$/);
