@@ -48,19 +48,24 @@ test('canvas at every scale and palette equals the PNG', async () => {
   }
 });
 
+// The demo at scale 3 compresses to more than one of libpng's 8 KB IDAT
+// chunks, so the split is checked too.
+const idatChunks = (png) => png.toString('latin1').split('IDAT').length - 1;
+
 test('downloads are byte for byte the tool\'s files', async () => {
   const page = await browser.open();
-  const shapes = exampleScripts().find((e) => e.name === 'shapes').text;
-  await page.locator('#script').fill(shapes);
-  await page.keyboard.press('Control+Enter');
-  for (const [scale, palette] of [[1, 'amber'], [3, 'paper']]) {
+  for (const [name, scale, palette] of [['shapes', 1, 'amber'], ['demo', 3, 'paper']]) {
+    const text = exampleScripts().find((e) => e.name === name).text;
+    await page.locator('#script').fill(text);
+    await page.keyboard.press('Control+Enter');
     await page.selectOption('#scale', String(scale));
     await page.selectOption('#palette', palette);
-    const expected = tool(shapes, { scale, palette });
+    const expected = tool(text, { scale, palette });
+    if (name === 'demo') assert.ok(idatChunks(expected.png) > 1);
     for (const [button, bytes] of [['#png', expected.png], ['#pbm', expected.pbm], ['#fb', expected.fb]]) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
       const got = readFileSync(await download.path());
-      assert.equal(firstDifference(got, bytes), -1, `${button} at scale ${scale}, ${palette}`);
+      assert.equal(firstDifference(got, bytes), -1, `${name}: ${button} at scale ${scale}, ${palette}`);
     }
   }
 });
