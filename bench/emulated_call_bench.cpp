@@ -61,6 +61,24 @@ void ImageSetColor(benchmark::State& s) { callImage(s, "SetColor", kColorArgs); 
 void NativeNullEntry(benchmark::State& s) { callNative(s, "NullEntry", kNullArgs); }
 void NativeSetColor(benchmark::State& s) { callNative(s, "SetColor", kColorArgs); }
 
+// The cost of one more unit (glyph, pixel) of an operation on the image: the
+// instructions of a long call less those of a short one of the same kind,
+// over the units between; the long call is the one timed.
+void marginalCost(benchmark::State& state, bench::DriverScreen<host::ImageDriver>& screen, const char* name,
+                  std::span<const uint16_t> shortWords, std::span<const uint16_t> longWords, int extraUnits,
+                  const char* counter) {
+    const int slot = drv::findEntry(name);
+    screen.driver().call(slot, shortWords);
+    const uint64_t shortCost = screen.driver().lastInstructions();
+    uint64_t longCost = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen.driver().call(slot, longWords));
+        longCost = screen.driver().lastInstructions();
+    }
+    state.counters[counter] = static_cast<double>(longCost - shortCost) / extraUnits;
+    state.counters["instructions/call"] = static_cast<double>(longCost);
+}
+
 // DrawText's cost of one more glyph on the image: a line of 61 glyphs less a
 // line of one, over the 60 glyphs between. The glyphs are split over two
 // bytes (x not a multiple of 8), the common case of text.
@@ -72,19 +90,10 @@ void ImageDrawTextPerGlyph(benchmark::State& state) {
     const uint8_t one[2] = {1, 'A'};
     screen.poke(bench::kStringsAt, one, sizeof one);
     screen.poke(bench::kStringsAt + 0x10, line.data(), line.size());
-    const int slot = drv::findEntry("DrawText");
     const uint16_t seg = screen.hostSeg();
     const uint16_t shortWords[4] = {seg, bench::kStringsAt, 3, 20};
     const uint16_t longWords[4] = {seg, bench::kStringsAt + 0x10, 3, 40};
-    screen.driver().call(slot, shortWords);
-    const uint64_t shortCost = screen.driver().lastInstructions();
-    uint64_t longCost = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(screen.driver().call(slot, longWords));
-        longCost = screen.driver().lastInstructions();
-    }
-    state.counters["instructions/glyph"] = static_cast<double>(longCost - shortCost) / (kLong - 1);
-    state.counters["instructions/call"] = static_cast<double>(longCost);
+    marginalCost(state, screen, "DrawText", shortWords, longWords, kLong - 1, "instructions/glyph");
 }
 
 // DrawLine's cost of one more pixel on the image: a sloped line across the
@@ -93,18 +102,9 @@ void ImageDrawTextPerGlyph(benchmark::State& state) {
 // set-up cost the same.
 void ImageDrawLinePerPixel(benchmark::State& state) {
     bench::DriverScreen<host::ImageDriver> screen;
-    const int slot = drv::findEntry("DrawLine");
     const uint16_t shortWords[4] = {0, 0, 8, 5};
     const uint16_t longWords[4] = {0, 0, 639, 399};
-    screen.driver().call(slot, shortWords);
-    const uint64_t shortCost = screen.driver().lastInstructions();
-    uint64_t longCost = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(screen.driver().call(slot, longWords));
-        longCost = screen.driver().lastInstructions();
-    }
-    state.counters["instructions/pixel"] = static_cast<double>(longCost - shortCost) / (640 - 9);
-    state.counters["instructions/call"] = static_cast<double>(longCost);
+    marginalCost(state, screen, "DrawLine", shortWords, longWords, 640 - 9, "instructions/pixel");
 }
 
 BENCHMARK(ImageReturnStub);

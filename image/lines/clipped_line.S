@@ -32,10 +32,10 @@
 
 // ---- entry_DrawLine, entry_DrawLineRel, entry_DrawDottedLine, -----------
 // ---- entry_DrawDottedLineRel ---------------------------------------------
-// Far. (x1, y1, x2, y2) or (dx, dy); the workers below.
-        LINE_ENTRY DrawLine, 4, draw_line
+// Far. (x1, y1, x2, y2) or (dx, dy); the relative workers below.
+        LINE_ENTRY DrawLine, 4, draw_line_rel
         LINE_ENTRY DrawLineRel, 2, draw_line_rel
-        LINE_ENTRY DrawDottedLine, 4, draw_dotted_line
+        LINE_ENTRY DrawDottedLine, 4, draw_dotted_line_rel
         LINE_ENTRY DrawDottedLineRel, 2, draw_dotted_line_rel
 
 // ---- draw_line -----------------------------------------------------------
@@ -91,16 +91,6 @@ draw_line_rel:
         xchg ax, cx
 7:      jmp screen_line
 9:      ret
-
-// ---- draw_dotted_line ----------------------------------------------------
-// DrawDottedLine: the current position to (x1, y1), then
-// draw_dotted_line_rel.
-// In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
-// Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
-        .globl draw_dotted_line
-draw_dotted_line:
-        call move_to_and_delta
-        jmp draw_dotted_line_rel
 
 // ---- draw_dotted_line_rel ------------------------------------------------
 // Dotted line from the current position by (dx, dy): every line through the
