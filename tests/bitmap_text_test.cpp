@@ -111,13 +111,6 @@ TEST(BitmapText, DrawTextPlacesClipsAndRejectsLikeTheModel) {
     }
 }
 
-// The same bytes on both PCs' screens.
-void putScreen(Both& both, const std::vector<uint8_t>& bytes) {
-    both.native().memory().copyIn(kFrameBufferBase, bytes.data(), bytes.size());
-    both.image().memory().copyIn(kFrameBufferBase, bytes.data(), bytes.size());
-    both.compare("putting bytes on the screen");
-}
-
 // A code is read when its cell is drawn, wherever the string lies: across the
 // end of its segment, or on the screen itself, where a cell drawn earlier can
 // change the codes after it. Zero-terminated strings are copied whole before

@@ -15,6 +15,7 @@
 #include "driver/text/stroke_font.hpp"
 #include "tests/support/differential.hpp"
 #include "tests/support/screen_fixture.hpp"
+#include "tests/support/screen_model.hpp"
 
 namespace {
 
@@ -629,6 +630,37 @@ TEST_F(StrokeText, StringThatWrapsAroundItsSegment) {
     drawScaledTextZ(both, 100, 0xFFFE, 10, 200, 3);
     pending = false;
     expectDrawnAsLines(both, strokeLines(codesOf("QRS"), 10, 200, 3, pending), "wrapped copy");
+}
+
+// A string on the screen itself: each code is read when its character is
+// reached, after the strokes before it are drawn. Four underscores on row 20
+// at bytes 21 .. 24 (the length in byte 20), drawn at size 2 from (176, 20):
+// the first bar covers bytes 22 and 23 and the first pixel of byte 24, so
+// the codes after it are no longer underscores when they are read.
+TEST_F(StrokeText, CodesOnTheScreenAreReadAsTheStrokesBeforeThemLeaveThem) {
+    Both both;
+    prepare(both, {});
+    const size_t at = (20 % 4) * 0x2000 + (20 / 4) * 80 + 20;
+    Bytes initial(pc::kVideoBytes, 0);
+    const Bytes string = lengthPrefixed(codesOf("____"));
+    std::copy(string.begin(), string.end(), initial.begin() + static_cast<std::ptrdiff_t>(at));
+    t3100test::putScreen(both, initial);
+    both.call("DrawScaledText", {0xB800, w(static_cast<int>(at)), 176, 20, 2});
+    const Bytes drawn = screen(both);
+
+    // Character by character, each from a copy of its code as the screen
+    // holds it when the character is reached.
+    t3100test::putScreen(both, initial);
+    Bytes codes;
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t code = both.frameBuffer()[at + 1 + static_cast<size_t>(i)];
+        codes.push_back(code);
+        both.poke(kTextOffset, {1, code});
+        drawScaledText(both, kTextOffset, 176 + 16 * i, 20, 2);
+    }
+    EXPECT_EQ(codes[0], '_');
+    EXPECT_EQ(codes[1], 0xFF) << "the first bar turned the second code into 0xFF before it was read";
+    EXPECT_EQ(firstDifference(drawn, both), "");
 }
 
 TEST_F(StrokeText, ZoomWithoutAZoomTableDrawsNothing) {

@@ -72,6 +72,13 @@ inline std::string screenDifference(const ScreenModel& want, const ScreenModel& 
 #define EXPECT_SCREEN_EQ(want, both) \
     EXPECT_EQ(::t3100test::screenDifference((want), ::t3100test::ScreenModel::of(both)), "")
 
+// Puts the same 32 KB into both frame buffers.
+inline void putScreen(Both& both, const std::vector<uint8_t>& bytes, const char* what = "putting bytes on the screen") {
+    both.native().memory().copyIn(kFrameBufferBase, bytes.data(), bytes.size());
+    both.image().memory().copyIn(kFrameBufferBase, bytes.data(), bytes.size());
+    both.compare(what);
+}
+
 // Puts the same pseudo-random picture into both frame buffers, so that
 // clearing, inverting and drawing over lit pixels all show.
 inline void putNoise(Both& both, uint32_t seed) {
@@ -80,9 +87,7 @@ inline void putNoise(Both& both, uint32_t seed) {
         seed = seed * 1103515245u + 12345u;
         b = static_cast<uint8_t>(seed >> 16);
     }
-    both.native().memory().copyIn(kFrameBufferBase, noise.data(), noise.size());
-    both.image().memory().copyIn(kFrameBufferBase, noise.data(), noise.size());
-    both.compare("putting noise on the screen");
+    putScreen(both, noise, "putting noise on the screen");
 }
 
 // The native PC's memory outside the frame buffer. The native driver keeps its
