@@ -58,7 +58,8 @@ std::string number(double v, const char* format) {
 
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    explicit SummaryReporter(std::string summaryFile) : summaryFile_(std::move(summaryFile)) {}
+    SummaryReporter(std::string summaryFile, std::string figuresFile)
+        : summaryFile_(std::move(summaryFile)), figuresFile_(std::move(figuresFile)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -91,6 +92,7 @@ public:
         const std::string text = summary();
         GetOutputStream() << "\n" << text << std::flush;
         if (!summaryFile_.empty()) std::ofstream(summaryFile_) << text;
+        if (!figuresFile_.empty()) std::ofstream(figuresFile_) << figureTable();
     }
 
 private:
@@ -107,6 +109,28 @@ private:
         if (!r || r->error) return 0;
         auto it = r->counters.find(name);
         return it == r->counters.end() ? 0 : it->second;
+    }
+
+    // family,shape,size,peer,px,ns: every drawing figure's time per peer, for
+    // the plot (px: the pixels of the driver's figure).
+    std::string figureTable() const {
+        std::ostringstream out;
+        out << "family,shape,size,peer,px,ns\n";
+        for (const std::string& key : figureOrder()) {
+            const Result* d = find(key + "/driver");
+            const double px = counter(d, "px");
+            if (px <= 0) continue;
+            std::string parts[3];
+            std::istringstream k(key);
+            for (std::string& part : parts) std::getline(k, part, '/');
+            for (const char* peer : {"driver", "cairo", "pixman", "reference"}) {
+                const Result* r = find(key + "/" + peer);
+                if (r && !r->error)
+                    out << parts[0] << "," << parts[1] << "," << parts[2] << "," << peer << "," << px << ","
+                        << r->ns << "\n";
+            }
+        }
+        return out.str();
     }
 
     std::string summary() {
@@ -261,7 +285,7 @@ private:
         return out.str();
     }
 
-    std::string summaryFile_;
+    std::string summaryFile_, figuresFile_;
     std::map<std::string, Result> results_;
 };
 
@@ -275,12 +299,15 @@ void noteFigure(const std::string& key, FigureGoals goals) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
-    std::string summaryFile;
+    std::string summaryFile, figuresFile;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        constexpr const char* kFlag = "--t3100_summary=";
-        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0)
-            summaryFile = argv[i] + std::strlen(kFlag);
+        constexpr const char* kSummary = "--t3100_summary=";
+        constexpr const char* kFigures = "--t3100_figures=";
+        if (std::strncmp(argv[i], kSummary, std::strlen(kSummary)) == 0)
+            summaryFile = argv[i] + std::strlen(kSummary);
+        else if (std::strncmp(argv[i], kFigures, std::strlen(kFigures)) == 0)
+            figuresFile = argv[i] + std::strlen(kFigures);
         else
             args.push_back(argv[i]);
     }
@@ -290,7 +317,7 @@ int main(int argc, char** argv) {
     bench::registerToolBenchmarks();
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    bench::SummaryReporter reporter(summaryFile);
+    bench::SummaryReporter reporter(summaryFile, figuresFile);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.hadErrors() ? 1 : 0;

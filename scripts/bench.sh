@@ -2,29 +2,67 @@
 # Builds the release tree and runs the whole benchmark suite in one run:
 # every drawing family natively against cairo, pixman and the minimal
 # reference, the calls through the emulated CPU, and the scenes on both
-# builds. Extra arguments go to t3100_bench (for example
-# --benchmark_filter=FillRect). A full run, without extra arguments, writes
-# its summary with the machine, date and command into bench/README.md.
+# builds, and the tool's own cost per script line. Extra arguments go to
+# t3100_bench (for example --benchmark_filter=FillRect). A full run, without
+# extra arguments, also times the tool and a cairo program drawing the same
+# 100,000 lines as whole processes, writes its summary with the machine,
+# date and command into bench/README.md and draws bench/figures.png.
 # T3100_BENCH_BUILD=DIR builds a Release tree in DIR instead of the release
 # preset's build/release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-deps.sh
+bash scripts/setup-deps.sh --bench
+targets=(t3100_bench t3100 write_script cairo_lines)
 if [ -n "${T3100_BENCH_BUILD:-}" ]; then
   build=$T3100_BENCH_BUILD
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target t3100_bench
+  cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 else
   build=build/release
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$(nproc)" --target t3100_bench
+  cmake --build --preset release -j "$(nproc)" --target "${targets[@]}"
 fi
 summary=$build/bench-summary.md
+table=$build/bench-figures.csv
 # Three repetitions; the summary keeps the fastest of each, the least
 # disturbed by other work on the machine.
 "$build"/bench/t3100_bench --benchmark_repetitions=3 --benchmark_min_time=0.2 \
-  --t3100_summary="$summary" "$@"
+  --t3100_summary="$summary" --t3100_figures="$table" "$@"
 [ $# -eq 0 ] || exit 0
+
+# Whole processes, CPU time (user + system), the fastest of three runs.
+work=$build/bench-process
+mkdir -p "$work"
+"$build"/bench/write_script drawline 100000 "$work/lines.t3100"
+"$build"/bench/write_script moveto 1000000 "$work/moves.t3100"
+cpuSeconds() {
+  local best="" t
+  for _ in 1 2 3; do
+    /usr/bin/time -f '%U %S' -o "$work/time.txt" "$@" >/dev/null 2>&1
+    t=$(awk '{ print $1 + $2 }' "$work/time.txt")
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+# The pictures first, outside the timing: cairo's is checked against the driver's.
+"$build"/t3100 run --native "$work/lines.t3100" --pbm "$work/driver.pbm" >/dev/null
+"$build"/bench/cairo_lines "$work/lines.t3100" "$work/cairo.pbm" "$work/driver.pbm"
+toolLines=$(cpuSeconds "$build"/t3100 run --native "$work/lines.t3100" --pbm "$work/driver.pbm")
+cairoLines=$(cpuSeconds "$build"/bench/cairo_lines "$work/lines.t3100" "$work/cairo.pbm")
+toolMoves=$(cpuSeconds "$build"/t3100 run --native "$work/moves.t3100" --pbm "$work/moves.pbm")
+process=$build/bench-process.md
+awk -v tool="$toolLines" -v cairo="$cairoLines" -v moves="$toolMoves" 'BEGIN {
+  ratio = cairo / tool
+  print "## The tool and cairo, whole process (CPU time, user + system, fastest of three)\n"
+  print "| process | script | CPU time |"
+  print "|---|---|---:|"
+  printf "| t3100 run --native --pbm | 100,000 random DrawLine | %.3f s |\n", tool
+  printf "| cairo_lines (the same lines on an A1 surface, PBM) | the same script | %.3f s |\n", cairo
+  printf "| t3100 run --native --pbm | 1,000,000 MoveTo | %.3f s |\n\n", moves
+  printf "- %s: the 100,000-line picture %.1f times faster than the cairo program (at least 10)\n", (ratio >= 10 ? "met" : "MISSED"), ratio
+  printf "- %s: the million-line MoveTo script in %.3f s, whole process (under 0.5 s)\n", (moves < 0.5 ? "met" : "MISSED"), moves
+}' >"$process"
+/usr/bin/python3 bench/plot_figures.py "$table" bench/figures.png
 
 block=$build/bench-figures.md
 {
@@ -37,6 +75,8 @@ block=$build/bench-figures.md
        "(t3100_bench --benchmark_repetitions=3 --benchmark_min_time=0.2, the fastest repetition of each)."
   echo
   sed 's/^## /### /' "$summary"
+  echo
+  sed 's/^## /### /' "$process"
 } >"$block"
 awk -v block="$block" '
   /<!-- figures:begin -->/ { print; while ((getline line < block) > 0) print line; skip = 1; next }
@@ -44,4 +84,4 @@ awk -v block="$block" '
   !skip { print }
 ' bench/README.md >bench/README.md.new
 mv bench/README.md.new bench/README.md
-echo "figures written to bench/README.md"
+echo "figures written to bench/README.md, the plot to bench/figures.png"
