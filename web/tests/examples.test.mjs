@@ -25,6 +25,18 @@ test('each example: frame buffer, results and canvas equal the tool\'s', async (
   assert.deepEqual(page.faults, []);
 });
 
+test('the examples menu puts each example into the editor and runs it', async () => {
+  const page = await browser.open();
+  const examples = exampleScripts();
+  const names = await page.locator('#examples option').allTextContents();
+  assert.deepEqual([...names].sort(), examples.map((e) => e.name));
+  for (const { name, text } of [...examples].reverse()) {  // the demo, which the page opens with, last
+    await page.selectOption('#examples', name);
+    assert.equal(await page.locator('#script').inputValue(), text);
+    assert.equal(firstDifference(await frameBuffer(page), tool(text).fb), -1, name);
+  }
+});
+
 test('the page opens with the tool\'s built-in demo drawn', async () => {
   const page = await browser.open();
   const expected = tool(null, { scale: 2 });
