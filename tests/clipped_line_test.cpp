@@ -257,5 +257,25 @@ TEST_F(ClippedLineTest, OutsideTheLimitsNothingLeavesTheFrameBuffer) {
     EXPECT_TRUE(memoryOutsideFrameBuffer(both) == before) << "memory outside the frame buffer changed";
 }
 
+// Coordinates that wrap around 16 bits can keep the clipping loop moving an
+// end: it stops after four moves and draws nothing. A fifth move would leave
+// each of these on the screen (the ends given after each line).
+TEST_F(ClippedLineTest, ClippingStopsAfterFourMoves) {
+    open({0, 0, 639, 399, 0, 0, 1});
+    const Segment lines[] = {
+        {26898, 8415, -30811, -18200},  // (253, 0)-(639, 226) after a fifth move
+        {-20370, -10490, 29203, 29585}, // (104, 399)-(0, 295)
+        {-13072, 5794, 26553, -24729},  // (99, 0)-(0, 92)
+        {26685, -8352, -26926, 17855},  // (0, 364)-(561, 0)
+    };
+    for (const Segment& s : lines) {
+        for (const char* op : {"DrawLine", "DrawDottedLine"}) {
+            SCOPED_TRACE(nameOf(op, s));
+            draw(op, s);
+            EXPECT_EQ(screenDifference(both, {}), "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace t3100test
