@@ -33,6 +33,7 @@ constexpr uint64_t kInstructionLimit = 100'000'000;
 struct Totals {
     uint64_t inputs = 0, calls = 0;
     uint64_t maxInstructions[drv::kEntryCount + 1] = {};  // by slot, LoadEntry last
+    uint16_t maxStackBytes[drv::kEntryCount + 1] = {};    // of the host's stack, likewise
     bool trace = false;
     bool strictFrameBuffer = false;
     uint64_t instructionLimit = kInstructionLimit;
@@ -55,6 +56,13 @@ void printTotals() {
         std::fprintf(stderr, " %s %llu%s", nameOf(order[i]),
                      static_cast<unsigned long long>(totals.maxInstructions[order[i]]), i < 2 ? "," : "");
     std::fprintf(stderr, " instructions\n");
+    std::sort(std::begin(order), std::end(order),
+              [](int a, int b) { return totals.maxStackBytes[a] > totals.maxStackBytes[b]; });
+    std::fprintf(stderr, "t3100 call-sequence fuzzer: deepest host stack by operation, in bytes:");
+    for (int i = 0; i <= drv::kEntryCount; ++i)
+        if (totals.maxStackBytes[order[i]] != 0)
+            std::fprintf(stderr, " %s %u", nameOf(order[i]), totals.maxStackBytes[order[i]]);
+    std::fprintf(stderr, "\n");
 }
 
 // T3100.DRV and its state layout as they were when the fuzzer started, in
@@ -108,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const std::string failure = pcs.call(step->slot, step->words);
         ++totals.calls;
-        uint64_t& most = totals.maxInstructions[step->slot == host::kLoadEntrySlot ? drv::kEntryCount : step->slot];
-        most = std::max(most, pcs.lastInstructions());
+        const int index = step->slot == host::kLoadEntrySlot ? drv::kEntryCount : step->slot;
+        totals.maxInstructions[index] = std::max(totals.maxInstructions[index], pcs.lastInstructions());
+        totals.maxStackBytes[index] = std::max(totals.maxStackBytes[index], pcs.lastStackBytes());
         if (failure.empty()) continue;
         std::fprintf(stderr, "\n%s\n\nlayout: %s\nsteps:\n", failure.c_str(), layoutLine(layout, pcs).c_str());
         for (const fuzz::Step& s : done) std::fprintf(stderr, "    %s,\n", fuzz::describeStep(s).c_str());

@@ -124,6 +124,7 @@ std::string Lockstep::call(int slot, std::span<const uint16_t> words) {
         fail(std::string("on the image: ") + x.what());
     }
     lastInstructions_ = imageDriver_.lastInstructions();
+    lastStackBytes_ = imageDriver_.lastStackBytes();
 
     for (const std::string& f : comparer_->afterCall(kind, n, i)) fail(f);
 

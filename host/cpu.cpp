@@ -53,6 +53,7 @@ unsigned portAccess(x86emu_t* emu, u32 port, u32* val, unsigned kind) {
     const uint32_t bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
     uint8_t* mem = owner(emu).memory();
     if (kind == X86EMU_MEMIO_W) {
+        for (uint32_t i = 0; i < bytes; ++i) owner(emu).noteWrite((addr + i) & kAddressMask);
         for (uint32_t i = 0; i < bytes; ++i) mem[(addr + i) & kAddressMask] = static_cast<uint8_t>(*val >> (8 * i));
     } else {
         u32 v = 0;
@@ -88,14 +89,17 @@ unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
             return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_8:
         case X86EMU_MEMIO_W | X86EMU_MEMIO_8_NOPERM:
+            owner(emu).noteWrite(addr);
             *p = static_cast<uint8_t>(*val);
             return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_16: {
+            owner(emu).noteWrite(addr);
             const auto v = static_cast<uint16_t>(*val);
             std::memcpy(p, &v, 2);
             return 0;
         }
         case X86EMU_MEMIO_W | X86EMU_MEMIO_32:
+            owner(emu).noteWrite(addr);
             std::memcpy(p, val, 4);
             return 0;
         default:
@@ -193,20 +197,29 @@ CpuRegisters Cpu::registers() const {
     r.fs = x.R_FS;
     r.gs = x.R_GS;
     r.flags = static_cast<uint16_t>(x.R_FLG);
+    r.axHigh = static_cast<uint16_t>(x.R_EAX >> 16);
+    r.bxHigh = static_cast<uint16_t>(x.R_EBX >> 16);
+    r.cxHigh = static_cast<uint16_t>(x.R_ECX >> 16);
+    r.dxHigh = static_cast<uint16_t>(x.R_EDX >> 16);
+    r.siHigh = static_cast<uint16_t>(x.R_ESI >> 16);
+    r.diHigh = static_cast<uint16_t>(x.R_EDI >> 16);
+    r.bpHigh = static_cast<uint16_t>(x.R_EBP >> 16);
+    r.spHigh = static_cast<uint16_t>(x.R_ESP >> 16);
     return r;
 }
 
 void Cpu::setRegisters(const CpuRegisters& r) {
     auto& x = emu_->x86;
     // Whole 32-bit registers, so no high half from an earlier run survives.
-    x.R_EAX = r.ax;
-    x.R_EBX = r.bx;
-    x.R_ECX = r.cx;
-    x.R_EDX = r.dx;
-    x.R_ESI = r.si;
-    x.R_EDI = r.di;
-    x.R_EBP = r.bp;
-    x.R_ESP = r.sp;
+    const auto whole = [](uint16_t high, uint16_t low) { return static_cast<uint32_t>(high) << 16 | low; };
+    x.R_EAX = whole(r.axHigh, r.ax);
+    x.R_EBX = whole(r.bxHigh, r.bx);
+    x.R_ECX = whole(r.cxHigh, r.cx);
+    x.R_EDX = whole(r.dxHigh, r.dx);
+    x.R_ESI = whole(r.siHigh, r.si);
+    x.R_EDI = whole(r.diHigh, r.di);
+    x.R_EBP = whole(r.bpHigh, r.bp);
+    x.R_ESP = whole(r.spHigh, r.sp);
     x.R_EIP = r.ip;
     x.R_FLG = r.flags | F_ALWAYS_ON;
     x86emu_set_seg_register(emu_, x.R_CS_SEL, r.cs);

@@ -19,6 +19,9 @@ struct CpuRegisters {
     uint16_t si = 0, di = 0, bp = 0, sp = 0;
     uint16_t cs = 0, ip = 0, ds = 0, es = 0, ss = 0, fs = 0, gs = 0;
     uint16_t flags = 0x0002;
+    // The high halves of EAX ... ESP, which real-mode code may use too.
+    uint16_t axHigh = 0, bxHigh = 0, cxHigh = 0, dxHigh = 0;
+    uint16_t siHigh = 0, diHigh = 0, bpHigh = 0, spHigh = 0;
 };
 
 class CpuFault : public std::runtime_error {
@@ -57,6 +60,20 @@ public:
     // Records that the run must end (called from the emulator's hooks).
     void stopWithFault(const std::string& what, uint16_t cs, uint16_t ip);
 
+    // Watches data writes to the linear range [begin, begin + bytes) (one
+    // range at a time; bytes 0: none). lowestWrite() is the lowest address
+    // written there since the watch was set, or begin + bytes when none was.
+    void watchWrites(uint32_t begin, uint32_t bytes) {
+        watchBegin_ = begin;
+        watchBytes_ = bytes;
+        lowestWrite_ = begin + bytes;
+    }
+    uint32_t lowestWrite() const { return lowestWrite_; }
+    // Called for every data write.
+    void noteWrite(uint32_t addr) {
+        if (addr - watchBegin_ < watchBytes_ && addr < lowestWrite_) lowestWrite_ = addr;
+    }
+
 private:
     pc::Machine& machine_;
     uint8_t* memory_;
@@ -65,6 +82,7 @@ private:
     bool faulted_ = false;
     std::string faultWhat_;
     uint16_t faultCs_ = 0, faultIp_ = 0;
+    uint32_t watchBegin_ = 0, watchBytes_ = 0, lowestWrite_ = 0;
 };
 
 }  // namespace host

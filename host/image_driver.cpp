@@ -30,6 +30,37 @@ std::string hex4(uint16_t v) {
     return buf;
 }
 
+// The next value of a SplitMix64 sequence.
+uint64_t nextRandom(uint64_t& state) {
+    uint64_t z = (state += 0x9E37'79B9'7F4A'7C15);
+    z = (z ^ (z >> 30)) * 0xBF58'476D'1CE4'E5B9;
+    z = (z ^ (z >> 27)) * 0x94D0'49BB'1331'11EB;
+    return z ^ (z >> 31);
+}
+
+constexpr uint16_t kCarry = 0x0001, kParity = 0x0004, kAdjust = 0x0010, kZero = 0x0040, kSign = 0x0080;
+constexpr uint16_t kInterrupt = 0x0200, kDirection = 0x0400, kOverflow = 0x0800, kAlwaysOne = 0x0002;
+
+// Register values for one call: every register varies, and so do the
+// interrupt and arithmetic flags; the direction flag is clear on entry, as
+// the host keeps it, and the trap flag is clear.
+CpuRegisters freshCallerRegisters(uint64_t& seed) {
+    const uint64_t a = nextRandom(seed), b = nextRandom(seed), c = nextRandom(seed), d = nextRandom(seed);
+    const auto w = [](uint64_t v, int k) { return static_cast<uint16_t>(v >> (16 * k)); };
+    CpuRegisters r;
+    r.ax = w(a, 0), r.axHigh = w(a, 1), r.bx = w(a, 2), r.bxHigh = w(a, 3);
+    r.cx = w(b, 0), r.cxHigh = w(b, 1), r.dx = w(b, 2), r.dxHigh = w(b, 3);
+    r.si = w(c, 0), r.siHigh = w(c, 1), r.di = w(c, 2), r.diHigh = w(c, 3);
+    r.bp = w(d, 0), r.bpHigh = w(d, 1);
+    const uint64_t e = nextRandom(seed);
+    r.ds = w(e, 0), r.es = w(e, 1), r.fs = w(e, 2), r.gs = w(e, 3);
+    const uint16_t f = w(nextRandom(seed), 0);
+    r.spHigh = w(nextRandom(seed), 0);
+    r.flags = static_cast<uint16_t>(kAlwaysOne |
+                                    (f & (kCarry | kParity | kAdjust | kZero | kSign | kInterrupt | kOverflow)));
+    return r;
+}
+
 std::string slotName(int slot) {
     return std::string(drv::kEntryTable[static_cast<size_t>(slot)].name) + " (slot " + std::to_string(slot) + ")";
 }
@@ -76,15 +107,20 @@ FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t>
     mem.write16(stackSegment_, sp, 0);
     mem.write16(stackSegment_, static_cast<uint16_t>(sp + 2), stackSegment_);
 
-    CpuRegisters r = kCallerRegisters;
+    caller_ = freshCallerRegisters(seed_);
+    CpuRegisters r = caller_;
     r.ss = stackSegment_;
     r.sp = sp;
     r.cs = target.seg;
     r.ip = target.off;
     cpu_.setRegisters(r);
+    const uint32_t stackBase = pc::linear(stackSegment_, 0);
+    cpu_.watchWrites(stackBase, sp);
     last_ = {};
     last_.instructions = cpu_.run();
     last_.after = cpu_.registers();
+    last_.stackBytes = static_cast<uint16_t>(stackBase + sp - cpu_.lowestWrite());
+    cpu_.watchWrites(0, 0);
     // sp + 4 is where SP stands once the return address is popped and no word removed.
     last_.wordsRemoved = (static_cast<int>(last_.after.sp) - (sp + 4)) / 2;
     return last_;
@@ -92,7 +128,7 @@ FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t>
 
 void ImageDriver::checkConvention(int slot, std::span<const uint16_t> words, bool wide) const {
     const CpuRegisters& a = last_.after;
-    const CpuRegisters& b = kCallerRegisters;
+    const CpuRegisters& b = caller_;
     std::string faults;
     auto fault = [&faults](const std::string& f) { faults += (faults.empty() ? "" : "; ") + f; };
     if (a.cs != stackSegment_ || a.ip != 1)
@@ -106,11 +142,21 @@ void ImageDriver::checkConvention(int slot, std::span<const uint16_t> words, boo
         uint16_t before, after;
         bool wideOnly;
     };
-    const Kept kept[] = {{"BX", b.bx, a.bx, true}, {"CX", b.cx, a.cx, true}, {"SI", b.si, a.si, false},
-                         {"DI", b.di, a.di, true}, {"BP", b.bp, a.bp, false}, {"DS", b.ds, a.ds, false}};
+    const Kept kept[] = {
+        {"BX", b.bx, a.bx, true},           {"CX", b.cx, a.cx, true},
+        {"SI", b.si, a.si, false},          {"DI", b.di, a.di, true},
+        {"BP", b.bp, a.bp, false},          {"DS", b.ds, a.ds, false},
+        {"FS", b.fs, a.fs, true},           {"GS", b.gs, a.gs, true},
+        {"EBX's high half", b.bxHigh, a.bxHigh, true}, {"ECX's high half", b.cxHigh, a.cxHigh, true},
+        {"ESI's high half", b.siHigh, a.siHigh, false}, {"EDI's high half", b.diHigh, a.diHigh, true},
+        {"EBP's high half", b.bpHigh, a.bpHigh, false}, {"ESP's high half", b.spHigh, a.spHigh, false}};
     for (const Kept& k : kept)
         if ((wide || !k.wideOnly) && k.before != k.after)
             fault(std::string(k.name) + " changed from " + hex4(k.before) + " to " + hex4(k.after));
+    if (a.flags & kDirection) fault("returned with the direction flag set");
+    if ((a.flags & kInterrupt) != (b.flags & kInterrupt))
+        fault(std::string("returned with the interrupt flag ") + ((a.flags & kInterrupt) ? "set" : "clear") +
+              " instead of " + ((b.flags & kInterrupt) ? "set" : "clear"));
     // The name is put together only for a fault: a call that keeps the
     // convention allocates nothing.
     if (!faults.empty()) throw ImageCallError((slot < 0 ? std::string("LoadEntry") : slotName(slot)) + ": " + faults);

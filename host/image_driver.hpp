@@ -2,9 +2,16 @@
 // through the emulated CPU as a DOS host would: loaded into a DOS block,
 // relocated, entered by far calls with the argument words on a host stack.
 //
-// Each call checks the calling convention: the entry removed exactly its
-// argument words and kept BX, CX, SI, DI, BP and DS (LoadEntry: SI, BP, DS).
-// A breach throws ImageCallError naming the operation and what went wrong.
+// Each call starts with fresh register values (AX ... BP with their high
+// halves, ESP's high half, DS, ES, FS, GS, the interrupt and arithmetic
+// flags; the direction flag clear), a
+// sequence that repeats from one ImageDriver to the next, and then checks the
+// calling convention: the entry removed exactly its argument words and kept
+// BX, CX, SI, DI, BP, DS, FS, GS, the high halves of EBX, ECX, ESI, EDI, EBP
+// and ESP, and the interrupt flag, and returned with the direction flag clear
+// (LoadEntry: SI, BP, DS, the high halves of ESI, EBP and ESP, and the
+// flags). A breach throws ImageCallError naming the operation and what went
+// wrong. The deepest host-stack byte each call writes is recorded.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -34,6 +41,9 @@ struct FarCallOutcome {
     CpuRegisters after;
     int wordsRemoved = 0;  // argument words the callee took off the stack
     uint64_t instructions = 0;
+    // Bytes of the host's stack the callee wrote below the far return
+    // address, at the deepest point of the call.
+    uint16_t stackBytes = 0;
 };
 
 class ImageDriver {
@@ -41,10 +51,6 @@ public:
     // Paragraphs of the host's stack block; the native build allocates a block
     // of the same size so that both PCs have the same DOS arena chain.
     static constexpr uint16_t kStackParagraphs = 0x100;
-    // Register values set before every call, to see that they come back.
-    static constexpr CpuRegisters kCallerRegisters{
-        .ax = 0xA0A1, .bx = 0xB0B1, .cx = 0xC0C1, .dx = 0xD0D1, .si = 0x5E51, .di = 0xD1D1, .bp = 0xB9B1,
-        .ds = 0x0D5D, .es = 0x0E5E, .fs = 0x0F5F, .gs = 0x0656, .flags = 0x0202};
 
     enum class Unbuilt { Refuse, Run };
 
@@ -68,7 +74,7 @@ public:
     // for the image's entry to be called anyway.
     native::CallResult call(int slot, std::span<const uint16_t> words, Unbuilt unbuilt = Unbuilt::Refuse);
 
-    // Far call to any address with the caller registers above; only faults and
+    // Far call to any address with fresh caller registers; only faults and
     // the instruction limit are checked.
     FarCallOutcome callFar(FarAddress target, std::span<const uint16_t> words);
 
@@ -77,7 +83,10 @@ public:
     FarAddress entry(int slot) const;
 
     const CpuRegisters& lastRegisters() const { return last_.after; }
+    // What the last call started with (SS, SP, CS and IP aside).
+    const CpuRegisters& lastCallerRegisters() const { return caller_; }
     uint64_t lastInstructions() const { return last_.instructions; }
+    uint16_t lastStackBytes() const { return last_.stackBytes; }
 
 private:
     // Throws ImageCallError naming the operation of the slot (-1: LoadEntry).
@@ -91,6 +100,8 @@ private:
     uint16_t stackSegment_ = 0;
     FarAddress entryTable_;
     FarCallOutcome last_;
+    CpuRegisters caller_;
+    uint64_t seed_ = 0x7431'0000'5EED'0001;  // the caller registers' sequence
 };
 
 }  // namespace host

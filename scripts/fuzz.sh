@@ -48,7 +48,7 @@ for t in "${targets[@]}"; do
       done
       status=1
     else
-      grep -h -E "^stat::number_of_executed_units|calls in .* inputs" "$log" "$artifacts"/fuzz-*.log 2>/dev/null \
+      grep -h -E "^stat::number_of_executed_units|calls in .* inputs|deepest host stack" "$log" "$artifacts"/fuzz-*.log 2>/dev/null \
         | sed "s/^/  /" || true
     fi
   done

@@ -274,9 +274,9 @@ TEST(ImageLoadEntry, EffectOfTheMagicValue) {
             for (uint16_t i = 10; i < 16; ++i)
                 EXPECT_EQ(l.mem().read8(l.hostSeg, static_cast<uint16_t>(block + i)), 0xEE) << "byte " << i;
             // SI, BP and DS are LoadEntry's to keep (the host checks them too).
-            EXPECT_EQ(l.image.lastRegisters().si, ImageDriver::kCallerRegisters.si);
-            EXPECT_EQ(l.image.lastRegisters().bp, ImageDriver::kCallerRegisters.bp);
-            EXPECT_EQ(l.image.lastRegisters().ds, ImageDriver::kCallerRegisters.ds);
+            EXPECT_EQ(l.image.lastRegisters().si, l.image.lastCallerRegisters().si);
+            EXPECT_EQ(l.image.lastRegisters().bp, l.image.lastCallerRegisters().bp);
+            EXPECT_EQ(l.image.lastRegisters().ds, l.image.lastCallerRegisters().ds);
 
             const auto& log = l.machine.log();
             if (!c.resizesAndPrints) {
@@ -353,9 +353,38 @@ TEST(ImageEntries, EveryEntryKeepsRegistersAndRemovesItsWords) {
         SCOPED_TRACE(e.name);
         const std::vector<uint16_t> words = argumentsFor(e, l.hostSeg);
         ASSERT_EQ(words.size(), e.words) << "kinds " << e.kinds;
-        // call() checks SP, BX, CX, SI, DI, BP, DS and the return address.
+        // call() checks the kept registers, the flags and the return address.
         EXPECT_NO_THROW(l.image.call(e.slot, words, ImageDriver::Unbuilt::Run));
         EXPECT_EQ(l.image.entry(e.slot).seg, l.image.segment());
+        // Of the host's stack an entry may use 256 bytes below the return address.
+        EXPECT_LE(l.image.lastStackBytes(), 256);
+    }
+}
+
+// The deepest host-stack byte a call writes, counted below the far return
+// address: pushes count, and so do writes through BP below SP.
+TEST(ImageEntries, HostStackDepthIsMeasured) {
+    struct Case {
+        const char* what;
+        std::initializer_list<uint8_t> code;
+        uint16_t bytes;
+    };
+    const Case cases[] = {
+        {"nothing pushed", {0xCA, 0x02, 0x00}, 0},
+        {"three words pushed", {0x50, 0x50, 0x50, 0x83, 0xC4, 0x06, 0xCA, 0x02, 0x00}, 6},
+        // push bp; mov bp, sp; mov byte [bp-9], 0; pop bp
+        {"a byte written below SP", {0x55, 0x89, 0xE5, 0xC6, 0x46, 0xF7, 0x00, 0x5D, 0xCA, 0x02, 0x00}, 11},
+        // a push of 32 bits
+        {"a doubleword pushed", {0x66, 0x50, 0x66, 0x58, 0xCA, 0x02, 0x00}, 4},
+    };
+    const int slot = drv::findEntry("SetColor");
+    const uint16_t words[1] = {1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l;
+        t3100test::redirectEntry(l.image, slot, t3100test::placeCode(l.image, c.code));
+        EXPECT_NO_THROW(l.image.call(slot, words));
+        EXPECT_EQ(l.image.lastStackBytes(), c.bytes);
     }
 }
 
@@ -410,18 +439,40 @@ TEST(ImageEntries, NullEntryChangesNothing) {
 struct FaultCase {
     const char* name;
     std::initializer_list<uint8_t> code;
-    const char* message;
+    const char* message;  // may hold one %04X: the caller's value of `reg`
+    uint16_t host::CpuRegisters::* reg = nullptr;
 };
 
 TEST(ImageFaults, MisbehavingEntryIsReported) {
+    using R = host::CpuRegisters;
     const FaultCase cases[] = {
         {"one word too few removed", {0xCB}, "removed 0 argument words instead of 1"},
         {"one word too many removed", {0xCA, 0x04, 0x00}, "removed 2 argument words instead of 1"},
-        {"BX not kept", {0xBB, 0x34, 0x12, 0xCA, 0x02, 0x00}, "BX changed from 0xB0B1 to 0x1234"},
-        {"CX not kept", {0x31, 0xC9, 0xCA, 0x02, 0x00}, "CX changed from 0xC0C1 to 0x0000"},
-        {"SI and DI not kept", {0x46, 0x47, 0xCA, 0x02, 0x00}, "SI changed from 0x5E51 to 0x5E52; DI changed"},
-        {"BP not kept", {0x4D, 0xCA, 0x02, 0x00}, "BP changed"},
-        {"DS not kept", {0x0E, 0x1F, 0xCA, 0x02, 0x00}, "DS changed from 0x0D5D"},
+        {"BX not kept", {0xBB, 0x34, 0x12, 0xCA, 0x02, 0x00}, "BX changed from 0x%04X to 0x1234", &R::bx},
+        {"CX not kept", {0x31, 0xC9, 0xCA, 0x02, 0x00}, "CX changed from 0x%04X to 0x0000", &R::cx},
+        {"SI and DI not kept", {0x46, 0x47, 0xCA, 0x02, 0x00}, "SI changed from 0x%04X to ", &R::si},
+        {"BP not kept", {0x4D, 0xCA, 0x02, 0x00}, "BP changed from 0x%04X", &R::bp},
+        {"DS not kept", {0x0E, 0x1F, 0xCA, 0x02, 0x00}, "DS changed from 0x%04X", &R::ds},
+        // push cs; pop fs / pop gs
+        {"FS not kept", {0x0E, 0x0F, 0xA1, 0xCA, 0x02, 0x00}, "FS changed from 0x%04X", &R::fs},
+        {"GS not kept", {0x0E, 0x0F, 0xA9, 0xCA, 0x02, 0x00}, "GS changed from 0x%04X", &R::gs},
+        // xor e?x, 0x10000: the high half alone changes
+        {"EBX's high half not kept", {0x66, 0x81, 0xF3, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
+         "EBX's high half changed from 0x%04X", &R::bxHigh},
+        {"ECX's high half not kept", {0x66, 0x81, 0xF1, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
+         "ECX's high half changed from 0x%04X", &R::cxHigh},
+        {"ESI's high half not kept", {0x66, 0x81, 0xF6, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
+         "ESI's high half changed from 0x%04X", &R::siHigh},
+        {"EDI's high half not kept", {0x66, 0x81, 0xF7, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
+         "EDI's high half changed from 0x%04X", &R::diHigh},
+        {"EBP's high half not kept", {0x66, 0x81, 0xF5, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
+         "EBP's high half changed from 0x%04X", &R::bpHigh},
+        {"ESP's high half not kept", {0x66, 0x81, 0xF4, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
+         "ESP's high half changed from 0x%04X", &R::spHigh},
+        {"direction flag left set", {0xFD, 0xCA, 0x02, 0x00}, "returned with the direction flag set"},
+        // pushf; pop ax; xor ax, 0x200; push ax; popf
+        {"interrupt flag turned", {0x9C, 0x58, 0x35, 0x00, 0x02, 0x50, 0x9D, 0xCA, 0x02, 0x00},
+         "returned with the interrupt flag "},
         {"divide error", {0x31, 0xC9, 0xF7, 0xF1}, "divide error (exception 0) at "},
         {"invalid opcode", {0x90, 0x0F, 0xFF}, "invalid opcode (exception 6) at "},
         {"other interrupt", {0xCD, 0x16, 0xCB}, "interrupt 0x16 at "},
@@ -443,8 +494,10 @@ TEST(ImageFaults, MisbehavingEntryIsReported) {
             ADD_FAILURE() << "not reported";
         } catch (const host::ImageCallError& e) {
             const std::string what = e.what();
+            char message[96];
+            std::snprintf(message, sizeof message, c.message, c.reg ? l.image.lastCallerRegisters().*c.reg : 0);
             EXPECT_EQ(what.rfind("SetColor (slot 8): ", 0), 0u) << what;
-            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+            EXPECT_NE(what.find(message), std::string::npos) << what;
         }
     }
 }

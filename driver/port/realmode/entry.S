@@ -77,14 +77,16 @@ entry_\name:                           // not built: returns at once
 // bytes), then the argument words. The C++ body is called with one 32-bit
 // argument, the host-stack address of the argument words (segment in the high
 // word), and reads them through the port. EBX, ESI, EDI and EBP are kept by
-// the C++ body itself; ECX, DS, FS and GS are saved here.
+// the C++ body itself; ECX, DS, FS and GS are saved here. The host's stack is
+// addressed through SP alone, since ESP's high half is the host's.
 common_entry:
         pushw %ds
         pushw %fs
         pushw %gs
         pushl %ecx
-        movzwl 12(%esp), %edx           // the operation
-        leaw 18(%esp), %cx              // first argument word
+        movzwl %sp, %ecx
+        movzwl %ss:12(%ecx), %edx       // the operation
+        leaw 18(%ecx), %cx              // first argument word
         movw %cs:reloc_driver_segment, %ax
         movw %ax, %ds
         movw %ax, %es
