@@ -17,13 +17,15 @@
 #include "image/macros.inc"
 #include "constants.inc"
 
-// Offsets into walk_variants, added up: WALK_XOR + (WALK_SOLID or
-// WALK_DOTTED) + WALK_Y_MAJOR + WALK_BACKWARD, each when it applies.
+// Offsets into walk_variants, added up: the kind (WALK_SOLID, WALK_SOLID +
+// WALK_XOR in XOR mode, or WALK_DOTTED) + WALK_Y_MAJOR + WALK_BACKWARD, each
+// when it applies. Only the solid walks have a variant per WriteMode; the
+// dotted ones write through dotted_put.
         .equ WALK_SOLID, 0
-        .equ WALK_DOTTED, 8
+        .equ WALK_XOR, 8
+        .equ WALK_DOTTED, 16
         .equ WALK_Y_MAJOR, 4
         .equ WALK_BACKWARD, 2
-        .equ WALK_XOR, 16
 
 // ---- pixel writes --------------------------------------------------------
         .macro PUT_SOLID_OR
@@ -34,16 +36,10 @@
         .endm
 // Dotted: the pixel is written only when the pattern's phase is on (an off
 // phase would combine 0, which changes nothing); then the phase advances.
-        .macro PUT_DOTTED_OR
+        .macro PUT_DOTTED
         test ah, 1
         jz 4f
-        or es:[di], al
-4:      ror ah, 1
-        .endm
-        .macro PUT_DOTTED_XOR
-        test ah, 1
-        jz 4f
-        xor es:[di], al
+        call [dotted_put]
 4:      ror ah, 1
         .endm
 
@@ -148,10 +144,15 @@ bit_of_column:
 walk_line:
         push bp
         mov bp, si                  // BP = index into walk_variants
+        mov di, offset dotted_or
         cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
         jne 1f
+        mov di, offset dotted_xor
+        cmp bp, WALK_DOTTED
+        je 1f
         add bp, WALK_XOR
-1:      mov si, cx
+1:      mov [dotted_put], di
+        mov si, cx
         sub si, ax
         jns 2f
         neg si                      // SI = adx
@@ -208,18 +209,30 @@ walk_line:
 \put\()_y_left:  MIDPOINT_WALK STEP_DOWN, STEP_LEFT, \put
         .endm
         WALK_QUARTERS PUT_SOLID_OR
-        WALK_QUARTERS PUT_DOTTED_OR
         WALK_QUARTERS PUT_SOLID_XOR
-        WALK_QUARTERS PUT_DOTTED_XOR
+        WALK_QUARTERS PUT_DOTTED
 
+// ---- dotted_or, dotted_xor -----------------------------------------------
+// The dotted walk's write by the WriteMode, through dotted_put.
+// In: DI = offset, AL = bit; ES = 0xB800. Out: nothing. Clobbers: nothing.
+dotted_or:
+        or es:[di], al
+        ret
+dotted_xor:
+        xor es:[di], al
+        ret
+
+        .section .rodata
         .macro WALK_ADDRESSES put
         .word \put\()_x_down, \put\()_x_up, \put\()_y_right, \put\()_y_left
         .endm
 walk_variants:
         WALK_ADDRESSES PUT_SOLID_OR
-        WALK_ADDRESSES PUT_DOTTED_OR
         WALK_ADDRESSES PUT_SOLID_XOR
-        WALK_ADDRESSES PUT_DOTTED_XOR
+        WALK_ADDRESSES PUT_DOTTED
 
-// Entry address of the chosen variant (the driver is not reentrant).
+        .data
+// Entry address of the chosen variant and the dotted walk's write (the
+// driver is not reentrant).
 walk_entry: .word 0
+dotted_put: .word 0
