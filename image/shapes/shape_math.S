@@ -1,0 +1,46 @@
+// Signed 32-bit helpers of the shapes: differences of two words, their
+// magnitudes and whether a value fits a word, each as a register pair.
+.code16
+.arch i286
+.intel_syntax noprefix
+
+#include "image/macros.inc"
+
+        .text
+
+// ---- difference_32 ----------------------------------------------------
+// In: AX = a, BX = b (signed). Out: DX:AX = a - b. Clobbers: nothing else.
+        .globl difference_32
+difference_32:
+        cwd
+        sub     ax, bx
+        sbb     dx, 0
+        test    bx, bx
+        jns     1f
+        inc     dx
+1:      ret
+
+// ---- magnitude_32 -----------------------------------------------------
+// In: DX:AX, with |DX:AX| <= 65535. Out: AX = |DX:AX|. Clobbers: DX.
+        .globl magnitude_32
+magnitude_32:
+        test    dx, dx
+        jns     1f
+        neg     ax
+1:      ret
+
+// ---- fits_word_32 -----------------------------------------------------
+// In: DX:AX. Out: CF set unless -32768 <= DX:AX <= 32767. Clobbers: nothing.
+        .globl fits_word_32
+fits_word_32:
+        test    ax, ax                  // the high word must be AX's sign
+        js      1f
+        test    dx, dx
+        jnz     8f
+        ret
+1:      cmp     dx, -1
+        jne     8f
+        clc
+        ret
+8:      stc
+        ret
