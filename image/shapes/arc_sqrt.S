@@ -1,0 +1,93 @@
+// The wide arc's arithmetic: its integer square root and the rounded
+// scaling of a direction to a radius.
+.code16
+.arch i286
+.intel_syntax noprefix
+
+#include "image/macros.inc"
+
+#define ARC_SQRT_STEPS 14
+
+        .data
+        .balign 2
+sqrt_n:         .long 0
+sqrt_g:         .long 0
+sqrt_steps:     .word 0
+
+        .text
+
+// ---- arc_sqrt ---------------------------------------------------------
+// The smallest k >= 1 with k * (k + 1) > n: the square root rounded to
+// nearest, where n = j * j + j gives j + 1. Exact for n below 0x7FFF8000;
+// the Newton steps reach the root from above from a first value chosen by
+// the magnitude of n, at most 14 of them.
+// In: DX:AX = n. Out: AX = the root. Clobbers: BX, CX, DX, SI, DI.
+        .globl arc_sqrt
+arc_sqrt:
+        mov     [sqrt_n], ax
+        mov     [sqrt_n+2], dx
+        mov     bx, 0x8000
+        test    dx, dx
+        jnz     1f
+        mov     bx, 2
+        cmp     ax, 0x8000
+        jae     1f
+        mov     bx, 0x80
+        cmp     ax, 0x4000
+        jae     1f
+        mov     bx, 0x20
+        cmp     ax, 0x400
+        jae     1f
+        mov     bx, 8
+        cmp     ax, 0x40
+        jae     1f
+        mov     bx, 2
+1:      mov     [sqrt_g], bx
+        mov     word ptr [sqrt_g+2], 0
+        mov     word ptr [sqrt_steps], ARC_SQRT_STEPS
+2:      mov     ax, [sqrt_n]            // next = (n / g + g + 1) / 2, at least 1
+        mov     dx, [sqrt_n+2]
+        mov     bx, [sqrt_g]
+        mov     cx, [sqrt_g+2]
+        call    divide_u32
+        add     ax, [sqrt_g]
+        adc     dx, [sqrt_g+2]
+        add     ax, 1
+        adc     dx, 0
+        shr     dx, 1
+        rcr     ax, 1
+        cmp     ax, [sqrt_g]
+        jne     3f
+        cmp     dx, [sqrt_g+2]
+        je      9f
+3:      mov     [sqrt_g], ax
+        mov     [sqrt_g+2], dx
+        dec     word ptr [sqrt_steps]
+        jnz     2b
+9:      ret
+
+// ---- scale_to_radius --------------------------------------------------
+// |a| * b / c rounded half up, with the sign of a (halves away from zero).
+// In: AX = a, BX = b (taken unsigned), CX = c (>= 1, >= |a|).
+// Out: AX. Clobbers: BX, CX, DX, SI, DI.
+        .globl scale_to_radius
+scale_to_radius:
+        push    ax
+        test    ax, ax
+        jns     1f
+        neg     ax
+1:      mul     bx                      // 2 * |a| * b, an unsigned 32-bit value
+        shl     ax, 1
+        rcl     dx, 1
+        mov     bx, cx
+        xor     cx, cx
+        call    divide_u32
+        add     ax, 1
+        adc     dx, 0
+        shr     dx, 1
+        rcr     ax, 1
+        pop     bx
+        test    bx, bx
+        jns     2f
+        neg     ax
+2:      ret
