@@ -1,0 +1,151 @@
+// DrawOval and DrawOvalRel: the kind of shape, the window test and the
+// limits checked once per call before anything is drawn. A circle when the
+// radii are equal, else a stadium: two half circles of the smaller radius r
+// whose centres lie d = larger - r units either side of the centre.
+.code16
+.arch i286
+.intel_syntax noprefix
+
+#include "image/macros.inc"
+
+// A filled stadium is a wide line of width 2r + 1, itself a signed word.
+#define MAX_STADIUM_RADIUS 16383
+
+        .data
+        .balign 2
+        .globl oval_cx, oval_cy, oval_r, oval_d, oval_horizontal
+oval_cx:         .word 0
+oval_cy:         .word 0
+oval_r:          .word 0        // smaller radius, >= 1
+oval_d:          .word 0        // straight half-length
+oval_horizontal: .byte 0        // 1: a stadium whose long axis is x
+        .balign 2
+
+        .text
+
+// ---- draw_oval --------------------------------------------------------
+// The oval operation: sets the current position to the centre, drops
+// shapes that are negative, miss the window, have a zero radius, cannot be
+// mapped or reach past the 16-bit range, and hands the rest to the outline,
+// the filled circle or the filled stadium.
+// In: AX = cx, BX = cy, CX = rx, DX = ry, SI = fill (low byte; 0 outline).
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+        .globl draw_oval
+draw_oval:
+        mov     [gs_curX], ax           // the centre, also when nothing is drawn
+        mov     [gs_curY], bx
+        test    cx, cx
+        js      9f
+        test    dx, dx
+        js      9f
+        mov     di, ax                  // the bounding box against the window;
+        sub     di, cx                  // a sum that leaves 16 bits lies
+        jo      1f                      // beyond the window's side
+        cmp     di, [gs_winXMax]
+        jg      9f
+1:      mov     di, ax
+        add     di, cx
+        jo      2f
+        cmp     di, [gs_winXMin]
+        jl      9f
+2:      mov     di, bx
+        sub     di, dx
+        jo      3f
+        cmp     di, [gs_winYMax]
+        jg      9f
+3:      mov     di, bx
+        add     di, dx
+        jo      4f
+        cmp     di, [gs_winYMin]
+        jl      9f
+4:      test    cx, cx
+        jz      9f
+        test    dx, dx
+        jz      9f
+        cmp     word ptr [gs_zoom], 0   // a zoom of 0 would shrink a filled
+        je      9f                      // circle to a dot
+        call    zoom_map_held
+        jz      9f
+        mov     di, ax                  // every offset of the shape keeps
+        sub     di, cx                  // its coordinates in 16 bits
+        jo      9f
+        mov     di, ax
+        add     di, cx
+        jo      9f
+        mov     di, bx
+        sub     di, dx
+        jo      9f
+        mov     di, bx
+        add     di, dx
+        jo      9f
+        mov     [oval_cx], ax
+        mov     [oval_cy], bx
+        mov     byte ptr [oval_horizontal], 0
+        cmp     cx, dx
+        jle     6f
+        mov     byte ptr [oval_horizontal], 1
+        xchg    cx, dx                  // CX = r, DX = the larger radius
+6:      mov     [oval_r], cx
+        sub     dx, cx
+        mov     [oval_d], dx
+        mov     ax, si
+        test    al, al
+        jnz     7f
+        jmp     draw_oval_outline
+7:      test    dx, dx
+        jnz     8f
+        mov     ax, cx                  // a filled circle's runs reach
+        mul     word ptr [gs_zoom]      // r * zoom world units
+        test    dx, dx
+        jnz     9f
+        mov     si, [oval_cx]
+        call    reach_fits_word
+        jc      9f
+        mov     si, [oval_cy]
+        call    reach_fits_word
+        jc      9f
+        mov     ax, [oval_cx]
+        mov     bx, [oval_cy]
+        mov     dx, [gs_zoom]
+        jmp     fill_circle
+8:      cmp     cx, MAX_STADIUM_RADIUS
+        jg      9f
+        jmp     fill_stadium
+9:      ret
+
+// ---- reach_fits_word --------------------------------------------------
+// Whether c - e and c + e both stay signed 16-bit values.
+// In: SI = c, AX = e (unsigned). Out: CF set when they do not. Clobbers: DI.
+reach_fits_word:
+        mov     di, si
+        xor     di, 0x8000              // c + 32768: room below
+        cmp     di, ax
+        jb      9f
+        mov     di, 0x7FFF              // 32767 - c: room above
+        sub     di, si
+        cmp     di, ax
+9:      ret
+
+// ---- DrawOval (slot 21), DrawOvalRel (slot 22) ------------------------
+// Arguments: cx, cy (or dx, dy from the current position), rx, ry, fill.
+ENTRY DrawOval, 5, bx, cx, si, di
+        LOAD_FRAME_BUFFER_ES
+        mov     ax, ARG(0)
+        mov     bx, ARG(1)
+        mov     cx, ARG(2)
+        mov     dx, ARG(3)
+        mov     si, ARG(4)
+        call    draw_oval
+        ENTRY_RETURN
+
+ENTRY DrawOvalRel, 5, bx, cx, si, di
+        LOAD_FRAME_BUFFER_ES
+        mov     ax, ARG(0)
+        add     ax, [gs_curX]
+        mov     bx, ARG(1)
+        add     bx, [gs_curY]
+        mov     cx, ARG(2)
+        mov     dx, ARG(3)
+        mov     si, ARG(4)
+        call    draw_oval
+        ENTRY_RETURN

@@ -1,0 +1,103 @@
+// Filled circles as one horizontal run per row through draw_line, and
+// filled stadiums handed to the wide line.
+.code16
+.arch i286
+.intel_syntax noprefix
+
+#include "image/macros.inc"
+
+#define FILLED_WITH_CAPS 2
+
+        .data
+        .balign 2
+circle_cx:      .word 0
+circle_cy:      .word 0
+circle_zoom:    .word 0
+circle_left:    .word 0         // the run pair in hand
+circle_right:   .word 0
+circle_above:   .word 0
+
+        .text
+
+// ---- fill_circle ------------------------------------------------------
+// A circle whose runs are scaled by the zoom, so that the mapped circle has
+// a radius of r screen pixels at every zoom; leaves the current position at
+// the second end of the last run.
+// In: AX = cx, BX = cy, CX = r (>= 1), DX = zoom (draw_oval has checked
+// that r * zoom keeps cx and cy in 16 bits either way).
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+        .globl fill_circle
+fill_circle:
+        mov     [circle_cx], ax
+        mov     [circle_cy], bx
+        mov     [circle_zoom], dx
+        mov     ax, cx
+        mov     si, offset circle_point
+        mov     di, offset circle_step
+        jmp     walk_octant
+
+// Rows cy +- x come with every octant point, rows cy +- y once per y, just
+// before y decreases.
+circle_step:
+        xchg    ax, bx
+circle_point:
+        // fall through to draw_row_pair
+
+// ---- draw_row_pair ----------------------------------------------------
+// The runs of rows cy + u and cy - u, each from cx - v to cx + v, the
+// offsets multiplied by the zoom first (low 16 bits).
+// In: AX = u, BX = v. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+draw_row_pair:
+        mov     cx, [circle_zoom]
+        cmp     cx, 1
+        je      1f
+        mov     si, bx
+        mul     cx
+        xchg    ax, si                  // SI = u * zoom
+        mul     cx
+        mov     bx, ax                  // BX = v * zoom
+        mov     ax, si
+1:      mov     si, [circle_cx]
+        mov     di, si
+        sub     si, bx
+        add     di, bx
+        mov     [circle_left], si
+        mov     [circle_right], di
+        mov     bx, [circle_cy]
+        mov     dx, bx
+        sub     dx, ax
+        mov     [circle_above], dx
+        add     bx, ax
+        mov     dx, bx
+        mov     ax, si
+        mov     cx, di
+        call    draw_line
+        mov     ax, [circle_left]
+        mov     cx, [circle_right]
+        mov     bx, [circle_above]
+        mov     dx, bx
+        jmp     draw_line
+
+// ---- fill_stadium -----------------------------------------------------
+// A stadium as a wide axis-parallel line of width 2r + 1 with circular
+// ends; leaves the current position at the line's second end.
+// In: oval_cx, oval_cy, oval_r (<= 16383), oval_d, oval_horizontal.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+        .globl fill_stadium
+fill_stadium:
+        mov     si, [oval_r]
+        shl     si, 1
+        inc     si
+        mov     di, FILLED_WITH_CAPS
+        mov     ax, [oval_cx]
+        mov     bx, [oval_cy]
+        mov     cx, ax
+        mov     dx, bx
+        cmp     byte ptr [oval_horizontal], 0
+        je      1f
+        sub     ax, [oval_d]
+        add     cx, [oval_d]
+        jmp     draw_wide_line
+1:      sub     bx, [oval_d]
+        add     dx, [oval_d]
+        jmp     draw_wide_line

@@ -1,0 +1,129 @@
+// Outline of a circle or stadium: the straight sides by draw_line, then the
+// curve point by point, each point tested against the window on its own.
+.code16
+.arch i286
+.intel_syntax noprefix
+
+#include "image/macros.inc"
+
+        .data
+        .balign 2
+outline_sx:     .word 0         // a stadium's points move this far out
+outline_sy:     .word 0
+outline_ax:     .word 0         // a + sx, b + sx, a + sy, b + sy
+outline_bx:     .word 0
+outline_ay:     .word 0
+outline_by:     .word 0
+
+        .text
+
+// ---- draw_oval_outline ------------------------------------------------
+// In: oval_cx, oval_cy, oval_r, oval_d, oval_horizontal (draw_oval has set
+// the current position to the centre and checked that every offset keeps
+// its coordinates in 16 bits). Out: the current position is the centre.
+// Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+        .globl draw_oval_outline
+draw_oval_outline:
+        xor     ax, ax
+        mov     [outline_sx], ax
+        mov     [outline_sy], ax
+        cmp     word ptr [oval_d], 0
+        je      2f
+        call    draw_straight_sides
+        mov     ax, [oval_cx]           // the curve is plotted around the centre
+        mov     [gs_curX], ax
+        mov     ax, [oval_cy]
+        mov     [gs_curY], ax
+        mov     ax, [oval_d]
+        cmp     byte ptr [oval_horizontal], 0
+        je      1f
+        mov     [outline_sx], ax
+        jmp     2f
+1:      mov     [outline_sy], ax
+2:      mov     ax, [oval_r]
+        mov     si, offset plot_octants
+        mov     di, offset octant_no_step
+        jmp     walk_octant
+
+// ---- draw_straight_sides ----------------------------------------------
+// A stadium's two sides: rows cy + r and cy - r from cx - d to cx + d, or
+// columns cx + r and cx - r from cy - d to cy + d.
+// In: oval_*. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+draw_straight_sides:
+        cmp     byte ptr [oval_horizontal], 0
+        je      1f
+        mov     ax, [oval_cx]
+        mov     cx, ax
+        sub     ax, [oval_d]
+        add     cx, [oval_d]
+        mov     bx, [oval_cy]
+        add     bx, [oval_r]
+        mov     dx, bx
+        call    draw_line
+        mov     ax, [oval_cx]
+        mov     cx, ax
+        sub     ax, [oval_d]
+        add     cx, [oval_d]
+        mov     bx, [oval_cy]
+        sub     bx, [oval_r]
+        mov     dx, bx
+        jmp     draw_line
+1:      mov     ax, [oval_cx]
+        add     ax, [oval_r]
+        mov     cx, ax
+        mov     bx, [oval_cy]
+        mov     dx, bx
+        sub     bx, [oval_d]
+        add     dx, [oval_d]
+        call    draw_line
+        mov     ax, [oval_cx]
+        sub     ax, [oval_r]
+        mov     cx, ax
+        mov     bx, [oval_cy]
+        mov     dx, bx
+        sub     bx, [oval_d]
+        add     dx, [oval_d]
+        jmp     draw_line
+
+// Plots (u, v) relative to the current position.
+.macro PLOT_OFFSET u, v, negu, negv
+        mov     ax, [\u]
+.if \negu
+        neg     ax
+.endif
+        mov     bx, [\v]
+.if \negv
+        neg     bx
+.endif
+        call    plot_world_point
+.endm
+
+// ---- plot_octants -----------------------------------------------------
+// The eight points one octant point (a, b) stands for, each moved
+// (outline_sx, outline_sy) further out on its side in a stadium.
+// Coinciding points are plotted twice on purpose: XOR mode then leaves
+// them unchanged.
+// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+plot_octants:
+        mov     cx, [outline_sx]
+        mov     dx, [outline_sy]
+        mov     si, ax
+        add     si, cx
+        mov     [outline_ax], si
+        mov     si, bx
+        add     si, cx
+        mov     [outline_bx], si
+        mov     si, ax
+        add     si, dx
+        mov     [outline_ay], si
+        add     bx, dx
+        mov     [outline_by], bx
+        PLOT_OFFSET outline_ax, outline_by, 0, 0
+        PLOT_OFFSET outline_bx, outline_ay, 0, 0
+        PLOT_OFFSET outline_bx, outline_ay, 0, 1
+        PLOT_OFFSET outline_bx, outline_ay, 1, 1
+        PLOT_OFFSET outline_bx, outline_ay, 1, 0
+        PLOT_OFFSET outline_ax, outline_by, 0, 1
+        PLOT_OFFSET outline_ax, outline_by, 1, 1
+        PLOT_OFFSET outline_ax, outline_by, 1, 0
+        ret

@@ -1,0 +1,288 @@
+// The wide line's geometry: the length of a sloped line, the rounded normal
+// scaled to half the width, and the walk of one edge into the SpanTable.
+.code16
+.arch i286
+.intel_syntax noprefix
+
+#include "image/macros.inc"
+
+// Extents up to this keep the squared length in 32 bits; longer lines are
+// halved for their length and offsets, which keeps their direction.
+#define MAX_ROOT_EXTENT 46340
+#define LENGTH_STEPS 8
+
+        .data
+        .balign 2
+length_n:       .long 0
+length_g:       .long 0
+length_steps:   .word 0
+offset_ex:      .word 0
+offset_ey:      .word 0
+offset_length:  .word 0
+edge_d:         .long 0         // the midpoint decision value
+edge_inc_flat:  .long 0         // 2 * minor
+edge_inc_step:  .long 0         // 2 * minor - 2 * major
+edge_x_major:   .byte 0         // 1: x is the major axis
+        .balign 2
+
+        .text
+
+// ---- wide_line_length -------------------------------------------------
+// The length of a sloped line whose smaller and larger extents are m and M
+// (m < M): at most 8 Newton steps from M with quotients rounded half up.
+// The steps can end in a two-value cycle, so the result is the square root
+// of m*m + M*M rounded down or to nearest depending on the path; the steps
+// may pass 16 bits on the way.
+// In: AX = m, BX = M (unsigned, <= 46340). Out: AX = the length, >= 1.
+// Clobbers: BX, CX, DX, SI, DI.
+        .globl wide_line_length
+wide_line_length:
+        mov     [length_g], bx
+        mov     word ptr [length_g+2], 0
+        mul     ax
+        mov     cx, ax
+        mov     si, dx
+        mov     ax, bx
+        mul     ax
+        add     ax, cx
+        adc     dx, si
+        mov     [length_n], ax
+        mov     [length_n+2], dx
+        mov     ax, bx                  // next = g, for a loop of no step
+        xor     dx, dx
+        mov     word ptr [length_steps], LENGTH_STEPS
+1:      mov     bx, [length_g]
+        mov     cx, [length_g+2]
+        mov     ax, bx
+        or      ax, cx
+        jnz     2f
+        inc     bx
+        mov     [length_g], bx
+2:      mov     ax, [length_n]
+        mov     dx, [length_n+2]
+        call    divide_u32              // q, rounded half up
+        shl     bx, 1
+        rcl     cx, 1
+        cmp     cx, [length_g+2]
+        jb      3f
+        ja      4f
+        cmp     bx, [length_g]
+        jb      3f
+4:      add     ax, 1
+        adc     dx, 0
+3:      add     ax, [length_g]          // next = (g + q) / 2
+        adc     dx, [length_g+2]
+        shr     dx, 1
+        rcr     ax, 1
+        cmp     ax, [length_g]
+        jne     5f
+        cmp     dx, [length_g+2]
+        je      9f
+5:      mov     [length_g], ax
+        mov     [length_g+2], dx
+        dec     word ptr [length_steps]
+        jnz     1b
+9:      test    ax, ax                  // the low word; 1 for 0
+        jnz     10f
+        test    dx, dx
+        jnz     10f
+        inc     ax
+10:     ret
+
+// ---- half_offset ------------------------------------------------------
+// w * extent / length rounded half up, then halved.
+// In: AX = w (> 0), BX = extent, CX = length (>= 1).
+// Out: DX:AX. Clobbers: BX, CX, SI, DI.
+half_offset:
+        push    cx
+        mul     bx
+        mov     bx, cx
+        xor     cx, cx
+        call    divide_u32
+        pop     cx
+        shl     bx, 1                   // twice the remainder >= length
+        jc      1f
+        cmp     bx, cx
+        jb      2f
+1:      add     ax, 1
+        adc     dx, 0
+2:      shr     dx, 1
+        rcr     ax, 1
+        ret
+
+// ---- wide_line_offsets ------------------------------------------------
+// The offset from a sloped line to one long side: the normal (dy, -dx)
+// scaled to half the width, each axis rounded on its own.
+// In: wl_dx, wl_dy (neither 0, |dx| != |dy|), wl_w.
+// Out: wl_off_x, wl_off_y. Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl wide_line_offsets
+wide_line_offsets:
+        mov     ax, [wl_dx]
+        mov     dx, [wl_dx+2]
+        call    magnitude_32
+        mov     cx, ax
+        mov     ax, [wl_dy]
+        mov     dx, [wl_dy+2]
+        call    magnitude_32
+        mov     bx, ax                  // CX = ex, BX = ey
+1:      cmp     cx, MAX_ROOT_EXTENT
+        ja      2f
+        cmp     bx, MAX_ROOT_EXTENT
+        jbe     3f
+2:      shr     cx, 1
+        shr     bx, 1
+        jmp     1b
+3:      mov     [offset_ex], cx
+        mov     [offset_ey], bx
+        mov     ax, cx                  // AX = smaller, BX = larger
+        cmp     ax, bx
+        jbe     4f
+        xchg    ax, bx
+4:      call    wide_line_length
+        mov     [offset_length], ax
+        mov     ax, [wl_w]              // offX, negative when dy < 0
+        mov     bx, [offset_ey]
+        mov     cx, [offset_length]
+        call    half_offset
+        cmp     word ptr [wl_dy+2], 0
+        jge     5f
+        call    negate_32
+5:      mov     [wl_off_x], ax
+        mov     [wl_off_x+2], dx
+        mov     ax, [wl_w]              // offY, negative when dx >= 0
+        mov     bx, [offset_ex]
+        mov     cx, [offset_length]
+        call    half_offset
+        cmp     word ptr [wl_dx+2], 0
+        jl      6f
+        call    negate_32
+6:      mov     [wl_off_y], ax
+        mov     [wl_off_y+2], dx
+        ret
+
+// In: DX:AX. Out: -DX:AX. Clobbers: nothing else.
+negate_32:
+        neg     dx
+        neg     ax
+        sbb     dx, 0
+        ret
+
+// ---- walk_edge --------------------------------------------------------
+// Visits the points screen_line sets for the same two ends, in world
+// coordinates, and adds each to the SpanTable. A 45-degree edge steps both
+// axes at once from the end with the smaller y; any other runs the
+// midpoint walk along its major axis from the end with the smaller major
+// coordinate, the minor one stepping only when d > 0.
+// In: AX = xa, BX = ya, CX = xb, DX = yb; ES = the ScratchBuffer's segment.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl walk_edge
+walk_edge:
+        push    bp
+        mov     si, cx                  // SI = |xb - xa|, DI = |yb - ya|
+        sub     si, ax
+        cmp     cx, ax
+        jge     1f
+        neg     si
+1:      mov     di, dx
+        sub     di, bx
+        cmp     dx, bx
+        jge     2f
+        neg     di
+2:      cmp     si, di
+        jne     walk_midpoint_edge
+        cmp     bx, dx                  // 45 degrees: from the smaller y
+        jle     3f
+        xchg    ax, cx
+        xchg    bx, dx
+3:      mov     bp, 1                   // x step +1 when xb - xa = yb - ya
+        cmp     cx, ax
+        jge     4f
+        mov     bp, -1
+4:      mov     cx, di                  // ady + 1 points
+        mov     si, ax
+        mov     di, bx
+5:      mov     ax, si
+        mov     bx, di
+        call    add_span_point
+        add     si, bp
+        inc     di
+        sub     cx, 1
+        jnc     5b
+        pop     bp
+        ret
+
+walk_midpoint_edge:
+        // SI = adx, DI = ady; AX .. DX the ends.
+        cmp     si, di
+        jb      3f
+        mov     byte ptr [edge_x_major], 1
+        cmp     ax, cx                  // x major: from the smaller x
+        jle     1f
+        xchg    ax, cx
+        xchg    bx, dx
+1:      mov     bp, 1                   // y steps +1 unless it falls
+        cmp     bx, dx
+        jle     6f
+        mov     bp, -1
+        jmp     6f
+3:      mov     byte ptr [edge_x_major], 0
+        cmp     bx, dx                  // y major: from the smaller y
+        jle     4f
+        xchg    ax, cx
+        xchg    bx, dx
+4:      mov     bp, 1
+        cmp     ax, cx
+        jle     5f
+        mov     bp, -1
+5:      xchg    si, di
+6:      // SI = major, DI = minor. d = 2 minor - major; increments 2 minor
+        // and 2 minor - 2 major, all 32 bits.
+        mov     cx, ax
+        mov     ax, di
+        xor     dx, dx
+        shl     ax, 1
+        rcl     dx, 1
+        mov     [edge_inc_flat], ax
+        mov     [edge_inc_flat+2], dx
+        sub     ax, si
+        sbb     dx, 0
+        mov     [edge_d], ax
+        mov     [edge_d+2], dx
+        sub     ax, si
+        sbb     dx, 0
+        mov     [edge_inc_step], ax
+        mov     [edge_inc_step+2], dx
+        mov     ax, cx                  // SI = x, DI = y, CX = major steps
+        mov     cx, si
+        mov     si, ax
+        mov     di, bx
+        call    add_span_point
+        jcxz    9f
+7:      cmp     byte ptr [edge_x_major], 0
+        je      8f
+        inc     si
+        jmp     10f
+8:      inc     di
+10:     cmp     word ptr [edge_d+2], 0  // d > 0: the minor coordinate steps
+        jl      12f
+        jg      11f
+        cmp     word ptr [edge_d], 0
+        je      12f
+11:     cmp     byte ptr [edge_x_major], 0
+        je      13f
+        add     di, bp
+        jmp     14f
+13:     add     si, bp
+14:     mov     ax, [edge_inc_step]
+        mov     dx, [edge_inc_step+2]
+        jmp     15f
+12:     mov     ax, [edge_inc_flat]
+        mov     dx, [edge_inc_flat+2]
+15:     add     [edge_d], ax
+        adc     [edge_d+2], dx
+        mov     ax, si
+        mov     bx, di
+        call    add_span_point
+        loop    7b
+9:      pop     bp
+        ret
