@@ -54,14 +54,9 @@ arc_sqrt:
         adc     dx, [sqrt_g+2]
         add     ax, 1
         adc     dx, 0
-        shr     dx, 1
-        rcr     ax, 1
-        cmp     ax, [sqrt_g]
-        jne     3f
-        cmp     dx, [sqrt_g+2]
+        mov     si, offset sqrt_g
+        call    newton_halve
         je      9f
-3:      mov     [sqrt_g], ax
-        mov     [sqrt_g+2], dx
         dec     word ptr [sqrt_steps]
         jnz     2b
 9:      ret

@@ -130,22 +130,14 @@ reach_fits_word:
 // Arguments: cx, cy (or dx, dy from the current position), rx, ry, fill.
 ENTRY DrawOval, 5, bx, cx, si, di
         LOAD_FRAME_BUFFER_ES
-        mov     ax, ARG(0)
-        mov     bx, ARG(1)
-        mov     cx, ARG(2)
-        mov     dx, ARG(3)
-        mov     si, ARG(4)
+        LOAD_ARGS ax, bx, cx, dx, si
         call    draw_oval
         ENTRY_RETURN
 
 ENTRY DrawOvalRel, 5, bx, cx, si, di
         LOAD_FRAME_BUFFER_ES
-        mov     ax, ARG(0)
+        LOAD_ARGS ax, bx, cx, dx, si
         add     ax, [gs_curX]
-        mov     bx, ARG(1)
         add     bx, [gs_curY]
-        mov     cx, ARG(2)
-        mov     dx, ARG(3)
-        mov     si, ARG(4)
         call    draw_oval
         ENTRY_RETURN

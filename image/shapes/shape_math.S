@@ -44,3 +44,21 @@ fits_word_32:
         ret
 8:      stc
         ret
+
+// ---- newton_halve -----------------------------------------------------
+// The end of a Newton step: next = DX:AX / 2, which becomes the guess
+// unless it equals it (then the steps stop).
+// In: DX:AX = the guess plus its quotient (wrapped to 32 bits), SI = the
+// guess (32 bits). Out: DX:AX = next; ZF set when next equals the guess.
+// Clobbers: nothing else.
+        .globl newton_halve
+newton_halve:
+        shr     dx, 1
+        rcr     ax, 1
+        cmp     ax, [si]
+        jne     1f
+        cmp     dx, [si+2]
+        je      2f
+1:      mov     [si], ax                // ZF is clear here
+        mov     [si+2], dx
+2:      ret

@@ -123,25 +123,11 @@ draw_wide_arc:
         call    shorten_direction
         mov     [arc_length_e], ax
         mov     cx, [arc_r]
-        mov     ax, [arc_start+4]
-        mov     bx, [arc_length_s]
         mov     di, offset arc_inner_start
-        call    point_on_circle
-        mov     cx, [arc_r]
-        mov     ax, [arc_end+4]
-        mov     bx, [arc_length_e]
-        mov     di, offset arc_inner_end
-        call    point_on_circle
+        call    ends_on_circle
         mov     cx, [arc_outer]
-        mov     ax, [arc_start+4]
-        mov     bx, [arc_length_s]
         mov     di, offset arc_outer_start
-        call    point_on_circle
-        mov     cx, [arc_outer]
-        mov     ax, [arc_end+4]
-        mov     bx, [arc_length_e]
-        mov     di, offset arc_outer_end
-        call    point_on_circle
+        call    ends_on_circle
         pop     ax
         pop     dx
         mov     bx, [arc_cy]
@@ -313,6 +299,23 @@ squared_length:
         adc     dx, bx
         ret
 
+// ---- ends_on_circle ---------------------------------------------------
+// The start's and the end's points on the circle of radius rad.
+// In: CX = rad, DI = the two points out (start, then end). Out: stored.
+// Clobbers: AX, BX, CX, DX, SI.
+ends_on_circle:
+        push    cx
+        push    di
+        mov     ax, [arc_start+4]
+        mov     bx, [arc_length_s]
+        call    point_on_circle
+        pop     di
+        pop     cx
+        add     di, 4
+        mov     ax, [arc_end+4]
+        mov     bx, [arc_length_e]
+        jmp     point_on_circle
+
 // ---- point_on_circle --------------------------------------------------
 // The end point of a direction on the circle of radius rad: v is the
 // direction's y scaled to the radius, u the circle's x at v on the arc side.
@@ -428,12 +431,21 @@ circular_edge:
         call    circle_x
         mov     bx, [edge_at]
         call    add_arc_point
-        mov     ax, [edge_at]
-        cmp     ax, [edge_to]
+        call    next_edge_step
         je      9f
-        inc     word ptr [edge_at]
         jmp     2b
 9:      ret
+
+// ---- next_edge_step ---------------------------------------------------
+// Out: ZF set when edge_at has reached edge_to, else edge_at moved on by one.
+// Clobbers: AX.
+next_edge_step:
+        mov     ax, [edge_at]
+        cmp     ax, [edge_to]
+        je      1f
+        inc     word ptr [edge_at]
+        cmp     ax, [edge_to]           // not equal: ZF clear
+1:      ret
 
 // ---- radial_edge ------------------------------------------------------
 // The segment between two points on one ray. A steep one (or a single
@@ -488,10 +500,8 @@ radial_edge:
         add     ax, [edge_pu]
         mov     bx, [edge_at]
         call    add_arc_point
-        mov     ax, [edge_at]
-        cmp     ax, [edge_to]
+        call    next_edge_step
         je      9f
-        inc     word ptr [edge_at]
         jmp     5b
 9:      ret
 
@@ -524,10 +534,8 @@ flat_radial_edge:
         mov     bx, ax
         mov     ax, [edge_at]
         call    add_arc_point
-        mov     ax, [edge_at]
-        cmp     ax, [edge_to]
+        call    next_edge_step
         je      9f
-        inc     word ptr [edge_at]
         jmp     2b
 9:      ret
 
@@ -535,14 +543,9 @@ flat_radial_edge:
 // Arguments: cx, cy, x1, y1, x2, y2, r, w.
 ENTRY DrawWideArc, 8, bx, cx, si, di
         LOAD_FRAME_BUFFER_ES
-        push    word ptr ARG(7)
-        push    word ptr ARG(6)
-        mov     ax, ARG(0)
-        mov     bx, ARG(1)
-        mov     cx, ARG(2)
-        mov     dx, ARG(3)
-        mov     si, ARG(4)
-        mov     di, ARG(5)
+        push    ARG(7)
+        push    ARG(6)
+        LOAD_ARGS ax, bx, cx, dx, si, di
         call    draw_wide_arc
         add     sp, 4
         ENTRY_RETURN

@@ -32,11 +32,13 @@ wl_kind:        .byte 0
 wl_limit:       .long 0         // the SpanTable's row limit of the call
 wl_dx:          .long 0         // x2 - x1, y2 - y1
 wl_dy:          .long 0
+wl_adx:         .word 0         // |dx|, |dy|
+wl_ady:         .word 0
 wl_off_x:       .long 0         // from the line to one long side
 wl_off_y:       .long 0
 // P1 and P2 lie at the first end, P3 and P4 at the second; P1 and P3 on one
 // long side, P2 and P4 on the other.
-        .globl wl_corner_x, wl_corner_y, wl_w, wl_dx, wl_dy, wl_off_x, wl_off_y
+        .globl wl_corner_x, wl_corner_y, wl_w, wl_dx, wl_dy, wl_adx, wl_ady, wl_off_x, wl_off_y
 wl_corner_x:    .word 0, 0, 0, 0
 wl_corner_y:    .word 0, 0, 0, 0
 // The 45-degree fill.
@@ -170,10 +172,12 @@ place_corners:
 2:      mov     ax, [wl_dx]             // |dx| and |dy| fit a word as unsigned
         mov     dx, [wl_dx+2]
         call    magnitude_32
+        mov     [wl_adx], ax
         mov     cx, ax
         mov     ax, [wl_dy]
         mov     dx, [wl_dy+2]
         call    magnitude_32
+        mov     [wl_ady], ax
         cmp     ax, cx
         je      3f
         mov     byte ptr [wl_kind], KIND_SLOPED
@@ -302,23 +306,23 @@ corner_extent:
         jnz     1b
         ret
 
-// Draws the side between corners \from and \to.
-.macro DRAW_SIDE from, to
+// Hands the corners \from and \to to \routine as AX, BX, CX, DX.
+.macro CORNERS_TO routine, from, to
         mov     ax, [wl_corner_x + 2*\from]
         mov     bx, [wl_corner_y + 2*\from]
         mov     cx, [wl_corner_x + 2*\to]
         mov     dx, [wl_corner_y + 2*\to]
-        call    draw_line
+        call    \routine
 .endm
 
 // ---- draw_wide_outline ------------------------------------------------
 // P1-P2, P1-P3, P4-P2, P4-P3.
 // In: wl_corner_*. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
 draw_wide_outline:
-        DRAW_SIDE 0, 1
-        DRAW_SIDE 0, 2
-        DRAW_SIDE 3, 1
-        DRAW_SIDE 3, 2
+        CORNERS_TO draw_line, 0, 1
+        CORNERS_TO draw_line, 0, 2
+        CORNERS_TO draw_line, 3, 1
+        CORNERS_TO draw_line, 3, 2
         ret
 
 // ---- fill_axis_parallel -----------------------------------------------
@@ -340,16 +344,6 @@ fill_axis_parallel:
         jmp     screen_fill_rect
 3:      ret
 
-// Draws the line from (x1 + \a, y1 + \b) to (x2 + \c, y2 + \d), where each
-// of \a .. \d is a list of words from diag_* added (+) or taken away (-).
-.macro DIAG_TERM reg, sign, word
-.ifc \sign,+
-        add     \reg, [\word]
-.else
-        sub     \reg, [\word]
-.endif
-.endm
-
 // ---- fill_diagonal ----------------------------------------------------
 // A 45-degree body: the line shifted by (s, t) and by (-s, -t) while both
 // step toward 0, with a line between each pair of neighbours (shifted one
@@ -367,50 +361,34 @@ fill_diagonal:
         mov     [diag_t], ax
         call    step_toward_zero
         mov     [diag_step_y], ax
-1:      // (x1 - s, y1 - t - stepY) to (x2 - s - stepX, y2 - t)
-        mov     ax, [wl_x1]
-        DIAG_TERM ax, -, diag_s
-        mov     bx, [wl_y1]
-        DIAG_TERM bx, -, diag_t
-        DIAG_TERM bx, -, diag_step_y
-        mov     cx, [wl_x2]
-        DIAG_TERM cx, -, diag_s
-        DIAG_TERM cx, -, diag_step_x
-        mov     dx, [wl_y2]
-        DIAG_TERM dx, -, diag_t
-        call    draw_line
-        // (x1 - s, y1 - t) to (x2 - s, y2 - t)
-        mov     ax, [wl_x1]
-        DIAG_TERM ax, -, diag_s
-        mov     bx, [wl_y1]
-        DIAG_TERM bx, -, diag_t
-        mov     cx, [wl_x2]
-        DIAG_TERM cx, -, diag_s
-        mov     dx, [wl_y2]
-        DIAG_TERM dx, -, diag_t
-        call    draw_line
-        // (x1 + s + stepX, y1 + t) to (x2 + s, y2 + t + stepY)
-        mov     ax, [wl_x1]
-        DIAG_TERM ax, +, diag_s
-        DIAG_TERM ax, +, diag_step_x
-        mov     bx, [wl_y1]
-        DIAG_TERM bx, +, diag_t
-        mov     cx, [wl_x2]
-        DIAG_TERM cx, +, diag_s
-        mov     dx, [wl_y2]
-        DIAG_TERM dx, +, diag_t
-        DIAG_TERM dx, +, diag_step_y
-        call    draw_line
-        // (x1 + s, y1 + t) to (x2 + s, y2 + t)
-        mov     ax, [wl_x1]
-        DIAG_TERM ax, +, diag_s
-        mov     bx, [wl_y1]
-        DIAG_TERM bx, +, diag_t
-        mov     cx, [wl_x2]
-        DIAG_TERM cx, +, diag_s
-        mov     dx, [wl_y2]
-        DIAG_TERM dx, +, diag_t
-        call    draw_line
+1:      mov     ax, [diag_s]            // shifted by -(s, t), the gap line
+        neg     ax                      // first: (-s, -t - stepY) at the
+        mov     cx, ax                  // first end, (-s - stepX, -t) at
+        sub     cx, [diag_step_x]       // the second
+        mov     bx, [diag_t]
+        neg     bx
+        mov     dx, bx
+        sub     bx, [diag_step_y]
+        call    draw_shifted_line
+        mov     ax, [diag_s]
+        neg     ax
+        mov     cx, ax
+        mov     bx, [diag_t]
+        neg     bx
+        mov     dx, bx
+        call    draw_shifted_line
+        mov     ax, [diag_s]            // shifted by (s, t), the gap line
+        mov     cx, ax                  // first: (s + stepX, t) at the
+        add     ax, [diag_step_x]       // first end, (s, t + stepY) at the
+        mov     bx, [diag_t]            // second
+        mov     dx, bx
+        add     dx, [diag_step_y]
+        call    draw_shifted_line
+        mov     ax, [diag_s]
+        mov     cx, ax
+        mov     bx, [diag_t]
+        mov     dx, bx
+        call    draw_shifted_line
         mov     ax, [diag_step_x]
         add     [diag_s], ax
         mov     ax, [diag_step_y]
@@ -420,6 +398,17 @@ fill_diagonal:
         mov     bx, [wl_y1]
         mov     cx, [wl_x2]
         mov     dx, [wl_y2]
+        jmp     draw_line
+
+// ---- draw_shifted_line ------------------------------------------------
+// The line from (x1 + a, y1 + b) to (x2 + c, y2 + d), through draw_line.
+// In: AX = a, BX = b, CX = c, DX = d. Clobbers: AX, BX, CX, DX, SI, DI;
+// ES = 0xB800 in and out.
+draw_shifted_line:
+        add     ax, [wl_x1]
+        add     bx, [wl_y1]
+        add     cx, [wl_x2]
+        add     dx, [wl_y2]
         jmp     draw_line
 
 // ---- step_toward_zero -------------------------------------------------
@@ -448,23 +437,14 @@ fill_sloped:
         mov     di, offset fill_spans_direct
         jmp     scan_spans
 
-// Walks the edge from corner \from to corner \to.
-.macro WALK_SIDE from, to
-        mov     ax, [wl_corner_x + 2*\from]
-        mov     bx, [wl_corner_y + 2*\from]
-        mov     cx, [wl_corner_x + 2*\to]
-        mov     dx, [wl_corner_y + 2*\to]
-        call    walk_edge
-.endm
-
 // ---- walk_wide_line_edges ---------------------------------------------
 // The walk of scan_spans: P1-P3, P1-P2, P2-P4, P3-P4.
 // In: ES = the ScratchBuffer's segment. Clobbers: AX, BX, CX, DX, SI, DI.
 walk_wide_line_edges:
-        WALK_SIDE 0, 2
-        WALK_SIDE 0, 1
-        WALK_SIDE 1, 3
-        WALK_SIDE 2, 3
+        CORNERS_TO walk_edge, 0, 2
+        CORNERS_TO walk_edge, 0, 1
+        CORNERS_TO walk_edge, 1, 3
+        CORNERS_TO walk_edge, 2, 3
         ret
 
 // ---- DrawWideLine (slot 41), DrawWideLineRel (slot 42) -----------------
@@ -472,24 +452,16 @@ walk_wide_line_edges:
 // position.
 ENTRY DrawWideLine, 6, bx, cx, si, di
         LOAD_FRAME_BUFFER_ES
-        mov     ax, ARG(0)
-        mov     bx, ARG(1)
-        mov     cx, ARG(2)
-        mov     dx, ARG(3)
-        mov     si, ARG(4)
-        mov     di, ARG(5)
+        LOAD_ARGS ax, bx, cx, dx, si, di
         call    draw_wide_line
         ENTRY_RETURN
 
 ENTRY DrawWideLineRel, 4, bx, cx, si, di
         LOAD_FRAME_BUFFER_ES
+        LOAD_ARGS cx, dx, si, di
         mov     ax, [gs_curX]
         mov     bx, [gs_curY]
-        mov     cx, ARG(0)
         add     cx, ax
-        mov     dx, ARG(1)
         add     dx, bx
-        mov     si, ARG(2)
-        mov     di, ARG(3)
         call    draw_wide_line
         ENTRY_RETURN

@@ -72,14 +72,9 @@ wide_line_length:
         adc     dx, 0
 3:      add     ax, [length_g]          // next = (g + q) / 2
         adc     dx, [length_g+2]
-        shr     dx, 1
-        rcr     ax, 1
-        cmp     ax, [length_g]
-        jne     5f
-        cmp     dx, [length_g+2]
+        mov     si, offset length_g
+        call    newton_halve
         je      9f
-5:      mov     [length_g], ax
-        mov     [length_g+2], dx
         dec     word ptr [length_steps]
         jnz     1b
 9:      test    ax, ax                  // the low word; 1 for 0
@@ -117,14 +112,8 @@ half_offset:
 // Out: wl_off_x, wl_off_y. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl wide_line_offsets
 wide_line_offsets:
-        mov     ax, [wl_dx]
-        mov     dx, [wl_dx+2]
-        call    magnitude_32
-        mov     cx, ax
-        mov     ax, [wl_dy]
-        mov     dx, [wl_dy+2]
-        call    magnitude_32
-        mov     bx, ax                  // CX = ex, BX = ey
+        mov     cx, [wl_adx]            // CX = ex, BX = ey
+        mov     bx, [wl_ady]
 1:      cmp     cx, MAX_ROOT_EXTENT
         ja      2f
         cmp     bx, MAX_ROOT_EXTENT
@@ -140,24 +129,33 @@ wide_line_offsets:
         xchg    ax, bx
 4:      call    wide_line_length
         mov     [offset_length], ax
-        mov     ax, [wl_w]              // offX, negative when dy < 0
-        mov     bx, [offset_ey]
+        mov     bx, [offset_ey]         // offX, negative when dy < 0
+        mov     dx, [wl_dy+2]
+        mov     di, offset wl_off_x
+        call    store_half_offset
+        mov     bx, [offset_ex]         // offY, negative when dx >= 0
+        mov     dx, [wl_dx+2]
+        not     dx
+        mov     di, offset wl_off_y
+        jmp     store_half_offset
+
+// ---- store_half_offset ------------------------------------------------
+// In: BX = extent, DX = a word whose sign, when set, negates the offset,
+// DI = where the offset goes (32 bits); wl_w, offset_length.
+// Out: stored. Clobbers: AX, BX, CX, DX, SI.
+store_half_offset:
+        push    dx
+        push    di
+        mov     ax, [wl_w]
         mov     cx, [offset_length]
         call    half_offset
-        cmp     word ptr [wl_dy+2], 0
-        jge     5f
+        pop     di
+        pop     cx
+        test    cx, cx
+        jns     1f
         call    negate_32
-5:      mov     [wl_off_x], ax
-        mov     [wl_off_x+2], dx
-        mov     ax, [wl_w]              // offY, negative when dx >= 0
-        mov     bx, [offset_ex]
-        mov     cx, [offset_length]
-        call    half_offset
-        cmp     word ptr [wl_dx+2], 0
-        jl      6f
-        call    negate_32
-6:      mov     [wl_off_y], ax
-        mov     [wl_off_y+2], dx
+1:      mov     [di], ax
+        mov     [di+2], dx
         ret
 
 // In: DX:AX. Out: -DX:AX. Clobbers: nothing else.
