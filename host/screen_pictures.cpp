@@ -11,8 +11,6 @@ namespace host {
 
 namespace {
 
-constexpr uint32_t kBankBytes = 0x2000;
-
 void appendToVector(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
@@ -49,47 +47,14 @@ bool writePng(std::vector<uint8_t>* out, const std::vector<uint8_t>& rows, int w
 
 }  // namespace
 
-std::vector<uint8_t> screenRows(std::span<const uint8_t> video) {
-    if (video.size() < kVideoBytes) throw std::invalid_argument("video memory is 32 KB");
-    std::vector<uint8_t> rows(static_cast<size_t>(kScreenHeight) * kScreenRowBytes);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        const size_t from = (y % 4) * kBankBytes + static_cast<size_t>(y / 4) * kScreenRowBytes;
-        std::memcpy(rows.data() + static_cast<size_t>(y) * kScreenRowBytes, video.data() + from, kScreenRowBytes);
-    }
-    return rows;
-}
-
-std::vector<uint8_t> encodePbm(std::span<const uint8_t> video) {
-    const std::string header = "P4\n" + std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight) + "\n";
-    std::vector<uint8_t> out(header.begin(), header.end());
-    const std::vector<uint8_t> rows = screenRows(video);
-    out.insert(out.end(), rows.begin(), rows.end());
-    return out;
-}
-
-Rgb litColour(Palette p) { return p == Palette::Amber ? Rgb{0xFF, 0x8C, 0x1A} : Rgb{0x00, 0x00, 0x00}; }
-Rgb darkColour(Palette p) { return p == Palette::Amber ? Rgb{0x00, 0x00, 0x00} : Rgb{0xFF, 0xFF, 0xFF}; }
-
 std::vector<uint8_t> encodePng(std::span<const uint8_t> video, int scale, Palette palette) {
-    if (scale < 1 || scale > kMaxScale) throw std::invalid_argument("scale must be 1 to " + std::to_string(kMaxScale));
-    const std::vector<uint8_t> screen = screenRows(video);
-    const int width = kScreenWidth * scale, height = kScreenHeight * scale;
-    const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
-    // Palette index 1 is lit, so the screen's bits are the picture's bits.
-    std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(height), 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = screen.data() + static_cast<size_t>(y / scale) * kScreenRowBytes;
-        uint8_t* dst = rows.data() + static_cast<size_t>(y) * rowBytes;
-        for (int x = 0; x < width; ++x) {
-            const int sx = x / scale;
-            if (src[sx / 8] & (0x80 >> (sx % 8))) dst[x / 8] = static_cast<uint8_t>(dst[x / 8] | (0x80 >> (x % 8)));
-        }
-    }
+    const std::vector<uint8_t> rows = scaledRows(video, scale);
     const Rgb dark = darkColour(palette), lit = litColour(palette);
     const png_color colours[2] = {{dark.r, dark.g, dark.b}, {lit.r, lit.g, lit.b}};
     std::vector<uint8_t> out;
     char error[128] = {};
-    if (!writePng(&out, rows, width, height, colours, error, sizeof error)) throw std::runtime_error(error);
+    if (!writePng(&out, rows, kScreenWidth * scale, kScreenHeight * scale, colours, error, sizeof error))
+        throw std::runtime_error(error);
     return out;
 }
 

@@ -26,7 +26,12 @@ struct Rgb {
 Rgb litColour(Palette p);
 Rgb darkColour(Palette p);
 
-// PNG of the screen, every pixel drawn as scale x scale (scale 1 to 16).
+// The rows of the screen's PNG: every pixel as scale x scale (scale 1 to
+// 16), (640 * scale + 7) / 8 bytes a row, bit 7 leftmost, 1 lit.
+std::vector<uint8_t> scaledRows(std::span<const uint8_t> videoMemory, int scale);
+
+// PNG of the screen, every pixel drawn as scale x scale (scale 1 to 16),
+// palette index 1 lit, so that the picture's bits are scaledRows.
 // Throws std::runtime_error when libpng fails.
 std::vector<uint8_t> encodePng(std::span<const uint8_t> videoMemory, int scale, Palette palette);
 inline constexpr int kMaxScale = 16;

@@ -11,13 +11,8 @@
 //   link()             an address that carries the editor's script
 import loadDriver from './t3100.js';
 
-const kWidth = 640, kHeight = 400, kRowBytes = 80, kBankBytes = 0x2000, kVideoBytes = 0x8000;
+const kWidth = 640, kHeight = 400, kVideoBytes = 0x8000;
 const kStateWords = 14;
-// The tool's two PNG palettes: [dark, lit].
-const kPalettes = {
-  amber: [[0x00, 0x00, 0x00], [0xFF, 0x8C, 0x1A]],
-  paper: [[0xFF, 0xFF, 0xFF], [0x00, 0x00, 0x00]],
-};
 // libpng's compressed-data chunk size: the tool's IDAT chunks are this long.
 const kIdatBytes = 8192;
 
@@ -82,7 +77,14 @@ function state() {
 
 const view = { scale: 2, palette: 'amber', pixels: 0, image: null, whole: true };
 
-function packed([r, g, b]) { return ((0xFF << 24) | (b << 16) | (g << 8) | r) >>> 0; }
+// The tool's palette: its six bytes, dark RGB then lit RGB.
+function palette(name) {
+  const ptr = driver._screenPalette(name === 'paper' ? 1 : 0);
+  return driver.HEAPU8.slice(ptr, ptr + 6);
+}
+
+// A colour as the canvas's RGBA bytes read as one little-endian word.
+function packed(rgb) { return ((0xFF << 24) | (rgb[2] << 16) | (rgb[1] << 8) | rgb[0]) >>> 0; }
 
 // Paints what changed in video memory since the last paint (all of it after
 // a change of scale or palette); canvas_paint.cpp makes the pixels.
@@ -92,7 +94,8 @@ function paint() {
   const s = view.scale, width = kWidth * s, height = kHeight * s;
   if (view.whole) {
     if (canvas.width !== width || canvas.height !== height) Object.assign(canvas, { width, height });
-    view.pixels = driver._canvasReset(s, ...kPalettes[view.palette].map(packed));
+    const colours = palette(view.palette);
+    view.pixels = driver._canvasReset(s, packed(colours.subarray(0, 3)), packed(colours.subarray(3)));
     view.image = null;
     view.whole = false;
   }
@@ -109,23 +112,9 @@ function repaintAll() { view.whole = true; paint(); }
 
 // ---- the tool's files ------------------------------------------------------
 
-// The screen's rows in order, 80 bytes each.
-function screenRows(fb) {
-  const rows = new Uint8Array(kHeight * kRowBytes);
-  for (let y = 0; y < kHeight; y++) {
-    const from = (y & 3) * kBankBytes + (y >> 2) * kRowBytes;
-    rows.set(fb.subarray(from, from + kRowBytes), y * kRowBytes);
-  }
-  return rows;
-}
+function screenFile(ptr) { return driver.HEAPU8.slice(ptr, ptr + driver._screenFileBytes()); }
 
-function pbm(fb = video()) {
-  const header = encoder.encode(`P4\n${kWidth} ${kHeight}\n`);
-  const out = new Uint8Array(header.length + kHeight * kRowBytes);
-  out.set(header);
-  out.set(screenRows(fb), header.length);
-  return out;
-}
+function pbm() { return screenFile(driver._screenPbm()); }
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -148,26 +137,21 @@ function chunk(type, data) {
   return out;
 }
 
-// The PNG the tool writes: palette image of bit depth 1 (index 1 lit), every
-// screen pixel scale x scale, rows unfiltered, zlib's default compression.
-function png(fb = video(), scale = view.scale, palette = view.palette) {
-  const rows = screenRows(fb), width = kWidth * scale, height = kHeight * scale;
+// The PNG the tool writes: palette image of bit depth 1 (index 1 lit) made
+// of the tool's scaled rows, each unfiltered, zlib's default compression in
+// libpng's chunk size.
+function png(scale = view.scale, paletteName = view.palette) {
+  const rows = screenFile(driver._screenPngRows(scale)), width = kWidth * scale, height = kHeight * scale;
   const rowBytes = (width + 7) >> 3;
   const raw = new Uint8Array((rowBytes + 1) * height);  // each row: filter byte 0, then the bits
-  for (let y = 0; y < height; y++) {
-    const src = Math.floor(y / scale) * kRowBytes, dst = y * (rowBytes + 1) + 1;
-    for (let x = 0; x < width; x++) {
-      const sx = Math.floor(x / scale);
-      if (rows[src + (sx >> 3)] & (0x80 >> (sx & 7))) raw[dst + (x >> 3)] |= 0x80 >> (x & 7);
-    }
-  }
+  for (let y = 0; y < height; y++) raw.set(rows.subarray(y * rowBytes, (y + 1) * rowBytes), y * (rowBytes + 1) + 1);
   const header = new Uint8Array(13);
   const hv = new DataView(header.buffer);
   hv.setUint32(0, width);
   hv.setUint32(4, height);
   header.set([1, 3, 0, 0, 0], 8);  // bit depth 1, palette, deflate, no filter choice, no interlace
   const parts = [new Uint8Array([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', header),
-                 chunk('PLTE', new Uint8Array(kPalettes[palette].flat()))];
+                 chunk('PLTE', palette(paletteName))];
   const z = pako.deflate(raw);
   for (let at = 0; at < z.length; at += kIdatBytes) parts.push(chunk('IDAT', z.subarray(at, at + kIdatBytes)));
   parts.push(chunk('IEND', new Uint8Array(0)));
@@ -210,7 +194,6 @@ function renderGutter() {
   for (let n = 1; n <= lines; n++)
     html += n === marks.line ? `<span class="${marks.kind}">${n}</span>` : `<span>${n}</span>`;
   gutter.innerHTML = html + '<span> </span>';
-  gutter.scrollTop = editor.scrollTop;
 }
 
 function mark(line, kind) {
@@ -362,7 +345,7 @@ const examples = await examplesReady;
 for (const e of examples) $('examples').add(new Option(e.name, e.name));
 $('examples').addEventListener('change', (event) => {
   editor.value = examples.find((e) => e.name === event.target.value).text;
-  editor.scrollTop = 0;
+  editor.scrollTop = gutter.scrollTop = 0;
   run();
 });
 
