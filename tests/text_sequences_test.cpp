@@ -7,6 +7,7 @@
 // fails the test naming the call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -186,6 +187,7 @@ private:
 };
 
 TEST(TextSequences, BothBuildsAgreeAfterEveryCall) {
+    uint16_t deepest = 0;
     for (uint32_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Both both;
@@ -196,8 +198,12 @@ TEST(TextSequences, BothBuildsAgreeAfterEveryCall) {
         for (int i = 0; i < 400 && !testing::Test::HasFailure(); ++i) {
             if (i % 50 == 0) s.fill(both);
             s.oneCall(both);
+            deepest = std::max(deepest, both.imageDriver().lastStackBytes());
         }
     }
+    // The host's stack is the driver's: no call of the family may go deeper
+    // than 256 bytes below its far return address.
+    EXPECT_LE(deepest, 256);
 }
 
 // The same with no ZoomTable held (maximum zoom 1 at open) and with no
