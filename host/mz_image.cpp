@@ -79,6 +79,15 @@ MzImage MzImage::parse(std::span<const uint8_t> file, const std::string& name) {
                        " lies outside the load module");
         img.relocations_.push_back(r);
     }
+
+    // The module map sits between the fixed fields and the relocation table.
+    const uint32_t mapEnd = LoadModuleMap::kFileOffset + LoadModuleMap::kBytes;
+    if (headerBytes >= mapEnd && (h.relocationCount == 0 || h.relocationTableOffset >= mapEnd) &&
+        word(file, LoadModuleMap::kFileOffset) == LoadModuleMap::kSignature) {
+        const LoadModuleMap map{word(file, LoadModuleMap::kFileOffset + 2), word(file, LoadModuleMap::kFileOffset + 4),
+                                word(file, LoadModuleMap::kFileOffset + 6)};
+        if (map.codeBytes <= map.dataOffset && map.dataOffset + map.dataBytes <= moduleBytes) img.moduleMap_ = map;
+    }
     return img;
 }
 

@@ -2,6 +2,7 @@
 // table and the load module, checked so that a loader can trust them.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,19 @@ struct MzRelocation {
     uint32_t moduleOffset() const { return (static_cast<uint32_t>(segment) << 4) + offset; }
 };
 
+// Where code and data lie in the load module, as the project's packer
+// records it in the header after the fixed fields (file offset 0x1C: the
+// word 0x4D4C, "LM", then code bytes from offset 0, data offset, data bytes).
+// Files from elsewhere have no such record.
+struct LoadModuleMap {
+    static constexpr uint32_t kFileOffset = 28;
+    static constexpr uint32_t kBytes = 8;
+    static constexpr uint16_t kSignature = 0x4D4C;
+    uint16_t codeBytes = 0;
+    uint16_t dataOffset = 0;
+    uint16_t dataBytes = 0;
+};
+
 class MzImage {
 public:
     static constexpr uint32_t kFixedHeaderBytes = 28;
@@ -56,6 +70,9 @@ public:
     uint32_t declaredFileBytes() const { return declaredFileBytes_; }
     uint32_t headerBytes() const { return header_.headerParagraphs * 16u; }
     uint16_t loadParagraphs() const { return static_cast<uint16_t>((module_.size() + 15) / 16); }
+    // The packer's record of the code's and the data's extent, when the
+    // header holds a consistent one.
+    const std::optional<LoadModuleMap>& moduleMap() const { return moduleMap_; }
 
 private:
     std::string name_;
@@ -63,6 +80,7 @@ private:
     std::vector<MzRelocation> relocations_;
     std::vector<uint8_t> module_;
     uint32_t declaredFileBytes_ = 0;
+    std::optional<LoadModuleMap> moduleMap_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // t3100 info [IMAGE]: what a host sees of a driver image before drawing.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/frame/entry_table.hpp"
@@ -15,8 +16,8 @@ namespace {
 
 constexpr const char* kInfoHelp = R"(usage: t3100 info [IMAGE] [--image FILE]
 
-Shows the MZ header and relocations of a driver image (T3100.DRV by
-default), its DriverHeader (banner, DeviceName read through its far
+Shows the MZ header, the extent of code and data in the load module and
+the relocations of a driver image (T3100.DRV by default), its DriverHeader (banner, DeviceName read through its far
 pointer, the EntryTable's 52 offsets), and what LoadEntry gives for each
 loaderMagic: the HandshakeBlock, AX, the DOS calls it made and what it
 printed.
@@ -89,6 +90,15 @@ void printHeader(const host::MzImage& img) {
     std::printf("  relocation table                   at %s, %u entries\n", hex(h.relocationTableOffset).c_str(),
                 h.relocationCount);
     std::printf("  overlay                            %u\n", h.overlayNumber);
+    if (const std::optional<host::LoadModuleMap>& map = img.moduleMap()) {
+        std::printf("Load module map\n");
+        std::printf("  code                               0x0000-%s (%u bytes)\n",
+                    hex(map->codeBytes == 0 ? 0 : map->codeBytes - 1u).c_str(), map->codeBytes);
+        std::printf("  data                               %s-%s (%u bytes)\n", hex(map->dataOffset).c_str(),
+                    hex(map->dataOffset + map->dataBytes - (map->dataBytes == 0 ? 0u : 1u)).c_str(), map->dataBytes);
+    } else {
+        std::printf("Load module map                      not recorded in the header\n");
+    }
     std::printf("Relocations (word in the load module, before the load segment is added)\n");
     const std::span<const uint8_t> m = img.loadModule();
     for (const host::MzRelocation& r : img.relocations()) {

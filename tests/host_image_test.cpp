@@ -142,6 +142,33 @@ TEST(MzLoader, RefusesBrokenFilesNamingTheFault) {
     }
 }
 
+TEST(MzLoader, LoadModuleMapIsTakenOnlyWhenConsistent) {
+    const std::vector<uint8_t> good = imageFileBytes();
+    const host::MzImage img = host::MzImage::parse(good, "T3100.DRV");
+    ASSERT_TRUE(img.moduleMap().has_value());
+    const host::LoadModuleMap map = *img.moduleMap();
+    EXPECT_EQ(map.dataOffset % 16, 0);
+    EXPECT_LE(map.codeBytes, map.dataOffset);
+    EXPECT_LE(map.dataOffset + map.dataBytes, img.loadModule().size());
+    const auto moduleBytes = static_cast<uint16_t>(img.loadModule().size());
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    };
+    const Case cases[] = {
+        {"another signature", [](auto& f) { put16(f, 28, 0x4D5A); }},
+        {"code past the data's start",
+         [map](auto& f) { put16(f, 30, static_cast<uint16_t>(map.dataOffset + 1)); }},
+        {"data past the load module", [moduleBytes](auto& f) { put16(f, 34, moduleBytes); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> f = good;
+        c.apply(f);
+        EXPECT_FALSE(host::MzImage::parse(f, "T3100.DRV").moduleMap().has_value());
+    }
+}
+
 TEST(MzLoader, IgnoresBytesAfterTheDeclaredFile) {
     std::vector<uint8_t> f = imageFileBytes();
     f.resize(f.size() + 100, 0xEE);

@@ -289,4 +289,29 @@ TEST_F(ToolCli, InfoShowsHeaderEntryTableAndLoadEntryCases) {
     EXPECT_EQ(printed, 2u);
 }
 
+TEST_F(ToolCli, InfoShowsTheCodeAndDataExtentFromTheHeader) {
+    const host::MzImage img = host::MzImage::readFile(host::configuredImagePath());
+    ASSERT_TRUE(img.moduleMap().has_value()) << "the packer records the load module map";
+    const host::LoadModuleMap& map = *img.moduleMap();
+    EXPECT_GT(map.codeBytes, 0xDB) << "LoadEntry at 0xDB is code";
+    EXPECT_LE(map.codeBytes, map.dataOffset);
+    EXPECT_EQ(map.dataOffset % 16, 0) << "the data area starts on a paragraph";
+    char want[160];
+    std::snprintf(want, sizeof want, "Load module map\n  code                               0x0000-0x%04X (%u bytes)\n",
+                  map.codeBytes - 1u, map.codeBytes);
+    const Outcome o = tool("info --image " + quote(host::configuredImagePath()));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find(want), std::string::npos) << want << o.out;
+
+    // A header without the record (another signature there).
+    std::string bytes = readFile(host::configuredImagePath());
+    bytes[28] = 'X';
+    const fs::path p = file("no_map.drv");
+    writeFile(p, bytes);
+    const Outcome plain = tool("info --image " + quote(p.string()));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.out.find("Load module map                      not recorded in the header"), std::string::npos)
+        << plain.out;
+}
+
 }  // namespace

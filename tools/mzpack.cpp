@@ -4,8 +4,12 @@
 //
 // IMAGE.info holds little-endian 32-bit words: data-area start, image end,
 // the number of relocated words, then the offset of each word that holds the
-// driver's own segment. The MZ header asks for no extra memory beyond the load
-// module (minimum 0, maximum 0xFFFF paragraphs) and starts at 0000:0000.
+// driver's own segment; optionally then the code's end and the data's end
+// (by default the data-area start and the image end). The MZ header asks for
+// no extra memory beyond the load module (minimum 0, maximum 0xFFFF
+// paragraphs) and starts at 0000:0000. After its fixed fields it records the
+// load module map (host/mz_image.hpp: code bytes, data offset, data bytes);
+// the relocation table follows.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +60,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     image.resize(imageEnd, 0);  // the flat file may stop before trailing zeroes
+    uint32_t codeEnd = dataStart, dataEnd = imageEnd;
+    if (info.size() >= 12 + 4 * relocCount + 8) {
+        codeEnd = word32(info, 12 + 4 * relocCount);
+        dataEnd = word32(info, 12 + 4 * relocCount + 4);
+    }
+    if (codeEnd > dataStart || dataEnd < dataStart || dataEnd > imageEnd) {
+        std::fprintf(stderr, "mzpack: inconsistent code and data extents\n");
+        return 1;
+    }
 
-    const uint32_t headerBytes = (28 + 4 * relocCount + 15) / 16 * 16;
+    constexpr uint32_t kMapOffset = 28, kRelocationTable = kMapOffset + 8;
+    const uint32_t headerBytes = (kRelocationTable + 4 * relocCount + 15) / 16 * 16;
     std::vector<uint8_t> header(headerBytes, 0);
     const uint32_t fileBytes = headerBytes + static_cast<uint32_t>(image.size());
     header[0] = 'M';
@@ -68,15 +82,19 @@ int main(int argc, char** argv) {
     put16(header, 8, headerBytes / 16);  // header paragraphs, relocation table included
     put16(header, 10, 0);                // minimum extra paragraphs
     put16(header, 12, 0xFFFF);           // maximum extra paragraphs
-    put16(header, 24, 28);               // relocation table offset
+    put16(header, 24, kRelocationTable);  // relocation table offset
+    put16(header, kMapOffset, 0x4D4C);    // the load module map, "LM"
+    put16(header, kMapOffset + 2, codeEnd);
+    put16(header, kMapOffset + 4, dataStart);
+    put16(header, kMapOffset + 6, dataEnd - dataStart);
     for (uint32_t i = 0; i < relocCount; ++i) {
         const uint32_t at = word32(info, 12 + 4 * i);
         if (at + 2 > imageEnd) {
             std::fprintf(stderr, "mzpack: relocation outside the image\n");
             return 1;
         }
-        put16(header, 28 + 4 * i, at);      // offset
-        put16(header, 28 + 4 * i + 2, 0);   // segment, relative to the load module
+        put16(header, kRelocationTable + 4 * i, at);      // offset
+        put16(header, kRelocationTable + 4 * i + 2, 0);   // segment, relative to the load module
     }
 
     std::ofstream out(argv[3], std::ios::binary);

@@ -1,6 +1,6 @@
-// Read by the packer, not part of the image: the data area's bounds and the
-// words that hold the driver's own segment, which go into the MZ relocation
-// table.
+// Read by the packer, not part of the image: the data area's bounds, the
+// words that hold the driver's own segment (for the MZ relocation table),
+// the code's end and the data's end (for the header's load module map).
         .code16
         .arch i286
         .intel_syntax noprefix
@@ -10,3 +10,5 @@
         .long image_end
         .long 1
         .long reloc_device_name_segment
+        .long image_code_end
+        .long image_data_end
