@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace host::script {
@@ -52,7 +53,16 @@ struct Token {
     TokenKind kind;
     Position at;
     int64_t number = 0;          // Number
+    std::string shown;           // Number: as messages give it
     std::vector<uint8_t> bytes;  // String, Bytes, Points, Bits
+    std::vector<int> columns;    // String: the column each byte was written at
+};
+
+// A number as read: its value, exact when it fits 64 bits, and how messages
+// show it (as written when it does not fit).
+struct Number {
+    int64_t value = 0;
+    std::string shown;
 };
 
 struct Fault {
@@ -68,6 +78,9 @@ int hexValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+constexpr uint64_t kLargest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+constexpr size_t kMaxCountedBytes = 255;  // what a length byte counts
 
 std::string range(int64_t lo, int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
 
@@ -100,7 +113,7 @@ public:
 
     // A decimal or 0x-hexadecimal integer with an optional minus sign,
     // ending at a separator (or at `also`, inside a list).
-    int64_t integer(const char* also = "") {
+    Number integer(const char* also = "") {
         const Position at = here();
         const std::string text(lexemeUntil(also));
         size_t j = 0;
@@ -114,16 +127,19 @@ public:
             base = 16;
             j += 2;
         }
-        if (j >= text.size()) fail(at, "malformed number '" + text + "'");
-        int64_t value = 0;
+        if (j >= text.size()) fail(at, "malformed number '" + printable(text) + "'");
+        uint64_t value = 0;
+        bool fits = true;
         for (; j < text.size(); ++j) {
             const int d = base == 16 ? hexValue(text[j]) : (isDigit(text[j]) ? text[j] - '0' : -1);
-            if (d < 0) fail(at, "malformed number '" + text + "'");
-            value = value * base + d;
-            if (value > 0xFFFFFFFFll) value = 0xFFFFFFFFll + 1;  // far out of every range; stop growing
+            if (d < 0) fail(at, "malformed number '" + printable(text) + "'");
+            if (value > (kLargest - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) fits = false;
+            if (fits) value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
         }
         i_ += text.size();
-        return negative ? -value : value;
+        if (!fits) return {negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max(), text};
+        const auto v = static_cast<int64_t>(value);
+        return {negative ? -v : v, std::to_string(negative ? -v : v)};
     }
 
     Token next() {
@@ -131,21 +147,23 @@ public:
         const char c = s_[i_];
         if (c == '"') {
             t.kind = TokenKind::String;
-            t.bytes = stringLiteral();
+            stringLiteral(t);
         } else if (c == '-' || isDigit(c)) {
-            t.number = integer();
+            Number n = integer();
+            t.number = n.value;
+            t.shown = std::move(n.shown);
         } else if (isLetter(c)) {
             const std::string name(word());
             if (i_ >= s_.size() || s_[i_] != '(')
-                fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" + name + "'");
+                fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" + printable(name) + "'");
             ++i_;
             if (name == "bytes") {
                 t.kind = TokenKind::Bytes;
                 list(t.at, name, [&] {
                     const Position at = here();
-                    const int64_t v = integer(")");
-                    if (v < 0 || v > 0xFF) fail(at, "byte " + std::to_string(v) + " is out of range 0..255");
-                    t.bytes.push_back(static_cast<uint8_t>(v));
+                    const Number v = integer(")");
+                    if (v.value < 0 || v.value > 0xFF) fail(at, "byte " + v.shown + " is out of range 0..255");
+                    t.bytes.push_back(static_cast<uint8_t>(v.value));
                 });
             } else if (name == "points") {
                 t.kind = TokenKind::Points;
@@ -154,14 +172,14 @@ public:
                 t.kind = TokenKind::Bits;
                 list(t.at, name, [&] { hexBytes(t.bytes); });
             } else {
-                fail(t.at, "unknown data form '" + name + "(': use bytes(...), points(...) or bits(...)");
+                fail(t.at, "unknown data form '" + printable(name) + "(': use bytes(...), points(...) or bits(...)");
             }
         } else {
             fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" +
-                           std::string(lexeme()) + "'");
+                           printable(lexeme()) + "'");
         }
         if (i_ < s_.size() && !isSpace(s_[i_]) && s_[i_] != '#')
-            fail(here(), "expected a blank between arguments, found '" + std::string(lexeme()) + "'");
+            fail(here(), "expected a blank between arguments, found '" + printable(lexeme()) + "'");
         return t;
     }
 
@@ -177,18 +195,19 @@ private:
         return s_.substr(i_, j - i_);
     }
 
-    // "..." with the escapes \\, \" and \xNN.
-    std::vector<uint8_t> stringLiteral() {
+    // "..." with the escapes \\, \" and \xNN, each byte with its column.
+    void stringLiteral(Token& t) {
         const Position open = here();
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t>& bytes = t.bytes;
         ++i_;
         while (true) {
             if (i_ >= s_.size()) fail(open, "unterminated string");
             const char c = s_[i_];
             if (c == '"') {
                 ++i_;
-                return bytes;
+                return;
             }
+            t.columns.push_back(here().column);
             if (c != '\\') {
                 bytes.push_back(static_cast<uint8_t>(c));
                 ++i_;
@@ -207,7 +226,7 @@ private:
                 bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
                 i_ += 4;
             } else {
-                fail(esc, std::string("unknown escape '\\") + e + "' (use \\\\, \\\" or \\xNN)");
+                fail(esc, "unknown escape '\\" + printable(std::string_view(&e, 1)) + "' (use \\\\, \\\" or \\xNN)");
             }
         }
     }
@@ -215,9 +234,12 @@ private:
     // Items separated by blanks up to ')'.
     template <class Item>
     void list(Position open, const std::string& name, Item item) {
+        // Items hold no ')' of their own, so an unclosed list shows before
+        // any of its items is read.
+        const size_t close = s_.find_first_of(")#", i_);
+        if (close == std::string_view::npos || s_[close] != ')') fail(open, "unterminated " + name + "(: missing ')'");
         while (true) {
             skipSpace();
-            if (i_ >= s_.size() || s_[i_] == '#') fail(open, "unterminated " + name + "(: missing ')'");
             if (s_[i_] == ')') {
                 ++i_;
                 return;
@@ -239,9 +261,10 @@ private:
             const Position at = here();
             if (i_ >= s_.size() || (s_[i_] != '-' && !isDigit(s_[i_])))
                 fail(at, k == 0 ? "expected a point x,y" : "expected the y of a point");
-            xy[k] = integer(",)");
+            const Number n = integer(",)");
+            xy[k] = n.value;
             if (xy[k] < -32768 || xy[k] > 32767)
-                fail(at, "coordinate " + std::to_string(xy[k]) + " is out of range " + range(-32768, 32767));
+                fail(at, "coordinate " + n.shown + " is out of range " + range(-32768, 32767));
         }
         for (const int64_t v : xy) {
             const auto w = static_cast<uint16_t>(v);
@@ -256,10 +279,10 @@ private:
         const std::string text(lexemeUntil(")"));
         size_t j = 0;
         if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) j = 2;
-        if (j >= text.size()) fail(at, "expected hexadecimal digits, found '" + text + "'");
+        if (j >= text.size()) fail(at, "expected hexadecimal digits, found '" + printable(text) + "'");
         for (size_t k = j; k < text.size(); ++k)
-            if (hexValue(text[k]) < 0) fail(at, "expected hexadecimal digits, found '" + text + "'");
-        if ((text.size() - j) % 2 != 0) fail(at, "odd number of hexadecimal digits in '" + text + "'");
+            if (hexValue(text[k]) < 0) fail(at, "expected hexadecimal digits, found '" + printable(text) + "'");
+        if ((text.size() - j) % 2 != 0) fail(at, "odd number of hexadecimal digits in '" + printable(text) + "'");
         for (; j < text.size(); j += 2) out.push_back(static_cast<uint8_t>(hexValue(text[j]) * 16 + hexValue(text[j + 1])));
         i_ += text.size();
     }
@@ -312,7 +335,7 @@ Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token&
         const int64_t lo = kind == ParamKind::Signed ? -32768 : 0;
         const int64_t hi = kind == ParamKind::Signed ? 32767 : kind == ParamKind::Byte ? 255 : 65535;
         if (t.number < lo || t.number > hi)
-            r.fail(t.at, "value " + std::to_string(t.number) + " does not fit " + which() + " (" + describe(kind) +
+            r.fail(t.at, "value " + t.shown + " does not fit " + which() + " (" + describe(kind) +
                              ", " + range(lo, hi) + ")");
         a.number = static_cast<int32_t>(t.number);
         return a;
@@ -325,13 +348,19 @@ Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token&
         r.fail(t.at, which() + " points to " + describe(kind) + ": write " + accepted(kind) + ", not " +
                          tokenName(t.kind));
     if (t.kind == TokenKind::String && kind == ParamKind::CountedText) {
-        if (t.bytes.size() > 255)
-            r.fail(t.at, "a length-prefixed string holds at most 255 characters, this one has " +
-                             std::to_string(t.bytes.size()));
+        if (t.bytes.size() > kMaxCountedBytes)
+            r.fail({t.at.line, t.columns[kMaxCountedBytes]},
+                   "a length-prefixed string holds at most 255 characters, this one has " +
+                       std::to_string(t.bytes.size()));
         a.data.resize(t.bytes.size() + 1);
         a.data[0] = static_cast<uint8_t>(t.bytes.size());
         std::copy(t.bytes.begin(), t.bytes.end(), a.data.begin() + 1);
     } else if (t.kind == TokenKind::String && kind == ParamKind::ZeroText) {
+        const auto zero = std::find(t.bytes.begin(), t.bytes.end(), uint8_t{0});
+        if (zero != t.bytes.end())
+            r.fail({t.at.line, t.columns[static_cast<size_t>(zero - t.bytes.begin())]},
+                   "a zero byte would end this zero-terminated string early; write the text before it, or "
+                   "bytes(...) for raw bytes");
         a.data = std::move(t.bytes);
         a.data.push_back(0);
     } else {
@@ -348,7 +377,7 @@ Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
     const Token& s = tokens[0];
     if (s.kind != TokenKind::Number) r.fail(s.at, std::string("the slot of Call is a number, not ") + tokenName(s.kind));
     if (s.number < 0 || s.number >= drv::kEntryCount)
-        r.fail(s.at, "slot " + std::to_string(s.number) + " does not exist (" + range(0, drv::kEntryCount - 1) + ")");
+        r.fail(s.at, "slot " + s.shown + " does not exist (" + range(0, drv::kEntryCount - 1) + ")");
     c.slot = static_cast<int>(s.number);
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
     for (size_t k = 1; k < tokens.size(); ++k) {
@@ -356,7 +385,7 @@ Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
         if (t.kind != TokenKind::Number)
             r.fail(t.at, std::string("Call takes raw words only, not ") + tokenName(t.kind));
         if (t.number < -32768 || t.number > 65535)
-            r.fail(t.at, "word " + std::to_string(t.number) + " does not fit 16 bits (" + range(-32768, 65535) + ")");
+            r.fail(t.at, "word " + t.shown + " does not fit 16 bits (" + range(-32768, 65535) + ")");
         if (c.words.size() == e.words)
             r.fail(t.at, "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + std::to_string(e.words) +
                              " words, found " + std::to_string(tokens.size() - 1));
@@ -414,12 +443,12 @@ std::optional<Call> parseLine(std::string_view text, int line) {
     if (r.atEnd()) return std::nullopt;
     const Position at = r.here();
     if (!isLetter(text[static_cast<size_t>(at.column - 1)]))
-        r.fail(at, "expected an operation name, found '" + std::string(r.lexeme()) + "'");
+        r.fail(at, "expected an operation name, found '" + printable(r.lexeme()) + "'");
     const std::string_view name = r.word();
     if (const std::string_view rest = r.lexeme(); !rest.empty())
-        r.fail(at, "unknown operation '" + std::string(name) + std::string(rest) + "'");
+        r.fail(at, "unknown operation '" + printable(std::string(name) + std::string(rest)) + "'");
     const int slot = name == "Call" ? -1 : slotNamed(name);
-    if (name != "Call" && slot < 0) r.fail(at, "unknown operation '" + std::string(name) + "'");
+    if (name != "Call" && slot < 0) r.fail(at, "unknown operation '" + printable(name) + "'");
     std::vector<Token> tokens;
     tokens.reserve(8);
     while (true) {
@@ -481,26 +510,65 @@ const std::vector<ParamKind>& paramsOf(const drv::EntryInfo& entry) {
     return bySlot[entry.slot];
 }
 
-ParseResult parse(std::string_view text) {
+ParseResult parseLines(const LineSource& next, size_t expectedCalls) {
     ParseResult result;
-    result.script.calls.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    int line = 1;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) end = text.size();
+    result.script.calls.reserve(expectedCalls);
+    std::string text;
+    size_t total = 0;
+    for (int line = 1; next(text, kMaxLineBytes + 1); ++line) {
         try {
-            if (std::optional<Call> c = parseLine(text.substr(from, end - from), line))
-                result.script.calls.push_back(std::move(*c));
+            total += text.size() + 1;
+            if (text.size() > kMaxLineBytes)
+                throw Fault{{{line, static_cast<int>(kMaxLineBytes) + 1},
+                             "line longer than " + std::to_string(kMaxLineBytes) + " bytes"}};
+            if (total > kMaxScriptBytes)
+                throw Fault{{{line, 1}, "the script goes on past " + std::to_string(kMaxScriptBytes) + " bytes"}};
+            if (std::optional<Call> c = parseLine(text, line)) result.script.calls.push_back(std::move(*c));
         } catch (const Fault& f) {
             result.error = f.error;
             result.script.calls.clear();
             return result;
         }
-        from = end + 1;
-        ++line;
     }
     return result;
+}
+
+ParseResult parse(std::string_view text) {
+    size_t from = 0;
+    const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return parseLines([&](std::string& line, size_t cap) {
+        if (from >= text.size()) return false;  // no line after the last line end
+        size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        line.assign(text.substr(from, std::min(end - from, cap)));
+        from = end + 1;
+        return true;
+    }, std::min<size_t>(lines, 0x10000));
+}
+
+std::string printable(std::string_view text, char quote) {
+    std::string s;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || (quote != 0 && c == quote)) {
+            s += '\\';
+            s += c;
+        } else if (c == '\n') {
+            s += "\\n";
+        } else if (c == '\r') {
+            s += "\\r";
+        } else if (c == '\t') {
+            s += "\\t";
+        } else if (u < 0x20 || u >= 0x7F) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            s += "\\x";
+            s += kDigits[u >> 4];
+            s += kDigits[u & 15];
+        } else {
+            s += c;
+        }
+    }
+    return s;
 }
 
 std::optional<Error> firstUnbuilt(const Script& script, std::span<const drv::EntryInfo> table) {

@@ -14,6 +14,7 @@
 // names the first fault with its line and column.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,7 +92,22 @@ struct ParseResult {
 // Bytes of host memory one call's data may take.
 inline constexpr uint32_t kDataCapacity = 0xFF00;
 
+// Bounds on what one script may hold, whatever feeds it.
+inline constexpr size_t kMaxLineBytes = size_t{1} << 20;     // 1 MiB
+inline constexpr size_t kMaxScriptBytes = size_t{16} << 20;  // 16 MiB, line ends included
+
 ParseResult parse(std::string_view text);
+
+// Fills `line` with the next line (without its '\n'), cut after `cap` bytes;
+// false at the end of the script.
+using LineSource = std::function<bool(std::string& line, size_t cap)>;
+// Calls read one line at a time, stopping at the first fault; room is made
+// for `expectedCalls` calls at the start.
+ParseResult parseLines(const LineSource& next, size_t expectedCalls = 0);
+
+// Text as messages show it: backslash, controls and bytes past ASCII
+// escaped (\\, \n, \r, \t, \xNN), and `quote` too when given.
+std::string printable(std::string_view text, char quote = 0);
 
 // The first call whose operation is not built yet, as an error at its name.
 std::optional<Error> firstUnbuilt(const Script& script,

@@ -180,8 +180,21 @@ TEST(ScriptParser, RefusedForms) {
         {"SetColor -1", 1, 10, "value -1 does not fit argument 1 of SetColor (byte, 0..255)"},
         {"SetZoom -1", 1, 9, "value -1 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
         {"SetZoom 65536", 1, 9, "value 65536 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
+        // Past what the value is kept in: shown as written, not wrapped.
         {"SetZoom 99999999999999999999", 1, 9,
-         "value 4294967296 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
+         "value 99999999999999999999 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
+        {"SetZoom -0x10000000000000000", 1, 9,
+         "value -0x10000000000000000 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
+        {"SetZoom 5000000000", 1, 9, "value 5000000000 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
+        {"SetZoom 9223372036854775807", 1, 9,
+         "value 9223372036854775807 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
+        {"SetZoom 9223372036854775808", 1, 9,
+         "value 9223372036854775808 does not fit argument 1 of SetZoom (unsigned, 0..65535)"},
+        {"Call 8 18446744073709551617", 1, 8, "word 18446744073709551617 does not fit 16 bits (-32768..65535)"},
+        {"Call 99999999999999999999999", 1, 6, "slot 99999999999999999999999 does not exist (0..51)"},
+        {"PlotPointList 1 points(1,-99999999999999999999)", 1, 26,
+         "coordinate -99999999999999999999 is out of range -32768..32767"},
+        {"DrawScaledText bytes(0 0x1FFFFFFFFFFFFFFFF) 0 0 1", 1, 24, "byte 0x1FFFFFFFFFFFFFFFF is out of range 0..255"},
         {"DrawLine 0x 0 0 0", 1, 10, "malformed number '0x'"},
         {"DrawLine 12a 0 0 0", 1, 10, "malformed number '12a'"},
         {"DrawLine - 0 0 0", 1, 10, "malformed number '-'"},
@@ -198,8 +211,11 @@ TEST(ScriptParser, RefusedForms) {
         {"DrawText \"\\xG0\" 1 2", 1, 11, "\\x takes two hexadecimal digits"},
         {"DrawText \"a\"1 2", 1, 13, "expected a blank between arguments, found '1'"},
         {"DrawText bytes(1 65)x 1 2", 1, 21, "expected a blank between arguments, found 'x'"},
-        {"DrawText \"" + longText + "\" 0 8", 1, 10,
+        // At the first character past what the length byte counts.
+        {"DrawText \"" + longText + "\" 0 8", 1, 10 + 1 + 255,
          "a length-prefixed string holds at most 255 characters, this one has 300"},
+        {"DrawText \"\\x41" + std::string(255, 'c') + "\" 0 8", 1, 10 + 4 + 255,
+         "a length-prefixed string holds at most 255 characters, this one has 256"},
         {"DrawTextZ 1 \"" + hugeText + "\" 0 8", 1, 1,
          "DrawTextZ's data takes 65281 bytes, more than the 65280 bytes of host memory for it"},
         {"DrawText 5 1 2", 1, 10, "argument 1 of DrawText points to text: write a string or bytes(...), not a number"},
@@ -220,6 +236,25 @@ TEST(ScriptParser, RefusedForms) {
         {"DrawScaledText bytes(0 -1) 0 0 1", 1, 24, "byte -1 is out of range 0..255"},
         {"DrawScaledText bytes(0 0 0 0 1", 1, 16, "unterminated bytes(: missing ')'"},
         {"DrawScaledText bytes(0 0 # ) 0 0 1", 1, 16, "unterminated bytes(: missing ')'"},
+        // An unclosed list is named at its opening, whatever its items hold.
+        {"PutImage bits(F00F 0FF0 2 2 0 0 0 0 0", 1, 10, "unterminated bits(: missing ')'"},
+        {"DrawScaledText bytes(0 300 1 0 0 1", 1, 16, "unterminated bytes(: missing ')'"},
+        {"PlotPointList 1 points(1,2 3", 1, 17, "unterminated points(: missing ')'"},
+        {"PlotPointList 1 points(1,2 3,4 # )", 1, 17, "unterminated points(: missing ')'"},
+        // A zero byte in a zero-terminated string, at its column.
+        {"DrawTextZ 1 \"ab\\x00cd\" 0 8", 1, 16,
+         "a zero byte would end this zero-terminated string early; write the text before it, or bytes(...) for raw bytes"},
+        {std::string("DrawTextZ 1 \"a\0b\" 0 8", 21), 1, 15,
+         "a zero byte would end this zero-terminated string early; write the text before it, or bytes(...) for raw bytes"},
+        {"DrawScaledTextZRel 1 \"\\x00\" 0 0 1", 1, 23,
+         "a zero byte would end this zero-terminated string early; write the text before it, or bytes(...) for raw bytes"},
+        // Control bytes and bytes past ASCII are shown escaped.
+        {"SetColor \x01", 1, 10,
+         "expected a number, a string, bytes(...), points(...) or bits(...), found '\\x01'"},
+        {"Dr\xC3\xA9w 1", 1, 1, "unknown operation 'Dr\\xC3\\xA9w'"},
+        {"DrawText \"a\\\x7F\" 1 2", 1, 12, "unknown escape '\\\\x7F' (use \\\\, \\\" or \\xNN)"},
+        {"DrawLine 1\t1\x1B[2J 0 0", 1, 12, "malformed number '1\\x1B[2J'"},
+        {"PutImage bits(F0\xFF) 1 1 0 0 0 0 0", 1, 15, "expected hexadecimal digits, found 'F0\\xFF'"},
         {"PutImage bits(F0F) 1 1 0 0 0 0 0", 1, 15, "odd number of hexadecimal digits in 'F0F'"},
         {"PutImage bits(F0 XY) 1 1 0 0 0 0 0", 1, 18, "expected hexadecimal digits, found 'XY'"},
         {"PutImage bits(0x) 1 1 0 0 0 0 0", 1, 15, "expected hexadecimal digits, found '0x'"},
@@ -246,6 +281,57 @@ TEST(ScriptParser, RefusedForms) {
         EXPECT_EQ(r.error->at.line, c.line);
         EXPECT_EQ(r.error->at.column, c.column);
         EXPECT_TRUE(r.script.calls.empty()) << "a refused script keeps no calls";
+    }
+}
+
+TEST(ScriptParser, LinesAndScriptsAreBounded) {
+    using host::script::kMaxLineBytes;
+    using host::script::kMaxScriptBytes;
+    const std::string longest(kMaxLineBytes, ' ');
+    EXPECT_FALSE(parse(longest + "\nSetColor 1").error) << "a line of the largest length";
+    const host::script::ParseResult tooLong = parse("SetColor 1\n" + longest + " \nSetColor 1");
+    ASSERT_TRUE(tooLong.error);
+    EXPECT_EQ(tooLong.error->at, (host::script::Position{2, static_cast<int>(kMaxLineBytes) + 1}));
+    EXPECT_EQ(tooLong.error->message, "line longer than 1048576 bytes");
+
+    // Lines of the largest length with their line ends, up to the script's bound.
+    const std::string line(kMaxLineBytes - 1, ' ');
+    std::string whole;
+    for (size_t n = 0; n < kMaxScriptBytes / kMaxLineBytes; ++n) whole += line + "\n";
+    ASSERT_EQ(whole.size(), kMaxScriptBytes);
+    EXPECT_FALSE(parse(whole).error);
+    const host::script::ParseResult over = parse(whole + "SetColor 1");
+    ASSERT_TRUE(over.error);
+    EXPECT_EQ(over.error->at, (host::script::Position{17, 1}));
+    EXPECT_EQ(over.error->message, "the script goes on past 16777216 bytes");
+}
+
+// Lines fed one at a time give the same calls and faults as the whole text.
+TEST(ScriptParser, LineByLineReadingMatchesTheWholeText) {
+    const std::string texts[] = {"SetColor 1\n\nDrawLine 0 0 9 9\n", "SetColor 1\nDrawLine 0 0 9\nGetColor",
+                                 "GetColor"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        size_t at = 0;
+        std::vector<size_t> caps;
+        const host::script::ParseResult fed = host::script::parseLines([&](std::string& line, size_t cap) {
+            caps.push_back(cap);
+            if (at > text.size()) return false;
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            line = text.substr(at, end - at);
+            at = end + 1;
+            return true;
+        });
+        const host::script::ParseResult whole = parse(text);
+        EXPECT_EQ(fed.error.has_value(), whole.error.has_value());
+        if (fed.error && whole.error) {
+            EXPECT_EQ(fed.error->at, whole.error->at);
+            EXPECT_EQ(fed.error->message, whole.error->message);
+        }
+        ASSERT_EQ(fed.script.calls.size(), whole.script.calls.size());
+        for (size_t k = 0; k < fed.script.calls.size(); ++k) EXPECT_EQ(fed.script.calls[k].slot, whole.script.calls[k].slot);
+        for (const size_t cap : caps) EXPECT_EQ(cap, host::script::kMaxLineBytes + 1) << "a line is read one byte past the bound";
     }
 }
 
