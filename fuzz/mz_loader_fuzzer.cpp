@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto d = host::diff::diffMemory(before.data(), machine.memory().data(), outside); d.count != 0)
             fault("loading changed memory outside its blocks at " + host::diff::hexWord(d.first, 5));
     } catch (const host::MzError& e) {
-        checkRefusal(e, path.substr(path.find_last_of('/') + 1));
+        checkRefusal(e, path);
         if (std::memcmp(before.data(), machine.memory().data(), pc::kMemorySize) != 0)
             fault(std::string("refused (") + e.what() + ") but memory was changed: half loaded");
     } catch (const std::runtime_error& e) {

@@ -153,6 +153,8 @@ int interrupt(x86emu_t* emu, u8 num, unsigned type) {
         else
             cpu.machine().int10(r);
         returnServiceRegisters(emu, r);
+        // A service bound passed (output or log full): the call ends here.
+        if (const std::string& fault = cpu.machine().serviceFault(); !fault.empty()) cpu.stopWithFault(fault, cs, ip);
         return 1;
     }
     char what[64];
@@ -250,7 +252,7 @@ uint64_t Cpu::run() {
     const auto ip = static_cast<uint16_t>(emu_->x86.R_IP);
     if (faulted_) throw CpuFault(faultWhat_ + " at " + at(faultCs_, faultIp_), faultCs_, faultIp_);
     if (reason & X86EMU_RUN_MAX_INSTR)
-        throw CpuFault("no HLT reached within " + std::to_string(limit_) + " instructions, stopped at " +
+        throw CpuFault("not returned within the bound of " + std::to_string(limit_) + " instructions, stopped at " +
                            at(cs, ip),
                        cs, ip);
     if (reason & X86EMU_RUN_LOOP) throw CpuFault("endless jump to itself at " + at(cs, ip), cs, ip);

@@ -1,8 +1,9 @@
 // A real-mode x86 CPU (libx86emu) over one emulated PC: memory is the PC's
 // 1 MiB (addresses wrap at 1 MiB), int 21h and int 10h go to the PC's DOS
 // and video BIOS. Any other interrupt, a CPU exception, port I/O, an endless
-// jump to itself or a run longer than the instruction limit ends the run
-// with a CpuFault naming the cause and CS:IP.
+// jump to itself, a service bound passed (pc::Machine::serviceFault) or a
+// run longer than the instruction limit ends the run with a CpuFault naming
+// the cause and CS:IP.
 #pragma once
 #include <cstdint>
 #include <stdexcept>
@@ -37,7 +38,8 @@ private:
 
 class Cpu {
 public:
-    static constexpr uint64_t kDefaultInstructionLimit = 200'000'000;
+    // Four times what the largest call within the driver's limits takes.
+    static constexpr uint64_t kDefaultInstructionLimit = 100'000'000;
 
     explicit Cpu(pc::Machine& machine);
     ~Cpu();

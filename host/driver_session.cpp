@@ -30,12 +30,15 @@ std::string hex(uint32_t v, int digits) {
 
 const char* buildName(Build b) { return b == Build::Image ? "image" : "native"; }
 
-DriverSession::DriverSession(Build build, const std::string& imagePath, const pc::MachineConfig& config)
+DriverSession::DriverSession(Build build, const std::string& imagePath, const pc::MachineConfig& config,
+                             uint64_t instructionLimit)
     : build_(build), machine_(config) {
-    if (build_ == Build::Image)
+    if (build_ == Build::Image) {
         image_ = std::make_unique<ImageDriver>(machine_, imagePath);
-    else
+        image_->cpu().setInstructionLimit(instructionLimit);
+    } else {
         native_ = std::make_unique<native::NativeDriver>(machine_);
+    }
     hostSeg_ = allocate(machine_, HostLayout::kParagraphs, "the host data block");
     machine_.memory().write16(hostSeg_, HostLayout::kHandshake + 6, HostLayout::kQuietMagic);
     loadAx_ = image_ ? image_->loadEntry(hostSeg_, HostLayout::kHandshake)
@@ -71,6 +74,19 @@ CallRecord DriverSession::run(const script::Call& c) {
 
 std::span<const uint8_t> DriverSession::videoMemory() const {
     return {machine_.memory().data() + pc::linear(pc::kVideoSegment, 0), pc::kVideoBytes};
+}
+
+CallRecords runOnEach(DriverSession* native, DriverSession* image, const script::Call& c) {
+    CallRecords records;
+    for (DriverSession* s : {native, image}) {
+        if (s == nullptr) continue;
+        try {
+            (s == image ? records.image : records.native) = s->run(c);
+        } catch (const std::exception& e) {
+            throw BuildCallError(s->build(), e.what());
+        }
+    }
+    return records;
 }
 
 std::string describeResult(const script::Call& c, const CallRecord& r) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,10 @@ struct CallRecord {
 
 class DriverSession {
 public:
+    // `instructionLimit` bounds each image call, LoadEntry included.
     explicit DriverSession(Build build, const std::string& imagePath = host::configuredImagePath(),
-                           const pc::MachineConfig& config = {});
+                           const pc::MachineConfig& config = {},
+                           uint64_t instructionLimit = Cpu::kDefaultInstructionLimit);
     ~DriverSession();
     DriverSession(const DriverSession&) = delete;
     DriverSession& operator=(const DriverSession&) = delete;
@@ -95,6 +98,25 @@ private:
     uint16_t hostSeg_ = 0;
     uint16_t loadAx_ = 0;
 };
+
+// A call that failed on one build: which build, and what went wrong there.
+class BuildCallError : public std::runtime_error {
+public:
+    BuildCallError(Build build, const std::string& what) : std::runtime_error(what), build_(build) {}
+    Build build() const { return build_; }
+
+private:
+    Build build_;
+};
+
+// What one call gave on each build.
+struct CallRecords {
+    CallRecord native, image;
+};
+
+// The call on the native session, then on the image's (either may be
+// nullptr: not run). Throws BuildCallError naming the build that failed.
+CallRecords runOnEach(DriverSession* native, DriverSession* image, const script::Call& call);
 
 // The result line a call prints, or "" for a call without results:
 // "GetColor AL=0x0F", "OpenDisplay openStatus=0 scratchSeg=0x9BC0" ...

@@ -117,12 +117,13 @@ FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t>
     const uint32_t stackBase = pc::linear(stackSegment_, 0);
     cpu_.watchWrites(stackBase, sp);
     last_ = {};
+    machine_.beginCall();
     last_.instructions = cpu_.run();
     last_.after = cpu_.registers();
     last_.stackBytes = static_cast<uint16_t>(stackBase + sp - cpu_.lowestWrite());
     cpu_.watchWrites(0, 0);
     // sp + 4 is where SP stands once the return address is popped and no word removed.
-    last_.wordsRemoved = (static_cast<int>(last_.after.sp) - (sp + 4)) / 2;
+    last_.bytesRemoved = static_cast<int>(last_.after.sp) - (sp + 4);
     return last_;
 }
 
@@ -134,9 +135,10 @@ void ImageDriver::checkConvention(int slot, std::span<const uint16_t> words, boo
     if (a.cs != stackSegment_ || a.ip != 1)
         fault("returned to " + hex4(a.cs) + ":" + hex4(static_cast<uint16_t>(a.ip - 1)) + " instead of the caller");
     if (a.ss != stackSegment_) fault("SS changed to " + hex4(a.ss));
-    if (last_.wordsRemoved != static_cast<int>(words.size()))
-        fault("removed " + std::to_string(last_.wordsRemoved) + " argument words instead of " +
-              std::to_string(words.size()) + " (SP " + hex4(a.sp) + ")");
+    if (const int wanted = 2 * static_cast<int>(words.size()); last_.bytesRemoved != wanted)
+        fault("SP moved by " + std::string(last_.bytesRemoved < 0 ? "" : "+") + std::to_string(last_.bytesRemoved) +
+              " instead of removing " + std::to_string(wanted) + " bytes (SP " +
+              hex4(a.sp) + ")");
     struct Kept {
         const char* name;
         uint16_t before, after;

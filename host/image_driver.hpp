@@ -39,7 +39,7 @@ struct FarAddress {
 // What a far call left behind.
 struct FarCallOutcome {
     CpuRegisters after;
-    int wordsRemoved = 0;  // argument words the callee took off the stack
+    int bytesRemoved = 0;  // how far SP moved past the return address (the callee's RETF n)
     uint64_t instructions = 0;
     // Bytes of the host's stack the callee wrote below the far return
     // address, at the deepest point of the call.

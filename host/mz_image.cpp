@@ -1,8 +1,8 @@
 #include "host/mz_image.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+
+#include "host/input_file.hpp"
 
 namespace host {
 
@@ -24,7 +24,7 @@ MzImage MzImage::parse(std::span<const uint8_t> file, const std::string& name) {
     auto fail = [&name](const std::string& what) { return MzError(name + ": " + what); };
 
     if (file.size() < kFixedHeaderBytes)
-        throw fail("file of " + std::to_string(file.size()) + " bytes is too short for an MZ header");
+        throw fail("file of " + byteCount(file.size()) + " is too short for an MZ header");
     if (file[0] != 'M' || file[1] != 'Z') throw fail("no MZ signature");
 
     MzImage img;
@@ -92,11 +92,13 @@ MzImage MzImage::parse(std::span<const uint8_t> file, const std::string& name) {
 }
 
 MzImage MzImage::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw MzError(path + ": cannot be read");
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const size_t slash = path.find_last_of('/');
-    return parse(bytes, slash == std::string::npos ? path : path.substr(slash + 1));
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = readFileAtMost(path, kMaxFileBytes, "an image DOS can load below 640 KB");
+    } catch (const InputError& e) {
+        throw MzError(e.what());
+    }
+    return parse(bytes, path);
 }
 
 }  // namespace host

@@ -57,9 +57,14 @@ class MzImage {
 public:
     static constexpr uint32_t kFixedHeaderBytes = 28;
     static constexpr uint32_t kMaxLoadModuleBytes = 0x10000;
+    // A file DOS could load at all lies below 640 KB; a longer one is refused
+    // before it is read whole.
+    static constexpr uint32_t kMaxFileBytes = 640 * 1024;
 
     // Throws MzError naming `name` and the first fault found.
     static MzImage parse(std::span<const uint8_t> file, const std::string& name);
+    // Throws MzError naming the whole path and the fault (a file that
+    // cannot be read: the system's reason).
     static MzImage readFile(const std::string& path);
 
     const std::string& name() const { return name_; }

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/cpu.hpp"
 #include "host/screen_pictures.hpp"
+#include "host/script_parser.hpp"
 
 namespace tool {
 
@@ -28,6 +30,11 @@ std::string defaultImagePath();
 extern const char kDemoScene[];
 inline constexpr const char* kDemoSceneName = "demo.t3100";
 
+// What the largest image call within the driver's limits was measured to
+// take (a filled 45-degree wide line of width 32767 with caps), in millions
+// of instructions; the default bound leaves four times that.
+inline constexpr const char* kLargestCallMillions = "25";
+
 // Options of `run` and `demo`.
 struct RunOptions {
     std::string script;  // run only; "-" reads standard input
@@ -36,13 +43,14 @@ struct RunOptions {
     int scale = 1;
     host::Palette palette = host::Palette::Amber;
     std::string image;
+    uint64_t maxInstructions = host::Cpu::kDefaultInstructionLimit;
 };
 
 // Parses the options after the command name; returns false after printing
 // the fault (or the help, with *help set).
 bool parseRunOptions(const Args& args, bool wantScript, RunOptions* out, bool* help);
 
-// Runs a script's text under the options; returns the exit status.
-int runScript(const std::string& name, std::string_view text, const RunOptions& options);
+// Runs a parsed script under the options; returns the exit status.
+int runScript(const std::string& name, const host::script::ParseResult& parsed, const RunOptions& options);
 
 }  // namespace tool

@@ -8,6 +8,7 @@
 #include "host/image_driver.hpp"
 #include "host/pc_compare.hpp"
 #include "host/mz_image.hpp"
+#include "host/script_parser.hpp"
 #include "host/tool_commands.hpp"
 
 namespace tool {
@@ -38,23 +39,10 @@ std::string hex(uint32_t v, int digits = 4) {
 
 // Text with CR, LF and other controls shown as escapes.
 std::string quoted(const std::string& s) {
-    std::string q = "\"";
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\r')
-            q += "\\r";
-        else if (c == '\n')
-            q += "\\n";
-        else if (c == '"' || c == '\\')
-            q += std::string("\\") + c;
-        else if (u < 0x20 || u >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", u);
-            q += buf;
-        } else
-            q += c;
-    }
-    return q + "\"";
+    std::string q(1, '"');
+    q += host::script::printable(s, '"');
+    q += '"';
+    return q;
 }
 
 std::string describeDosCall(const pc::ServiceCall& c) {

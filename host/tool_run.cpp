@@ -1,15 +1,16 @@
 // t3100 run SCRIPT: a script's calls on the image, natively, or on both.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "driver/frame/entry_table.hpp"
 #include "host/call_list.hpp"
 #include "host/driver_session.hpp"
+#include "host/input_file.hpp"
 #include "host/pc_comparer.hpp"
 #include "host/mz_image.hpp"
 #include "host/output_file.hpp"
@@ -38,7 +39,19 @@ writes the screen. SCRIPT "-" reads standard input.
   --calls FILE    the script as a call list for T3100DEM.EXE on a real DOS
   --trace         print each call with its words and results (stderr)
   --image FILE    use another driver image
+  --max-instructions N
+                  end an image call that has not returned after N
+                  instructions (default %llu; the largest call
+                  within the driver's limits takes about %s million)
   --help          this text
+
+FILE "-" is standard output (for one of --png, --pbm, --fb and --calls;
+result lines then go to standard error). A symbolic link is followed, a
+device or pipe written directly, a regular file replaced whole or not at
+all.
+
+A script line holds at most %s bytes and a script %s bytes;
+one call may print at most %s bytes through DOS, a run %s.
 
 Calls with results print one line each on standard output. Exit status:
 0 done, 1 the builds differ (--compare), 2 bad command line or script
@@ -53,7 +66,8 @@ a title block that uses every operation family of the driver. The options
 are those of `t3100 run`:
 
   --native, --compare, --png FILE, --palette P, --scale N, --pbm FILE,
-  --fb FILE, --calls FILE, --trace, --image FILE, --help
+  --fb FILE, --calls FILE, --trace, --image FILE, --max-instructions N,
+  --help
 )";
 
 void usageFault(const char* command, const std::string& message) {
@@ -66,20 +80,26 @@ std::string hex4(uint16_t v) {
     return buf;
 }
 
-std::string traceLine(const std::string& name, const host::script::Call& c, const host::CallRecord& r) {
-    return name + ":" + std::to_string(c.at.line) + ": " + host::describeCall(c, r) + " -> AX=" + hex4(r.result.ax) +
-           " DX=" + hex4(r.result.dx);
+// The image's calls also give the instructions they took.
+std::string traceLine(const std::string& name, const host::script::Call& c, const host::CallRecord& r,
+                      const host::DriverSession* image) {
+    std::string line = name + ":" + std::to_string(c.at.line) + ": " + host::describeCall(c, r) +
+                       " -> AX=" + hex4(r.result.ax) + " DX=" + hex4(r.result.dx);
+    if (image != nullptr) line += ", " + std::to_string(image->imageDriver()->lastInstructions()) + " instructions";
+    return line;
 }
 
-bool readText(const std::string& path, std::string* text) {
-    if (path == "-") {
-        text->assign(std::istreambuf_iterator<char>(std::cin), {});
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text->assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+void printRunHelp() {
+    std::printf(kRunHelp, static_cast<unsigned long long>(host::Cpu::kDefaultInstructionLimit), kLargestCallMillions,
+                std::to_string(host::script::kMaxLineBytes).c_str(), std::to_string(host::script::kMaxScriptBytes).c_str(),
+                std::to_string(pc::kDosOutputPerCall).c_str(), std::to_string(pc::kDosOutputPerRun).c_str());
+}
+
+// A whole number from 1 up, digits only.
+std::optional<uint64_t> positiveNumber(const std::string& v) {
+    if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const uint64_t n = std::stoull(v);
+    return n == 0 ? std::nullopt : std::optional<uint64_t>(n);
 }
 
 }  // namespace
@@ -109,14 +129,17 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
         };
         if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
             if (!wantScript || !o->script.empty()) {
-                usageFault(command, "unexpected argument '" + a + "'");
+                usageFault(command, "unexpected argument '" + host::script::printable(a) + "'");
                 return false;
             }
             o->script = a;
         } else if (a == "--") {
             optionsEnded = true;
         } else if (a == "--help" || a == "-h") {
-            std::fputs(wantScript ? kRunHelp : kDemoHelp, stdout);
+            if (wantScript)
+                printRunHelp();
+            else
+                std::fputs(kDemoHelp, stdout);
             *help = true;
             return false;
         } else if (a == "--native" || a == "--compare" || a == "--trace") {
@@ -132,22 +155,26 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                        : a == "--calls" ? &o->calls
                                         : &o->image))
                 return false;
+        } else if (a == "--max-instructions") {
+            std::string v;
+            if (!value(&v)) return false;
+            const std::optional<uint64_t> n = positiveNumber(v);
+            if (!n) {
+                usageFault(command, "--max-instructions takes a whole number from 1 up, not '" +
+                                        host::script::printable(v) + "'");
+                return false;
+            }
+            o->maxInstructions = *n;
         } else if (a == "--scale") {
             std::string v;
             if (!value(&v)) return false;
-            size_t used = 0;
-            int n = 0;
-            try {
-                n = std::stoi(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v.size() || n < 1 || n > host::kMaxScale) {
+            const std::optional<uint64_t> n = positiveNumber(v);
+            if (!n || *n > static_cast<uint64_t>(host::kMaxScale)) {
                 usageFault(command, "--scale takes a whole number from 1 to " + std::to_string(host::kMaxScale) +
-                                        ", not '" + v + "'");
+                                        ", not '" + host::script::printable(v) + "'");
                 return false;
             }
-            o->scale = n;
+            o->scale = static_cast<int>(*n);
         } else if (a == "--palette") {
             std::string v;
             if (!value(&v)) return false;
@@ -156,11 +183,11 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
             else if (v == "paper")
                 o->palette = host::Palette::Paper;
             else {
-                usageFault(command, "--palette is amber or paper, not '" + v + "'");
+                usageFault(command, "--palette is amber or paper, not '" + host::script::printable(v) + "'");
                 return false;
             }
         } else {
-            usageFault(command, "unknown option '" + a + "'");
+            usageFault(command, "unknown option '" + host::script::printable(a) + "'");
             return false;
         }
     }
@@ -172,12 +199,15 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
         usageFault(command, "--native and --compare exclude each other");
         return false;
     }
+    if ((o->png == "-") + (o->pbm == "-") + (o->fb == "-") + (o->calls == "-") > 1) {
+        usageFault(command, "only one of --png, --pbm, --fb and --calls can go to standard output ('-')");
+        return false;
+    }
     return true;
 }
 
-int runScript(const std::string& name, std::string_view text, const RunOptions& o) {
+int runScript(const std::string& name, const host::script::ParseResult& parsed, const RunOptions& o) {
     using host::script::format;
-    const host::script::ParseResult parsed = host::script::parse(text);
     if (parsed.error) {
         std::fprintf(stderr, "%s\n", format(name, *parsed.error).c_str());
         return kExitUsage;
@@ -187,11 +217,14 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
         return kExitUsage;
     }
     const std::string imagePath = o.image.empty() ? defaultImagePath() : o.image;
+    const bool pictureToStdout = o.png == "-" || o.pbm == "-" || o.fb == "-" || o.calls == "-";
+    // Standard output carries the file then; result lines go beside it.
+    FILE* const results = pictureToStdout ? stderr : stdout;
 
     std::unique_ptr<host::DriverSession> image, native;
     std::unique_ptr<host::PcComparer> comparer;
     try {
-        if (!o.native) image = std::make_unique<host::DriverSession>(host::Build::Image, imagePath);
+        if (!o.native) image = std::make_unique<host::DriverSession>(host::Build::Image, imagePath, pc::MachineConfig{}, o.maxInstructions);
         if (o.native || o.compare) native = std::make_unique<host::DriverSession>(host::Build::Native, imagePath);
         if (o.compare)
             comparer = std::make_unique<host::PcComparer>(native->machine(), image->machine(),
@@ -221,17 +254,18 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
         // Only a fault needs the place, so it is not formatted for every line.
         const auto where = [&] { return name + ":" + std::to_string(c.at.line); };
         const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
-        host::CallRecord rn, ri;
+        host::CallRecords both;
         try {
-            if (native) rn = native->run(c);
-            if (image) ri = image->run(c);
-        } catch (const std::exception& x) {
-            std::fprintf(stderr, "%s: %s on the %s: %s\n", where().c_str(), e.name, image ? "image" : "native build",
-                         x.what());
+            both = host::runOnEach(native.get(), image.get(), c);
+        } catch (const host::BuildCallError& x) {
+            std::fprintf(stderr, "%s: %s on the %s: %s\n", where().c_str(), e.name,
+                         x.build() == host::Build::Image ? "image" : "native build", x.what());
             return kExitFailure;
         }
+        const host::CallRecord& rn = both.native;
+        const host::CallRecord& ri = both.image;
         const host::CallRecord& r = image ? ri : rn;
-        if (o.trace) std::fprintf(stderr, "%s\n", traceLine(name, c, r).c_str());
+        if (o.trace) std::fprintf(stderr, "%s\n", traceLine(name, c, r, image.get()).c_str());
         if (comparer) {
             const std::vector<std::string> d = comparer->afterCall(e.result, rn.result, ri.result);
             if (!d.empty()) {
@@ -240,9 +274,12 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
                 return kExitDifference;
             }
         }
-        if (const std::string line = host::describeResult(c, r); !line.empty()) std::printf("%s\n", line.c_str());
+        if (const std::string line = host::describeResult(c, r); !line.empty()) std::fprintf(results, "%s\n", line.c_str());
     }
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "t3100: standard output: cannot write: %s\n", std::strerror(errno));
+        return kExitFailure;
+    }
 
     try {
         const std::span<const uint8_t> video = primary.videoMemory();
@@ -252,7 +289,12 @@ int runScript(const std::string& name, std::string_view text, const RunOptions& 
         if (!o.pbm.empty()) files.emplace_back(o.pbm, host::encodePbm(video));
         if (!o.fb.empty()) files.emplace_back(o.fb, std::vector<uint8_t>(video.begin(), video.end()));
         if (!o.calls.empty()) files.emplace_back(o.calls, host::encodeCallList(parsed.script.calls));
-        for (const auto& [path, bytes] : files) host::writeFileWhole(path, bytes);
+        for (const auto& [path, bytes] : files) {
+            if (path == "-")
+                host::writeAll(STDOUT_FILENO, bytes, "standard output");
+            else
+                host::writeFileWhole(path, bytes);
+        }
     } catch (const std::exception& x) {
         std::fprintf(stderr, "t3100: %s\n", x.what());
         return kExitFailure;
@@ -264,19 +306,22 @@ int runCommand(const Args& args) {
     RunOptions o;
     bool help = false;
     if (!parseRunOptions(args, true, &o, &help)) return help ? kExitOk : kExitUsage;
-    std::string text;
-    if (!readText(o.script, &text)) {
-        std::fprintf(stderr, "t3100 run: cannot read %s\n", o.script.c_str());
+    host::script::ParseResult parsed;
+    try {
+        host::LineInput input(o.script);
+        parsed = host::script::parseLines([&](std::string& line, size_t cap) { return input.next(line, cap); });
+    } catch (const host::InputError& e) {
+        std::fprintf(stderr, "t3100 run: %s\n", e.what());
         return kExitUsage;
     }
-    return runScript(o.script == "-" ? "<stdin>" : o.script, text, o);
+    return runScript(o.script == "-" ? "<stdin>" : o.script, parsed, o);
 }
 
 int demoCommand(const Args& args) {
     RunOptions o;
     bool help = false;
     if (!parseRunOptions(args, false, &o, &help)) return help ? kExitOk : kExitUsage;
-    return runScript(kDemoSceneName, kDemoScene, o);
+    return runScript(kDemoSceneName, host::script::parse(kDemoScene), o);
 }
 
 }  // namespace tool

@@ -36,7 +36,14 @@ NativeDriver::~NativeDriver() {
 
 uint16_t NativeDriver::loadEntry(uint16_t seg, uint16_t off) {
     const uint16_t raw[2] = {off, seg};  // stack order: offset pushed last
-    return static_cast<uint16_t>(drv::op_LoadEntry(raw));
+    machine_.beginCall();
+    const auto ax = static_cast<uint16_t>(drv::op_LoadEntry(raw));
+    checkServiceBounds("LoadEntry");
+    return ax;
+}
+
+void NativeDriver::checkServiceBounds(const char* operation) const {
+    if (!machine_.serviceFault().empty()) throw std::runtime_error(std::string(operation) + ": " + machine_.serviceFault());
 }
 
 CallResult NativeDriver::call(int slot, std::span<const uint16_t> words) {
@@ -48,7 +55,9 @@ CallResult NativeDriver::call(int slot, std::span<const uint16_t> words) {
     // The entry sees the words as they lie on the host's stack: last pushed first.
     uint16_t raw[16] = {};
     for (size_t i = 0; i < words.size(); ++i) raw[words.size() - 1 - i] = words[i];
+    machine_.beginCall();
     const uint32_t r = e.fn(raw);
+    checkServiceBounds(e.name);
     return {static_cast<uint16_t>(r), static_cast<uint16_t>(r >> 16)};
 }
 

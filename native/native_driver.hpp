@@ -39,10 +39,14 @@ public:
     uint16_t loadEntry(uint16_t seg, uint16_t off);
     // Operation of a slot, argument words in the host's push order (first
     // argument first). Throws std::out_of_range for a slot outside 0..51 or a
-    // wrong word count, NotBuilt for an operation that does not exist yet.
+    // wrong word count, NotBuilt for an operation that does not exist yet,
+    // std::runtime_error when the call passed a bound of the PC's services.
     CallResult call(int slot, std::span<const uint16_t> words);
 
 private:
+    // Throws when the call passed a bound of the PC's services.
+    void checkServiceBounds(const char* operation) const;
+
     pc::Machine& machine_;
     uint16_t segment_ = 0;
 };

@@ -15,7 +15,8 @@ void Dos::reset() {
     ArenaChain chain(mem_, cfg_.firstArena, cfg_.memoryEnd);
     const int span = cfg_.memoryEnd - cfg_.firstArena - 1;
     chain.writeHeader(cfg_.firstArena, ArenaChain::kLast, 0, static_cast<uint16_t>(std::max(span, 0)));
-    output_.clear();
+    clearOutput();
+    clearOutputFault();
 }
 
 uint16_t Dos::allocate(uint16_t paragraphs, uint16_t* seg, uint16_t* largest) {
@@ -94,16 +95,28 @@ uint16_t Dos::largestFree() const {
     return static_cast<uint16_t>(best);
 }
 
+void Dos::print(uint16_t seg, uint16_t off) {
+    for (uint32_t i = 0; i < kPrintScanLimit; ++i) {
+        const char c = static_cast<char>(mem_.read8(seg, static_cast<uint16_t>(off + i)));
+        if (c == '$') return;
+        if (output_.size() - callOutputStart_ >= cfg_.dosOutputPerCall) {
+            outputFault_ = "DOS output passed " + std::to_string(cfg_.dosOutputPerCall) + " bytes in one call";
+            return;
+        }
+        if (output_.size() >= cfg_.dosOutputPerRun) {
+            outputFault_ = "DOS output passed " + std::to_string(cfg_.dosOutputPerRun) + " bytes in the run";
+            return;
+        }
+        output_ += c;
+    }
+}
+
 void Dos::int21(Regs& r) {
     r.carry = false;
     uint16_t error = 0;
     switch (r.ah()) {
     case 0x09:
-        for (uint32_t i = 0; i < kPrintScanLimit; ++i) {
-            const char c = static_cast<char>(mem_.read8(r.ds, static_cast<uint16_t>(r.dx + i)));
-            if (c == '$') break;
-            output_ += c;
-        }
+        print(r.ds, r.dx);
         r.setAl('$');
         return;
     case 0x48: {

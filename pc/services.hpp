@@ -18,12 +18,25 @@ struct ServiceCall {
     Regs out;
 };
 
+// What the services keep is bounded, so that no driver can take the host's
+// memory by calling them without end: DOS output (function 09h) per call and
+// per run, and entries of the service log likewise. Past a bound the service
+// does not run and the machine holds a fault naming the bound.
+inline constexpr uint32_t kDosOutputPerCall = 0x10000;   // 64 KB
+inline constexpr uint32_t kDosOutputPerRun = 0x100000;   // 1 MiB
+inline constexpr uint32_t kServiceCallsPerCall = 4096;
+inline constexpr uint32_t kServiceCallsPerRun = 0x100000;
+
 struct MachineConfig {
     uint16_t firstArena = 0x0100;    // segment of the first arena header
     uint16_t memoryEnd = 0xA000;     // first segment past conventional memory
     uint16_t ownerPsp = 0x0080;      // owner written into allocated arenas
     uint8_t startVideoMode = 7;
     uint8_t startVideoPage = 0;
+    uint32_t dosOutputPerCall = kDosOutputPerCall;
+    uint32_t dosOutputPerRun = kDosOutputPerRun;
+    uint32_t serviceCallsPerCall = kServiceCallsPerCall;
+    uint32_t serviceCallsPerRun = kServiceCallsPerRun;
 };
 
 // DOS error codes used by the memory functions.
@@ -58,12 +71,24 @@ public:
     uint16_t largestFree() const;
 
     const std::string& output() const { return output_; }
-    void clearOutput() { output_.clear(); }
+    void clearOutput() {
+        output_.clear();
+        callOutputStart_ = 0;
+    }
+    // The output of one call counts from here.
+    void beginCall() { callOutputStart_ = output_.size(); }
+    // Set when a print stopped at a bound: the bound's description.
+    const std::string& outputFault() const { return outputFault_; }
+    void clearOutputFault() { outputFault_.clear(); }
 
 private:
+    void print(uint16_t seg, uint16_t off);
+
     Memory& mem_;
     MachineConfig cfg_;
     std::string output_;
+    size_t callOutputStart_ = 0;
+    std::string outputFault_;
 };
 
 class VideoBios {
@@ -103,9 +128,23 @@ public:
     void int21(Regs& r);
     void int10(Regs& r);
     const std::vector<ServiceCall>& log() const { return log_; }
-    void clearLog() { log_.clear(); }
+    void clearLog() {
+        log_.clear();
+        callLogStart_ = 0;
+    }
+
+    // Marks the start of one driver call: the per-call bounds count from
+    // here, and a fault of an earlier call is forgotten.
+    void beginCall();
+    // The bound the current call passed, or "" while it keeps them all.
+    const std::string& serviceFault() const { return fault_; }
 
 private:
+    // False, with the fault set, when the log is full.
+    bool roomInLog();
+
+    size_t callLogStart_ = 0;
+    std::string fault_;
     MachineConfig cfg_;
     Memory mem_;
     Dos dos_;

@@ -96,7 +96,7 @@ TEST(Differential, BrokenConventionOnTheImageStopsTheTest) {
         ADD_FAILURE() << "not reported";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(),
-                     "SetColor(0x0001) on the image: SetColor (slot 8): removed 0 argument words instead of 1 "
+                     "SetColor(0x0001) on the image: SetColor (slot 8): SP moved by +0 instead of removing 2 bytes "
                      "(SP 0x0FFE)");
     }
 }

@@ -54,7 +54,7 @@ struct Loaded {
 
 TEST(MzLoader, ReadsTheBuiltImage) {
     const host::MzImage img = host::MzImage::readFile(host::configuredImagePath());
-    EXPECT_EQ(img.name(), "T3100.DRV");
+    EXPECT_EQ(img.name(), host::configuredImagePath());
     EXPECT_EQ(img.loadModule().size(), t3100_image::kLoadModuleBytes);
     EXPECT_EQ(img.declaredFileBytes(), imageFileBytes().size());
     EXPECT_EQ(img.header().initialCs, 0);
@@ -191,7 +191,7 @@ TEST(MzLoader, ImageDriverRefusesABadFileBeforeTakingMemory) {
         ADD_FAILURE() << "accepted";
     } catch (const host::MzError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "broken.drv: relocation " + std::to_string(last) + " at 0xFFFF lies outside the load module");
+                  path + ": relocation " + std::to_string(last) + " at 0xFFFF lies outside the load module");
     }
     EXPECT_EQ(m.dos().arenas(), chain);
     EXPECT_THROW(ImageDriver(m, testing::TempDir() + "no-such.drv"), host::MzError);
@@ -257,7 +257,7 @@ TEST(ImageHeader, ReturnStubsRemoveZeroToNineWords) {
     for (int k = 0; k <= 9; ++k) {
         const auto at = static_cast<uint16_t>(k == 0 ? kStubsOffset : kStubsOffset + 1 + 3 * (k - 1));
         const host::FarCallOutcome out = l.image.callFar({seg, at}, nine);
-        EXPECT_EQ(out.wordsRemoved, k) << "stub " << k;
+        EXPECT_EQ(out.bytesRemoved, 2 * k) << "stub " << k;
         EXPECT_EQ(out.instructions, 2u) << "stub " << k << ": its RETF, then the caller's HLT";
     }
 }
@@ -473,8 +473,11 @@ struct FaultCase {
 TEST(ImageFaults, MisbehavingEntryIsReported) {
     using R = host::CpuRegisters;
     const FaultCase cases[] = {
-        {"one word too few removed", {0xCB}, "removed 0 argument words instead of 1"},
-        {"one word too many removed", {0xCA, 0x04, 0x00}, "removed 2 argument words instead of 1"},
+        {"one word too few removed", {0xCB}, "SP moved by +0 instead of removing 2 bytes (SP "},
+        {"one word too many removed", {0xCA, 0x04, 0x00}, "SP moved by +4 instead of removing 2 bytes"},
+        {"an odd byte removed", {0xCA, 0x03, 0x00}, "SP moved by +3 instead of removing 2 bytes"},
+        // pop ax; pop dx; push bx; push dx; push ax; retf: back home with a word left on the stack.
+        {"a word left pushed", {0x58, 0x5A, 0x53, 0x52, 0x50, 0xCB}, "SP moved by -2 instead of removing 2 bytes"},
         {"BX not kept", {0xBB, 0x34, 0x12, 0xCA, 0x02, 0x00}, "BX changed from 0x%04X to 0x1234", &R::bx},
         {"CX not kept", {0x31, 0xC9, 0xCA, 0x02, 0x00}, "CX changed from 0x%04X to 0x0000", &R::cx},
         {"SI and DI not kept", {0x46, 0x47, 0xCA, 0x02, 0x00}, "SI changed from 0x%04X to ", &R::si},
@@ -506,7 +509,11 @@ TEST(ImageFaults, MisbehavingEntryIsReported) {
         {"breakpoint", {0xCC}, "interrupt 0x03 at "},
         {"port input", {0xE4, 0x60, 0xCB}, "port input of port 0x0060 at "},
         {"jump to itself", {0xEB, 0xFE}, "endless jump to itself at "},
-        {"endless loop", {0x40, 0xEB, 0xFD}, "no HLT reached within 100000 instructions"},
+        {"endless loop", {0x40, 0xEB, 0xFD}, "not returned within the bound of 100000 instructions, stopped at "},
+        // Service calls without end stop at the PC's bounds, long before the instruction bound.
+        {"int 21h without end", {0xB4, 0x30, 0xCD, 0x21, 0xEB, 0xFC}, "more than 4096 service calls in one call at "},
+        {"int 10h without end", {0xB4, 0x0F, 0xCD, 0x10, 0xEB, 0xFC}, "more than 4096 service calls in one call at "},
+        {"printing without end", {0xB4, 0x09, 0xCD, 0x21, 0xEB, 0xFC}, "DOS output passed 65536 bytes in one call at "},
     };
     const int slot = drv::findEntry("SetColor");
     const uint16_t words[1] = {1};

@@ -2,6 +2,7 @@
 // chain in emulated memory, driven through int 21h as the driver calls it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -366,3 +367,82 @@ TEST(PcDos, PrintWithoutDollarStopsAfterOneSegment) {
 }
 
 }  // namespace
+
+// ---- what the services keep is bounded -----------------------------------------
+
+// One driver call's worth of prints of "ABCD$" (and other services), counted
+// against bounds made small enough to reach in a few steps.
+struct BoundCase {
+    const char* what;
+    pc::MachineConfig config;
+    int callsBefore;     // earlier driver calls, each printing once
+    int prints, others;  // in the call under test
+    std::string fault;   // "" = within every bound
+    size_t outputKept;   // output of the whole run afterwards
+};
+
+TEST(PcServiceBounds, OutputAndLogStopAtTheirBoundsWithAFault) {
+    const BoundCase cases[] = {
+        {"within the bounds", {.dosOutputPerCall = 8, .dosOutputPerRun = 100}, 0, 2, 0, "", 8},
+        {"a call printing past its bound", {.dosOutputPerCall = 8, .dosOutputPerRun = 100}, 0, 3, 0,
+         "DOS output passed 8 bytes in one call", 8},
+        {"the bound counts per call", {.dosOutputPerCall = 8, .dosOutputPerRun = 100}, 5, 2, 0, "", 28},
+        {"a run printing past its bound", {.dosOutputPerCall = 8, .dosOutputPerRun = 10}, 2, 1, 0,
+         "DOS output passed 10 bytes in the run", 10},
+        {"a call logging past its bound", {.serviceCallsPerCall = 5}, 0, 0, 6, "more than 5 service calls in one call",
+         0},
+        {"the log bound counts per call", {.serviceCallsPerCall = 5}, 20, 0, 5, "", 80},
+        {"a run logging past its bound", {.serviceCallsPerRun = 12}, 10, 1, 2, "more than 12 service calls in the run",
+         44},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::Machine m(c.config);
+        m.memory().copyIn(pc::linear(0x2000, 0), "ABCD$", 5);
+        Regs text;
+        text.ds = 0x2000;
+        for (int k = 0; k < c.callsBefore; ++k) {
+            m.beginCall();
+            dosCall(m, 0x09, text);
+            ASSERT_EQ(m.serviceFault(), "") << "earlier call " << k;
+        }
+        m.beginCall();
+        for (int k = 0; k < c.prints; ++k) dosCall(m, 0x09, text);
+        for (int k = 0; k < c.others; ++k) {
+            Regs query;
+            query.setAh(0x0F);
+            m.int10(query);
+        }
+        EXPECT_EQ(m.serviceFault(), c.fault);
+        EXPECT_EQ(m.dos().output().size(), c.outputKept);
+        const size_t logBound = std::min<size_t>(c.config.serviceCallsPerRun,
+                                                 static_cast<size_t>(c.callsBefore) + c.config.serviceCallsPerCall);
+        EXPECT_LE(m.log().size(), logBound);
+        // The next call starts clean unless it passes a bound itself.
+        m.beginCall();
+        EXPECT_EQ(m.serviceFault(), "");
+    }
+}
+
+TEST(PcServiceBounds, DefaultsKeepOneFullSegmentPrintAndRefuseTheNext) {
+    pc::Machine m;
+    std::memset(m.memory().data() + pc::linear(0x4000, 0), 'x', 0x10000);
+    Regs in;
+    in.ds = 0x4000;
+    m.beginCall();
+    dosCall(m, 0x09, in);
+    EXPECT_EQ(m.serviceFault(), "") << "one print of a whole segment fits one call";
+    dosCall(m, 0x09, in);
+    EXPECT_EQ(m.serviceFault(), "DOS output passed 65536 bytes in one call");
+    EXPECT_EQ(m.dos().output().size(), pc::kDosOutputPerCall);
+    // Sixteen calls fill the run; the seventeenth passes its bound.
+    for (int k = 1; k < 16; ++k) {
+        m.beginCall();
+        dosCall(m, 0x09, in);
+        ASSERT_EQ(m.serviceFault(), "") << "call " << k;
+    }
+    m.beginCall();
+    dosCall(m, 0x09, in);
+    EXPECT_EQ(m.serviceFault(), "DOS output passed 1048576 bytes in the run");
+    EXPECT_EQ(m.dos().output().size(), pc::kDosOutputPerRun);
+}

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/driver_session.hpp"
 #include "host/image_path.hpp"
 #include "host/mz_image.hpp"
 #include "host/state_layout.hpp"
@@ -195,8 +196,9 @@ TEST_F(ToolCli, TracePrintsEveryCallWithItsWords) {
     const fs::path s = script("t.t3100", "# two calls\nSetColor 3\n\nDrawText \"AB\" 10 -20\n");
     const Outcome o = tool("run --trace " + quote(s.string()));
     ASSERT_EQ(o.status, 0) << o.err;
-    const std::regex trace("(.*):2: SetColor\\(0x03\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}\n"
-                           "(.*):4: DrawText\\([0-9A-F]{4}:0100 \\[3 bytes\\], 10, -20\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}\n");
+    const std::regex trace("(.*):2: SetColor\\(0x03\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}, [1-9][0-9]* instructions\n"
+                           "(.*):4: DrawText\\([0-9A-F]{4}:0100 \\[3 bytes\\], 10, -20\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}, "
+                           "[1-9][0-9]* instructions\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(o.err, m, trace)) << o.err;
     EXPECT_EQ(m[1], s.string());
@@ -222,11 +224,22 @@ struct ExitCase {
     std::string errHas;
 };
 
+// The command line's faults: one row each, the arguments, the exit status and
+// a part of the message on standard error.
 TEST_F(ToolCli, ExitStatuses) {
     const std::string ok = quote(script("ok.t3100", std::string(kOpen) + "FillRect 10 10 20 20\nGetColor\n").string());
     const std::string color = quote(script("color.t3100", std::string(kOpen) + "GetColor\n").string());
     const std::string fill = quote(script("fill.t3100", std::string(kOpen) + "DrawLine 0 0 5 5\nFillRect 10 10 20 20\n").string());
     const std::string unterminated = quote(script("u.t3100", "DrawText \"abc 0 8\n").string());
+    auto bad = [&](const char* name, const std::string& text) { return quote(script(name, text).string()); };
+    fs::create_directories(file("adir"));
+    const std::string dir = quote(file("adir").string());
+    writeFile(file("one.drv"), "M");
+    {
+        std::ofstream big(file("big.drv"), std::ios::binary);
+        big.seekp(700000);
+        big.put('\0');
+    }
     const ExitCase cases[] = {
         {"a good script", "run " + ok, 0, ""},
         {"the same natively", "run --native " + ok, 0, ""},
@@ -236,20 +249,61 @@ TEST_F(ToolCli, ExitStatuses) {
         {"info", "info", 0, ""},
         {"a bad script", "run " + unterminated, 2, "u.t3100:1:10: unterminated string"},
         {"no script", "run", 2, "no SCRIPT given"},
-        {"a missing script", "run " + quote(file("none.t3100").string()), 2, "cannot read"},
+        {"a missing script", "run " + quote(file("none.t3100").string()), 2,
+         file("none.t3100").string() + ": cannot open: No such file or directory"},
+        {"a directory as the script", "run " + dir, 2, file("adir").string() + ": cannot read: Is a directory"},
+        {"a device without end as the script", "run /dev/zero", 2,
+         "/dev/zero:1:1048577: line longer than 1048576 bytes"},
         {"an unknown option", "run " + ok + " --colour", 2, "unknown option '--colour'"},
+        {"an option shown escaped", "run " + ok + " " + quote("--\x01\xC3\xA9"), 2, "unknown option '--\\x01\\xC3\\xA9'"},
         {"an option without its value", "run " + ok + " --png", 2, "--png needs a value"},
         {"a scale out of range", "run " + ok + " --scale 17", 2, "--scale takes a whole number from 1 to 16"},
         {"a scale that is no number", "demo --scale=x2", 2, "--scale takes a whole number"},
+        {"a scale too large for any number", "demo --scale 99999999999999999999999", 2,
+         "not '99999999999999999999999'"},
         {"an unknown palette", "run " + ok + " --palette green", 2, "--palette is amber or paper"},
         {"native and compare together", "run " + ok + " --native --compare", 2, "exclude each other"},
         {"two scripts", "run " + ok + " " + ok, 2, "unexpected argument"},
+        {"two outputs to standard output", "run " + ok + " --pbm - --fb -", 2,
+         "only one of --png, --pbm, --fb and --calls can go to standard output"},
+        {"no instruction bound", "run " + ok + " --max-instructions 0", 2,
+         "--max-instructions takes a whole number from 1 up, not '0'"},
+        {"an instruction bound that is no number", "run " + ok + " --max-instructions=1e6", 2, "not '1e6'"},
         {"an unknown command", "draw", 2, "unknown command 'draw'"},
         {"no command", "", 2, "usage: t3100 COMMAND"},
-        {"a missing image", "run " + ok + " --image " + quote(file("none.drv").string()), 3, "none.drv"},
+        {"a number past 64 bits", "run " + bad("n.t3100", "SetColor 99999999999999999999999\n"), 2,
+         "n.t3100:1:10: value 99999999999999999999999 does not fit argument 1 of SetColor"},
+        {"control bytes and non-ASCII shown escaped", "run " + bad("c.t3100", "SetColor \x01\xC3\xA9\n"), 2,
+         "c.t3100:1:10: expected a number, a string, bytes(...), points(...) or bits(...), found '\\x01\\xC3\\xA9'"},
+        {"an unclosed bits(", "run " + bad("b.t3100", "PutImage bits(F00F 0FF0 2 2 0 0 0 0 0\n"), 2,
+         "b.t3100:1:10: unterminated bits(: missing ')'"},
+        {"a zero byte in a zero-terminated string", "run " + bad("z.t3100", "DrawTextZ 40 \"ab\\x00cd\" 10 40\n"), 2,
+         "z.t3100:1:17: a zero byte would end this zero-terminated string early"},
+        {"a missing image", "run " + ok + " --image " + quote(file("none.drv").string()), 3,
+         file("none.drv").string() + ": cannot open: No such file or directory"},
+        {"a directory as the image", "run " + ok + " --image " + dir, 3,
+         file("adir").string() + ": cannot read: Is a directory"},
+        {"a device without end as the image", "run " + ok + " --image /dev/zero", 3,
+         "/dev/zero: more than 655360 bytes is too large for an image DOS can load below 640 KB"},
+        {"an image file too large, refused by its size", "info " + quote(file("big.drv").string()), 3,
+         file("big.drv").string() + ": file of 700001 bytes is too large for an image DOS can load below 640 KB "
+                                    "(at most 655360 bytes)"},
+        {"info on a device without end", "info /dev/urandom", 3, "/dev/urandom: more than 655360 bytes"},
+        {"info on a directory", "info " + dir, 3, file("adir").string() + ": cannot read: Is a directory"},
         {"info on a missing image", "info " + quote(file("none.drv").string()), 3, "none.drv"},
-        {"info on a file that is not MZ", "info " + ok, 3, "ok.t3100"},
-        {"an unwritable output", "run " + ok + " --png " + quote(file("no/dir/x.png").string()), 3, "x.png"},
+        {"info on a file that is not MZ", "info " + ok, 3, file("ok.t3100").string() + ": no MZ signature"},
+        {"info on a file of one byte", "info " + quote(file("one.drv").string()), 3,
+         "one.drv: file of 1 byte is too short for an MZ header"},
+        {"a call past the instruction bound",
+         "run " + bad("w.t3100", std::string(kOpen) + "DrawWideLine 0 0 399 399 32767 2\n") + " --max-instructions 1000000", 3,
+         "w.t3100:4: DrawWideLine on the image: DrawWideLine (slot 41): not returned within the bound of 1000000 "
+         "instructions"},
+        {"an unwritable output", "run " + ok + " --png " + quote(file("no/dir/x.png").string()), 3,
+         file("no/dir/x.png").string() + ": cannot create a temporary file beside it: No such file or directory"},
+        {"a directory as the output", "run " + ok + " --pbm " + dir, 3,
+         file("adir").string() + ": cannot write: Is a directory"},
+        {"a full device as the output", "run " + ok + " --fb /dev/full", 3,
+         "/dev/full: cannot write: No space left on device"},
         {"GetColor entering GetZoom on the image", "run --compare " + color + " --image " +
                                                        quote(patchedImage(drv::findEntry("GetColor"), drv::findEntry("GetZoom")).string()),
          1, ":4: GetColor(): AL native 0x0F, image 0x01"},
@@ -268,6 +322,36 @@ TEST_F(ToolCli, ExitStatuses) {
                          "(native 0x3F, image 0x00), frame buffer offset 0x00F1, pixel x=10 y=12"),
               std::string::npos)
         << o.err;
+}
+
+// With both builds running, a fault is named with the build it came from: a
+// PC whose service log is bounded to two calls per driver call fails
+// OpenDisplay (which asks DOS and the BIOS more often) on that build alone.
+TEST(BothBuilds, AFaultIsNamedWithTheBuildItCameFrom) {
+    const host::script::ParseResult open = host::script::parse("OpenDisplay 1");
+    ASSERT_FALSE(open.error);
+    const pc::MachineConfig tight{.serviceCallsPerCall = 2};
+    for (const host::Build failing : {host::Build::Native, host::Build::Image}) {
+        SCOPED_TRACE(host::buildName(failing));
+        host::DriverSession native(host::Build::Native, host::configuredImagePath(),
+                                   failing == host::Build::Native ? tight : pc::MachineConfig{});
+        host::DriverSession image(host::Build::Image, host::configuredImagePath(),
+                                  failing == host::Build::Image ? tight : pc::MachineConfig{});
+        try {
+            host::runOnEach(&native, &image, open.script.calls[0]);
+            ADD_FAILURE() << "not reported";
+        } catch (const host::BuildCallError& e) {
+            EXPECT_EQ(e.build(), failing);
+            EXPECT_NE(std::string(e.what()).find("OpenDisplay"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("more than 2 service calls in one call"), std::string::npos) << e.what();
+        }
+    }
+    // Within the bounds both builds give their records.
+    host::DriverSession native(host::Build::Native), image(host::Build::Image);
+    const host::CallRecords r = host::runOnEach(&native, &image, open.script.calls[0]);
+    EXPECT_EQ(r.native.openStatus, 0);
+    EXPECT_EQ(r.image.openStatus, 0);
+    EXPECT_EQ(r.native.scratchSeg, r.image.scratchSeg);
 }
 
 TEST_F(ToolCli, InfoShowsHeaderEntryTableAndLoadEntryCases) {
