@@ -5,6 +5,7 @@
         .intel_syntax noprefix
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/text/text_entries.inc"
 
 #define CELL_PITCH      8
 #define CELL_ROWS_ABOVE 7       // rows of a cell above its anchor row
@@ -134,39 +135,13 @@ zero_terminated_text:
         jmp text_at
 9:      ret
 
-// The entries of the length-prefixed strings (4 words: text, a far pointer;
-// x and y, or dx and dy): the string in DS:SI, the point in AX, DX.
-.macro COUNTED_TEXT_ENTRY name, worker
-        ENTRY \name, 4, bx, cx, si, di
-        mov ax, ARG(2)
-        mov dx, ARG(3)
-        lds si, dword ptr ARG_AT(1)
-        call \worker
-        ENTRY_RETURN
-.endm
-
-// The entries of the zero-terminated strings (5 words: maxLength; text, a
-// far pointer; x and y, or dx and dy): \op is mov for a point, add for an
-// offset from the current position.
-.macro ZERO_TERMINATED_TEXT_ENTRY name, op
-        ENTRY \name, 5, bx, cx, si, di
-        mov ax, ARG(3)
-        \op gs_curX, ax
-        mov ax, ARG(4)
-        \op gs_curY, ax
-        mov ax, ARG(0)
-        les si, dword ptr ARG_AT(2)
-        call zero_terminated_text
-        ENTRY_RETURN
-.endm
-
 // ---- entry_DrawText, entry_DrawTextRel --------------------------------------------
 // Far, 4 words: text (far pointer to a length-prefixed string), x, y (or dx, dy).
-        COUNTED_TEXT_ENTRY DrawText, text_at
-        COUNTED_TEXT_ENTRY DrawTextRel, text_rel
+        COUNTED_TEXT_ENTRY DrawText, 4, lds, text_at
+        COUNTED_TEXT_ENTRY DrawTextRel, 4, lds, text_rel
 
 // ---- entry_DrawTextZ, entry_DrawTextZRel ------------------------------------------
 // Far, 5 words: maxLength, text (far pointer to a zero-terminated string), x,
 // y (or dx, dy).
-        ZERO_TERMINATED_TEXT_ENTRY DrawTextZ, mov
-        ZERO_TERMINATED_TEXT_ENTRY DrawTextZRel, add
+        ZERO_TERMINATED_TEXT_ENTRY DrawTextZ, 5, mov, zero_terminated_text
+        ZERO_TERMINATED_TEXT_ENTRY DrawTextZRel, 5, add, zero_terminated_text

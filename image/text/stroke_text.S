@@ -5,6 +5,7 @@
         .intel_syntax noprefix
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/text/text_entries.inc"
 
 #define OVERBAR_BIT     0x80
 #define MARKER_BYTE     0xFF
@@ -237,42 +238,14 @@ scaled_text_z:
         mov dx, gs_curY
         jmp scaled_text_at
 
-// The entries of the length-prefixed strings (5 words: text, a far pointer;
-// x and y, or dx and dy; size).
-.macro COUNTED_SCALED_TEXT_ENTRY name, worker
-        ENTRY \name, 5, bx, cx, si, di
-        mov ax, ARG(2)
-        mov dx, ARG(3)
-        mov cx, ARG(4)
-        les si, dword ptr ARG_AT(1)
-        call \worker
-        ENTRY_RETURN
-.endm
-
-// The entries of the zero-terminated strings (6 words: maxLength; text, a
-// far pointer; x and y, or dx and dy; size): \op is mov for a point, add for
-// an offset from the current position.
-.macro ZERO_TERMINATED_SCALED_TEXT_ENTRY name, op
-        ENTRY \name, 6, bx, cx, si, di
-        mov ax, ARG(3)
-        \op gs_curX, ax
-        mov ax, ARG(4)
-        \op gs_curY, ax
-        mov ax, ARG(0)
-        mov cx, ARG(5)
-        les si, dword ptr ARG_AT(2)
-        call scaled_text_z
-        ENTRY_RETURN
-.endm
-
 // ---- entry_DrawScaledText, entry_DrawScaledTextRel --------------------------------
 // Far, 5 words: text (far pointer to a length-prefixed string), x, y (or dx,
 // dy), size.
-        COUNTED_SCALED_TEXT_ENTRY DrawScaledText, scaled_text_at
-        COUNTED_SCALED_TEXT_ENTRY DrawScaledTextRel, scaled_text_rel
+        COUNTED_TEXT_ENTRY DrawScaledText, 5, les, scaled_text_at
+        COUNTED_TEXT_ENTRY DrawScaledTextRel, 5, les, scaled_text_rel
 
 // ---- entry_DrawScaledTextZ, entry_DrawScaledTextZRel ------------------------------
 // Far, 6 words: maxLength, text (far pointer to a zero-terminated string), x,
 // y (or dx, dy), size.
-        ZERO_TERMINATED_SCALED_TEXT_ENTRY DrawScaledTextZ, mov
-        ZERO_TERMINATED_SCALED_TEXT_ENTRY DrawScaledTextZRel, add
+        ZERO_TERMINATED_TEXT_ENTRY DrawScaledTextZ, 6, mov, scaled_text_z
+        ZERO_TERMINATED_TEXT_ENTRY DrawScaledTextZRel, 6, add, scaled_text_z
