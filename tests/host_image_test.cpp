@@ -2,9 +2,11 @@
 // LoadEntry, the calling convention of all 52 entries and the CPU's fault
 // checks, on the image alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -181,7 +183,12 @@ TEST(MzLoader, ImageDriverRefusesABadFileBeforeTakingMemory) {
     std::vector<uint8_t> f = imageFileBytes();
     const int last = get16(f, 6) - 1;
     setRelocation(f, last, 0xFFFF, 0);
-    const std::string path = testing::TempDir() + "broken.drv";
+    // A folder of this process: the suite also runs against a second image at
+    // the same time.
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("t3100-loader-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "broken.drv").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
                                                 static_cast<std::streamsize>(f.size()));
     pc::Machine m;
@@ -194,7 +201,8 @@ TEST(MzLoader, ImageDriverRefusesABadFileBeforeTakingMemory) {
                   path + ": relocation " + std::to_string(last) + " at 0xFFFF lies outside the load module");
     }
     EXPECT_EQ(m.dos().arenas(), chain);
-    EXPECT_THROW(ImageDriver(m, testing::TempDir() + "no-such.drv"), host::MzError);
+    EXPECT_THROW(ImageDriver(m, (dir / "no-such.drv").string()), host::MzError);
+    std::filesystem::remove_all(dir);
 }
 
 // ---- loading and the DriverHeader --------------------------------------------
