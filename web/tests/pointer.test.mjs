@@ -124,3 +124,12 @@ test('pointer moves: handling time of each (printed)', async () => {
   console.log(`pointer moves at scale 3, ${moves.length} handled: in the handler (TrackCursor and the canvas painted) ` +
               `${figures('handler')}; from the event's time stamp ${figures('sinceEvent')}; one frame at 60 Hz is 16.7 ms`);
 });
+
+test('the hook\'s pointer() does what a pointer move does', async () => {
+  const page = await pageWithFixture();
+  const before = await frameBuffer(page);
+  await page.evaluate(() => window.t3100.pointer(300, 100, true));
+  assert.equal(firstDifference(await frameBuffer(page), tool(`${kScript}TrackCursor 1 ${worldOf(300, 100).join(' ')}`).fb), -1);
+  await page.evaluate(() => window.t3100.pointer(300, 100, false));
+  assert.equal(firstDifference(await frameBuffer(page), before), -1);
+});
