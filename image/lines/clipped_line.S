@@ -74,14 +74,12 @@ draw_line_rel:
         jmp 3f
 2:      call clip_to_window
 3:      jc 9f
-        call map_ends
+        call map_or_plot
         jc 9f
         cmp ax, cx
         jne 5f
-        cmp bx, dx
-        jne 4f
-        jmp plot_screen_point       // both ends on one screen point
-4:      jl 7f                       // vertical: order it downwards
+        cmp bx, dx                  // vertical: order it downwards
+        jl 7f
         xchg bx, dx
         jmp 7f
 5:      cmp bx, dx
@@ -104,23 +102,30 @@ draw_dotted_line_rel:
         jz 9f
         call clip_to_window
         jc 9f
+        call map_or_plot
+        jc 9f
+        jmp screen_dotted_line
+9:      ret
+
+// ---- map_or_plot ---------------------------------------------------------
+// Maps the clipped ends (map_ends); when both map to one screen point, plots
+// it by the WriteMode, the line's whole drawing (with no dotted pattern).
+// In: clip_ends, clipped; ES = 0xB800.
+// Out: CF = 1 when the line is done (dropped or plotted), else CF = 0 and
+// AX = sx1, BX = sy1, CX = sx2, DX = sy2 of two different points.
+// Clobbers: AX, BX, CX, DX, SI, DI.
+map_or_plot:
         call map_ends
         jc 9f
         cmp ax, cx
-        jne 1f
+        jne 8f
         cmp bx, dx
-        jne 1f
-        jmp plot_screen_point
-1:      jmp screen_dotted_line
+        jne 8f
+        call plot_pixel             // CX = x, DX = y, as for end 1
+        stc
+        ret
+8:      clc
 9:      ret
-
-// ---- plot_screen_point -------------------------------------------------
-// In: AX = x, BX = y on the screen; ES = 0xB800. Out: nothing.
-// Clobbers: AX, CX, DX, DI.
-plot_screen_point:
-        mov cx, ax
-        mov dx, bx
-        jmp plot_pixel
 
 // ---- move_to_and_delta ---------------------------------------------------
 // The current position to (x1, y1) and the offsets to (x2, y2).
