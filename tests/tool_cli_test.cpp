@@ -3,7 +3,10 @@
 // exit statuses, and no output file from a refused script.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,14 +64,15 @@ protected:
 
     fs::path file(const std::string& name) const { return dir_ / name; }
 
-    // The tool with these arguments (already quoted where needed).
-    Outcome tool(const std::string& args) const {
-        const std::string cmd = quote(kTool) + " " + args + " >" + quote(file("stdout").string()) + " 2>" +
-                                quote(file("stderr").string()) + " </dev/null";
+    // The tool with these arguments (already quoted where needed); standard
+    // output goes to `out` when it is given.
+    Outcome tool(const std::string& args, const std::string& out = "") const {
+        const std::string cmd = quote(kTool) + " " + args + " >" + quote(out.empty() ? file("stdout").string() : out) +
+                                " 2>" + quote(file("stderr").string()) + " </dev/null";
         const int raw = std::system(cmd.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = readFile(file("stdout"));
+        o.out = out.empty() ? readFile(file("stdout")) : "";
         o.err = readFile(file("stderr"));
         return o;
     }
@@ -217,6 +221,34 @@ TEST_F(ToolCli, RefusedScriptStopsBeforeAnyCallAndWritesNothing) {
     EXPECT_EQ(readFile(file("old.fb")), "previous");
 }
 
+// "-" names standard output for any one output; the result lines then go to
+// standard error, and a failed write there is a failure of the run.
+TEST_F(ToolCli, DashWritesTheFileOnStandardOutput) {
+    const fs::path s = script("d.t3100", std::string(kOpen) + "FillRect 0 0 7 0\nGetColor\n");
+    const Outcome pbm = tool("run " + quote(s.string()) + " --pbm - --fb " + quote(file("d.fb").string()));
+    const std::regex results("OpenDisplay openStatus=0 scratchSeg=0x[0-9A-F]{4}\nGetColor AL=0x0F\n");
+    ASSERT_EQ(pbm.status, 0) << pbm.err;
+    const std::string header = "P4\n640 400\n";
+    ASSERT_EQ(pbm.out.size(), header.size() + 32000);
+    EXPECT_EQ(pbm.out.substr(0, header.size()), header);
+    EXPECT_EQ(static_cast<uint8_t>(pbm.out[header.size()]), 0xFF) << "the first eight pixels are lit";
+    EXPECT_TRUE(std::regex_match(pbm.err, results)) << pbm.err;
+    EXPECT_EQ(readFile(file("d.fb")).size(), 0x8000u) << "the other output is still a file";
+    EXPECT_FALSE(fs::exists(file("-"))) << "no file named '-'";
+
+    const Outcome fb = tool("run " + quote(s.string()) + " --fb -");
+    ASSERT_EQ(fb.status, 0) << fb.err;
+    EXPECT_EQ(fb.out, readFile(file("d.fb")));
+
+    const Outcome full = tool("run " + quote(s.string()) + " --png -", "/dev/full");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_NE(full.err.find("standard output: cannot write: No space left on device"), std::string::npos) << full.err;
+    // Result lines alone on a full standard output fail the run too.
+    const Outcome lines = tool("run " + quote(s.string()), "/dev/full");
+    EXPECT_EQ(lines.status, 3);
+    EXPECT_NE(lines.err.find("standard output: cannot write: No space left on device"), std::string::npos) << lines.err;
+}
+
 struct ExitCase {
     const char* what;
     std::string args;
@@ -240,7 +272,14 @@ TEST_F(ToolCli, ExitStatuses) {
         big.seekp(700000);
         big.put('\0');
     }
-    const ExitCase cases[] = {
+    // As root, a device node of the test's own: a wrong tool could replace
+    // the system's. Others cannot, and use it.
+    std::string full = "/dev/full";
+    if (::geteuid() == 0) {
+        full = file("full").string();
+        if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) full.clear();
+    }
+    std::vector<ExitCase> cases = {
         {"a good script", "run " + ok, 0, ""},
         {"the same natively", "run --native " + ok, 0, ""},
         {"run --help", "run --help", 0, ""},
@@ -302,12 +341,15 @@ TEST_F(ToolCli, ExitStatuses) {
          file("no/dir/x.png").string() + ": cannot create a temporary file beside it: No such file or directory"},
         {"a directory as the output", "run " + ok + " --pbm " + dir, 3,
          file("adir").string() + ": cannot write: Is a directory"},
-        {"a full device as the output", "run " + ok + " --fb /dev/full", 3,
-         "/dev/full: cannot write: No space left on device"},
         {"GetColor entering GetZoom on the image", "run --compare " + color + " --image " +
                                                        quote(patchedImage(drv::findEntry("GetColor"), drv::findEntry("GetZoom")).string()),
          1, ":4: GetColor(): AL native 0x0F, image 0x01"},
     };
+    if (!full.empty())
+        cases.push_back({"a full device as the output", "run " + ok + " --fb " + quote(full), 3,
+                         full + ": cannot write: No space left on device"});
+    else
+        std::printf("no device node could be made as root: the full-device case is left out\n");
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome o = tool(c.args);
