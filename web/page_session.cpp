@@ -114,9 +114,12 @@ void pagePointer(int x, int y, int inside) {
     page.session->call(slotOf("TrackCursor"), words);
 }
 
+// The style from the page's switch, the half-length kept; a half-length of
+// 0 would show no crosshair, so the switch then takes the load-time one.
 void pageCursorStyle(int style) {
     if (!page.session) return;
-    const uint16_t words[2] = {static_cast<uint16_t>(style), static_cast<uint16_t>(drv::gs.cursorSize)};
+    const int16_t size = drv::gs.cursorSize != 0 ? drv::gs.cursorSize : drv::GraphicsState{}.cursorSize;
+    const uint16_t words[2] = {static_cast<uint16_t>(style), static_cast<uint16_t>(size)};
     page.session->call(slotOf("SetCursorStyle"), words);
 }
 

@@ -4,7 +4,7 @@
 // screen leaves the frame buffer as it was.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { firstDifference, frameBuffer, tool, usePage } from './harness.mjs';
+import { exampleScripts, firstDifference, frameBuffer, tool, usePage } from './harness.mjs';
 
 const browser = usePage();
 
@@ -132,4 +132,14 @@ test('the hook\'s pointer() does what a pointer move does', async () => {
   assert.equal(firstDifference(await frameBuffer(page), tool(`${kScript}TrackCursor 1 ${worldOf(300, 100).join(' ')}`).fb), -1);
   await page.evaluate(() => window.t3100.pointer(300, 100, false));
   assert.equal(firstDifference(await frameBuffer(page), before), -1);
+});
+
+test('the crosshair over a script that left the half-length at 0 takes the load-time one', async () => {
+  const page = await browser.open();  // the demo: SetCursorStyle 0 0, the arrow shown
+  const demo = exampleScripts().find((e) => e.name === 'demo').text;
+  assert.equal((await page.evaluate(() => window.t3100.state().cursor)).size, 0);
+  await page.check('input[name=cursor][value="1"]');
+  await moveTo(page, 300, 200);
+  assert.equal(firstDifference(await frameBuffer(page), tool(`${demo}SetCursorStyle 1 10\nTrackCursor 1 300 200\n`).fb), -1);
+  assert.deepEqual(await page.evaluate(() => window.t3100.state().cursor), { style: 'crosshair', shown: true, size: 10 });
 });
