@@ -160,7 +160,7 @@ void runCases(const fs::path& dir, std::span<const PathCase> cases, User user, c
 }
 
 TEST_F(OutputPaths, EachKindOfPathIsWrittenOrRefusedAsUsersExpect) {
-    const PathCase cases[] = {
+    std::vector<PathCase> cases = {
         {"a new file gets the usual permissions", [](const fs::path& d) { return d / "new.pbm"; }, "",
          [](const fs::path& d) {
              EXPECT_EQ(readAll(d / "new.pbm"), kBytes);
@@ -252,6 +252,22 @@ TEST_F(OutputPaths, EachKindOfPathIsWrittenOrRefusedAsUsersExpect) {
          "sock: cannot open for writing: No such device or address",
          [](const fs::path& d) { EXPECT_TRUE(S_ISSOCK(modeOf(d / "sock"))); }},
     };
+    // Only root may give the replacement to the old file's owner.
+    const Unprivileged other = unprivilegedUser();
+    if (::geteuid() == 0 && other.whyNot.empty())
+        cases.push_back({"a file of another owner keeps its owner", [other](const fs::path& d) {
+                             writeText(d / "theirs.pbm", "old", 0604);
+                             EXPECT_EQ(::chown((d / "theirs.pbm").c_str(), other.uid, other.gid), 0);
+                             return d / "theirs.pbm";
+                         },
+                         "", [other](const fs::path& d) {
+                             struct stat st {};
+                             ASSERT_EQ(::stat((d / "theirs.pbm").c_str(), &st), 0);
+                             EXPECT_EQ(st.st_uid, other.uid);
+                             EXPECT_EQ(st.st_gid, other.gid);
+                             EXPECT_EQ(st.st_mode & 07777, 0604u);
+                             EXPECT_EQ(readAll(d / "theirs.pbm"), kBytes);
+                         }});
     runCases(dir_, cases, User::Current, {});
 }
 
