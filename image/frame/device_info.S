@@ -1,4 +1,5 @@
-// What the driver tells about the device: the largest screen coordinates.
+// What the driver tells about the device: the largest screen coordinates,
+// and its name and version written on the screen in the 8 x 8 font.
         .code16
         .arch i286
         .intel_syntax noprefix
@@ -14,4 +15,37 @@
         mov word ptr es:[di], MAX_X
         les di, dword ptr ARG_AT(3)
         mov word ptr es:[di], MAX_Y
+        ENTRY_RETURN
+
+        .set ID_ANCHOR_ROW, 28          // bottom row of the identification's cells
+        .set CELL_PITCH, 8
+
+// ---- show_text --------------------------------------------------------------------
+// Near. In: SI = a NUL-terminated text in the driver's segment, BP = pen x,
+// ES = 0xB800, DS = the driver's segment. Draws it on the anchor row; codes
+// below the blank take their cell undrawn. Out: BP = the pen after the text.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags.
+show_text:
+        mov dx, ID_ANCHOR_ROW
+1:      lodsb
+        and al, 0x7F
+        jz 3f
+        cmp al, FIRST_GLYPH_CODE
+        jb 2f
+        mov cx, bp
+        call draw_glyph_8x8
+2:      add bp, CELL_PITCH
+        jmp 1b
+3:      ret
+
+// ---- ShowDriverId -----------------------------------------------------------------
+// Far, 0 words. DeviceName from x = 0, VersionLine right after it, in screen
+// coordinates whatever the window, origin and zoom, by the WriteMode.
+        ENTRY ShowDriverId, 0, bx, cx, si, di
+        LOAD_FRAME_BUFFER_ES
+        xor bp, bp                      // BP = pen x (the entry's frame is not read)
+        mov si, offset DeviceName
+        call show_text
+        mov si, offset VersionLine
+        call show_text
         ENTRY_RETURN
