@@ -10,6 +10,7 @@
 #include "driver/frame/texts.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/state_items.hpp"
+#include "host/image_path.hpp"
 #include "host/state_layout.hpp"
 #include "t3100_image_layout.hpp"
 #include "tests/support/differential.hpp"
@@ -23,10 +24,11 @@ constexpr uint16_t kExpectedParagraphs =
 
 uint8_t getColor(Both& both) { return static_cast<uint8_t>(both.call("GetColor", {}).ax); }
 
-// The layout of this build's own image places every listed item, and its
+// The layout of the image under test places every listed item, and its
 // GraphicsState fields lie as the struct lays them out on the native side.
 TEST(SpineStateLayout, TheBuildsImagePlacesEveryItem) {
-    const auto& layout = host::readStateLayout(host::stateLayoutPath(T3100_DEFAULT_IMAGE), t3100_image::kLoadModuleBytes);
+    const auto& layout =
+        host::readStateLayout(host::stateLayoutPath(host::configuredImagePath()), t3100_image::kLoadModuleBytes);
     ASSERT_EQ(layout.size(), std::size(drv::kStateItems));
     const auto* nativeGs = reinterpret_cast<const uint8_t*>(&drv::gs);
     uint16_t imageGs = 0;

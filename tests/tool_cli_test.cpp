@@ -91,7 +91,7 @@ protected:
         bytes[table + 2 * static_cast<size_t>(slot) + 1] = bytes[table + 2 * static_cast<size_t>(to) + 1];
         const fs::path p = file("patched.drv");
         writeFile(p, bytes);
-        writeFile(file("patched.drv.state"), readFile(host::stateLayoutPath(T3100_DEFAULT_IMAGE)));
+        writeFile(file("patched.drv.state"), readFile(host::stateLayoutPath(host::configuredImagePath())));
         return p;
     }
 
