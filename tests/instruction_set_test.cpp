@@ -6,6 +6,7 @@
 // it must refuse and accept, then on the code's extent of the built image
 // (the load module map in its header), less the DriverHeader's data fields.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,8 +134,13 @@ void check(const fs::path& file, uint32_t begin, uint32_t end, Finding& f) {
     if (at != end) f.faults.push_back("the last instruction does not end where the code does");
 }
 
+// A folder of this process: other runs of the suite may be at work at the
+// same time.
+fs::path tempFolder() { return fs::path(testing::TempDir()) / ("t3100-isa-" + std::to_string(getpid())); }
+
 fs::path writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const fs::path p = fs::path(testing::TempDir()) / name;
+    fs::create_directories(tempFolder());
+    const fs::path p = tempFolder() / name;
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<std::streamsize>(bytes.size()));
     return p;
@@ -180,6 +186,7 @@ TEST(InstructionSet, CheckerRefusesWhatThe286LacksAndTakesWhatItHas) {
         check(file, 0, static_cast<uint32_t>(c.bytes.size()), f);
         EXPECT_EQ(f.faults.empty(), c.accepted) << (f.faults.empty() ? "no fault found" : f.faults.front());
     }
+    fs::remove_all(tempFolder());
 }
 
 // The load module's bytes, and the header's record of the code's extent.
@@ -214,6 +221,7 @@ TEST(InstructionSet, EveryInstructionOfTheImageRunsOnAn80286InRealMode) {
     EXPECT_GT(f.instructions, 500u);
     for (size_t i = 0; i < f.faults.size() && i < 20; ++i) ADD_FAILURE() << f.faults[i];
     std::printf("%u instructions in %u bytes of code checked\n", f.instructions, f.bytes);
+    fs::remove_all(tempFolder());
 }
 
 TEST(InstructionSet, EverySourceFileSetsThe80286BeforeItsFirstInstruction) {
