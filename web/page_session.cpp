@@ -31,7 +31,9 @@ std::string describe(const host::script::Position& at, const std::string& messag
     return std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + message;
 }
 
-int slotOf(const char* name) { return drv::findEntry(name); }
+constexpr int kTrackCursor = drv::findEntry("TrackCursor");
+constexpr int kSetCursorStyle = drv::findEntry("SetCursorStyle");
+static_assert(kTrackCursor >= 0 && kSetCursorStyle >= 0);
 
 // The world point that the driver maps to screen pixel s on one axis: the
 // mapping divides the window-relative value by the zoom, so the first value
@@ -111,7 +113,7 @@ void pagePointer(int x, int y, int inside) {
     const uint16_t words[3] = {static_cast<uint16_t>(inside ? 1 : 0),
                                static_cast<uint16_t>(worldOf(x, s.originX, s.zoom, s.winXMin)),
                                static_cast<uint16_t>(worldOf(y, s.originY, s.zoom, s.winYMin))};
-    page.session->call(slotOf("TrackCursor"), words);
+    page.session->call(kTrackCursor, words);
 }
 
 // The style from the page's switch, the half-length kept; a half-length of
@@ -120,7 +122,7 @@ void pageCursorStyle(int style) {
     if (!page.session) return;
     const int16_t size = drv::gs.cursorSize != 0 ? drv::gs.cursorSize : drv::GraphicsState{}.cursorSize;
     const uint16_t words[2] = {static_cast<uint16_t>(style), static_cast<uint16_t>(size)};
-    page.session->call(slotOf("SetCursorStyle"), words);
+    page.session->call(kSetCursorStyle, words);
 }
 
 }  // extern "C"
