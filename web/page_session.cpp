@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "driver/frame/entry_table.hpp"
 #include "driver/state/graphics_state.hpp"
@@ -52,7 +53,7 @@ int pageLoad(const char* text, int length) {
     page.next = 0;
     page.result.clear();
     page.error.clear();
-    const host::script::ParseResult parsed = host::script::parse(std::string_view(text, static_cast<size_t>(length)));
+    host::script::ParseResult parsed = host::script::parse(std::string_view(text, static_cast<size_t>(length)));
     std::optional<host::script::Error> fault = parsed.error;
     if (!fault) fault = host::script::firstUnbuilt(parsed.script);
     try {
@@ -65,7 +66,7 @@ int pageLoad(const char* text, int length) {
         page.error = describe(fault->at, fault->message);
         return -1;
     }
-    page.script = parsed.script;
+    page.script = std::move(parsed.script);
     return static_cast<int>(page.script.calls.size());
 }
 
