@@ -69,6 +69,17 @@ CallSequence::CallSequence(std::span<const uint8_t> data) : data_(data) {
     layout_.startVideoMode = kModes[(mode_ >> 4) & 3];
     // Tight memory in one layout of four: some opens fail.
     if ((mode_ & 3) == 1) layout_.leaveFree = static_cast<uint16_t>(1 + word() % 0x1400);
+    // Where the driver lies: above the first 64 KB, at the arena's start (the
+    // tool's layout), low after a small block, or near the top of memory. The
+    // four two-bit fields of the mode byte each choose something else too;
+    // their exclusive or keeps every placement apart from any three of those choices.
+    const int place = (mode_ ^ mode_ >> 2 ^ mode_ >> 4 ^ mode_ >> 6) & 3;
+    switch (place) {
+    case 0: layout_.lowHostParagraphs = 0x1000; break;
+    case 1: layout_.lowHostParagraphs = 0; break;
+    case 2: layout_.lowHostParagraphs = static_cast<uint16_t>(1 + byte()); break;
+    default: layout_.lowHostParagraphs = Layout::kDriverHigh; break;
+    }
 }
 
 uint8_t CallSequence::byte() { return at_ < data_.size() ? data_[at_++] : 0; }
@@ -116,6 +127,9 @@ void CallSequence::pointer(const Aim& aim, std::vector<uint16_t>& words) {
         break;
     }
     if (seg >= aim.bandBegin && seg < aim.bandEnd) seg = static_cast<uint16_t>(aim.bandEnd + (seg - aim.bandBegin));
+    // Past 1 MiB addresses wrap to the bottom, where the driver may lie.
+    const uint32_t wrappedEnd = seg * 16u + 0x10000u;
+    if (wrappedEnd > pc::kMemorySize && wrappedEnd - pc::kMemorySize > aim.bandBegin * 16u) seg = aim.hostSeg;
     words.push_back(seg);
     words.push_back(off);
 }

@@ -1,7 +1,8 @@
 // The call-sequence fuzzer's input: a short sequence of driver calls decoded
 // from bytes, aimed at deep states.
 //
-// Byte 0 picks the layout and the prefix; unless it skips the prefix, the
+// Byte 0 picks the layout (memory, start video mode, where the driver lies)
+// and the prefix; unless it skips the prefix, the
 // sequence starts by opening (OpenDisplay, or OpenTables, with a maximum zoom
 // biased to small values), an optional SetZoom, and a window and origin. Then
 // come up to kMaxCalls steps: a call of any of the 52 slots or LoadEntry, its
@@ -38,7 +39,8 @@ std::string describeStep(const Step& step);
 struct Aim {
     uint16_t hostSeg = 0, lowHostSeg = 0, scratchSeg = 0, zoomTableSeg = 0;
     // Far pointer segments whose 64 KB reach the driver's or the image
-    // host's stack block: (bandBegin, bandEnd) is moved past bandEnd.
+    // host's stack block: (bandBegin, bandEnd) is moved past bandEnd, and a
+    // segment that reaches them by wrapping at 1 MiB becomes hostSeg.
     uint16_t bandBegin = 0, bandEnd = 0;
 };
 Aim aimAt(const Lockstep& pcs);

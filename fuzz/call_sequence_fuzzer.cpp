@@ -81,7 +81,8 @@ std::string copyFile(const std::string& path) {
 }
 
 std::string layoutLine(const fuzz::Layout& layout, const fuzz::Lockstep& pcs) {
-    return "lowHostParagraphs " + host::diff::hexWord(layout.lowHostParagraphs) + ", hostParagraphs " +
+    return "lowHostParagraphs " + host::diff::hexWord(layout.lowHostParagraphs) + ", driverSeg " +
+           host::diff::hexWord(pcs.driverSeg()) + ", hostParagraphs " +
            host::diff::hexWord(pcs.hostParagraphs()) + ", startVideoMode " + host::diff::hexWord(layout.startVideoMode, 2);
 }
 

@@ -32,6 +32,17 @@ uint16_t allocateOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
     return seg;
 }
 
+// The low host block of a layout, or 0 for none.
+uint16_t allocateLow(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
+    if (paragraphs == 0) return 0;
+    if (paragraphs == Layout::kDriverHigh) {
+        const uint16_t largest = a.dos().largestFree();
+        if (largest <= Layout::kHighRoom) throw std::logic_error("too little memory to place the driver high");
+        paragraphs = static_cast<uint16_t>(largest - Layout::kHighRoom);
+    }
+    return allocateOnBoth(a, b, paragraphs);
+}
+
 }  // namespace
 
 struct Lockstep::Rig {
@@ -67,7 +78,7 @@ Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::s
     : rig_(rigFor(layout)),
       native_(rig_.native),
       image_(rig_.image),
-      lowHostSeg_(allocateOnBoth(native_, image_, layout.lowHostParagraphs)),
+      lowHostSeg_(allocateLow(native_, image_, layout.lowHostParagraphs)),
       nativeDriver_(native_),
       imageDriver_(image_, imagePath),
       frameBuffer_(layout.frameBuffer) {

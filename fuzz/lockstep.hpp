@@ -6,9 +6,11 @@
 // memory ownership (each PC).
 // Failures come back as text instead of test assertions.
 //
-// Layout of each PC: a low host block first (so that the driver starts
-// above the first 64 KB and no far pointer below it can reach the driver),
-// then the driver's block, the image host's stack block and the host block.
+// Layout of each PC: a low host block first (by default 0x1000 paragraphs, so
+// that the driver starts above the first 64 KB; none, as in the tool's
+// layout, puts the driver at the arena's start; a small one keeps it in the
+// first 64 KB; kDriverHigh puts it near the top of memory), then the
+// driver's block, the image host's stack block and the host block.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -26,7 +28,10 @@
 namespace fuzz {
 
 struct Layout {
-    uint16_t lowHostParagraphs = 0x1000;
+    // All free memory but the top 0x5000 paragraphs for the low host block.
+    static constexpr uint16_t kDriverHigh = 0xFFFF;
+    static constexpr uint16_t kHighRoom = 0x5000;
+    uint16_t lowHostParagraphs = 0x1000;  // 0: none
     // Free paragraphs left after the host block (0: a host block of
     // 0x1000 paragraphs, leaving the rest free).
     uint16_t leaveFree = 0;

@@ -77,6 +77,12 @@ SEEDS = {
     "state_and_info": prefix(0) + call("SaveState") + call("SetColor", 0) + call("SetZoom", 1)
     + call("RestoreState") + call("GetColor") + call("GetZoom") + call("ShowDriverId")
     + call("GetScreenExtents", ("p", 0x20), ("p", 0x22)) + call("LoadEntry", ("p", 0x30)) + call("NullEntry", 1, 2, 3),
+    # Unopened, the driver at the arena's start (the tool's layout): a zoom
+    # other than 1 with no ZoomTable held.
+    "zoom_without_table": bytes([0x04]) + call("SetXorMode") + call("SetZoom", 2)
+    + call("SetWindow", 15, -349, 29226, 684) + call("DrawDottedLineRel", 17681, 15) + call("SetZoom", 161)
+    + call("SetWindow", 56274, 32768, 65319, 65535) + call("DrawTripleLine", 500, -6034, -682, 7)
+    + call("SetZoom", 1000) + poke(0x200, [0xFF]) + call("PutImage", ("p", 0x200), 1, 1, 0, 0, 7, 0, 0),
     "relative_moves": prefix(0xC0) + call("MoveTo", 120, 110) + call("DrawLineRel", 30, 20)
     + call("MoveRel", -10, 5) + call("DrawDottedLineRel", 40, -30) + call("DrawTripleLineRel", 10, 10)
     + call("DrawOvalRel", 0, 0, 20, 10, 0) + call("DrawWideLineRel", 30, 5, 3, 0) + call("DrawTextRel", ("p", 0x100), 0, 0),
