@@ -21,7 +21,7 @@ set_property(TARGET t3100_host PROPERTY INTERFACE_INCLUDE_DIRECTORIES
   "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>" "$<BUILD_INTERFACE:${T3100_GENERATED_DIR}>"
   "$<INSTALL_INTERFACE:${T3100_INCLUDE_DEST}>")
 # The image a program finds by default: the built one, or the installed one.
-set_property(TARGET t3100_host PROPERTY INTERFACE_COMPILE_DEFINITIONS
+target_compile_definitions(t3100_host PUBLIC
   "$<BUILD_INTERFACE:T3100_DEFAULT_IMAGE=\"${T3100_IMAGE}\">"
   "$<INSTALL_INTERFACE:T3100_DEFAULT_IMAGE=\"$<INSTALL_PREFIX>/${T3100_DATA_DEST}/T3100.DRV\">")
 
@@ -62,9 +62,7 @@ foreach(header ${T3100_PUBLIC_HEADERS})
 endforeach()
 
 install(FILES ${T3100_IMAGE} ${T3100_STATE_LAYOUT} ${T3100_DEMO_EXE} ${T3100_DEMO_CALLS} DESTINATION ${T3100_DATA_DEST})
-if(TARGET t3100)
-  install(TARGETS t3100 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS t3100 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The embedding example built against an installation in the build tree.
 add_test(NAME tool_install_embeds_the_driver

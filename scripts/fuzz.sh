@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset `fuzz`: clang, libFuzzer, AddressSanitizer
-# and UndefinedBehaviorSanitizer) and runs a bounded smoke run of each: first
-# with a fixed seed, then with a random one that is printed, both from the
-# seed corpus in fuzz/corpus/<target> (copied, so the tree is not written).
+# and UndefinedBehaviorSanitizer) and runs each from its seed corpus in
+# fuzz/corpus/<target> (copied, so the tree is not written), once per seed:
+# by default a fixed seed, then a random one, printed so that a finding can
+# be replayed.
 #
-#   scripts/fuzz.sh                 smoke run, FUZZ_SECONDS (default 45) per target
+#   scripts/fuzz.sh                 FUZZ_SECONDS (default 45) per target, shared by the seeds
 #   FUZZ_SECONDS=600 FUZZ_JOBS=12 scripts/fuzz.sh call_sequence
+#   FUZZ_SEEDS="1 2" FUZZ_RUNS=4000 scripts/fuzz.sh call_sequence
+#                                   the test command's run: fixed seeds and a fixed
+#                                   number of inputs per seed, so it repeats exactly
 #
 # A failure prints the target, the seed, the fuzzer's report (for the call
 # sequences: the steps as a regression-table entry) and the saved input.
@@ -21,21 +25,28 @@ cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fixed_seed=1
-random_seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
+seeds=${FUZZ_SEEDS:-"1 $(( (RANDOM << 15 | RANDOM) + 1 ))"}
+runs=${FUZZ_RUNS:-}
 status=0
 for t in "${targets[@]}"; do
   corpus="$work/$t"
   mkdir -p "$corpus"
   cp fuzz/corpus/"$t"/* "$corpus"/
-  for seed in $fixed_seed $random_seed; do
-    # Half the time with each seed; the fixed-seed run repeats exactly.
-    run_seconds=$(( seconds / 2 > 0 ? seconds / 2 : 1 ))
+  seed_count=$(wc -w <<<"$seeds")
+  for seed in $seeds; do
+    if [ -n "$runs" ]; then
+      bound="-runs=$runs"
+      echo "fuzz $t: seed $seed, $runs inputs, $jobs job(s)"
+    else
+      # The time shared by the seeds.
+      run_seconds=$(( seconds / seed_count > 0 ? seconds / seed_count : 1 ))
+      bound="-max_total_time=$run_seconds"
+      echo "fuzz $t: seed $seed, ${run_seconds} s, $jobs job(s)"
+    fi
     log="$work/$t-$seed.log"
     artifacts="$work/artifacts-$t-$seed"
     mkdir -p "$artifacts"
-    echo "fuzz $t: seed $seed, ${run_seconds} s, $jobs job(s)"
-    if ! (cd "$artifacts" && "$OLDPWD/build/fuzz/fuzz/fuzz_$t" -seed="$seed" -max_total_time="$run_seconds" \
+    if ! (cd "$artifacts" && "$OLDPWD/build/fuzz/fuzz/fuzz_$t" -seed="$seed" "$bound" \
             -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
             $( [ "$jobs" -gt 1 ] && echo "-jobs=$jobs -workers=$jobs" ) \
             "$corpus" >"$log" 2>&1); then
