@@ -26,6 +26,8 @@ sqrt_steps:     .word 0
 arc_sqrt:
         mov     [sqrt_n], ax
         mov     [sqrt_n+2], dx
+        mov     si, ax                  // DI:SI = n for the short way
+        mov     di, dx
         mov     bx, 0x8000
         test    dx, dx
         jnz     1f
@@ -42,10 +44,28 @@ arc_sqrt:
         cmp     ax, 0x40
         jae     1f
         mov     bx, 2
-1:      mov     [sqrt_g], bx
+1:      mov     cx, ARC_SQRT_STEPS
+2:      mov     ax, si                  // next = (n / g + g + 1) / 2, at least 1
+        mov     dx, di
+        cmp     dx, bx                  // a quotient past 16 bits (never for
+        jae     4f                      // the shapes' squares): the long way
+        div     bx
+        xor     dx, dx
+        add     ax, bx
+        adc     dx, 0
+        add     ax, 1
+        adc     dx, 0
+        shr     dx, 1                   // below 65536 again
+        rcr     ax, 1
+        cmp     ax, bx
+        je      9f
+        mov     bx, ax
+        loop    2b
+        ret
+4:      mov     [sqrt_g], bx            // the guess as 32 bits from here on
         mov     word ptr [sqrt_g+2], 0
-        mov     word ptr [sqrt_steps], ARC_SQRT_STEPS
-2:      mov     ax, [sqrt_n]            // next = (n / g + g + 1) / 2, at least 1
+        mov     [sqrt_steps], cx
+5:      mov     ax, [sqrt_n]
         mov     dx, [sqrt_n+2]
         mov     bx, [sqrt_g]
         mov     cx, [sqrt_g+2]
@@ -58,7 +78,7 @@ arc_sqrt:
         call    newton_halve
         je      9f
         dec     word ptr [sqrt_steps]
-        jnz     2b
+        jnz     5b
 9:      ret
 
 // ---- scale_to_radius --------------------------------------------------

@@ -182,8 +182,10 @@ next_span_band:
 // Sets every row of the band to the empty row (empty_row_left/right), also
 // the rows the shape will not reach: the table is the ScratchBuffer's
 // content after the call. No row is reached yet.
+// The first row is written, then copied on as one block move from 4 bytes
+// behind itself, which repeats it.
 // In: a band placed by begin_spans. Out: ES = the ScratchBuffer's segment.
-// Clobbers: AX, BX, CX, DI.
+// Clobbers: AX, BX, CX, SI, DI.
         .globl reset_spans
 reset_spans:
         call    empty_row
@@ -194,11 +196,17 @@ reset_spans:
         mov     word ptr [touched_to], -1
         mov     es, [gs_scratchSeg]
         xor     di, di
-1:      stosw
-        xchg    ax, bx
         stosw
         xchg    ax, bx
-        loop    1b
+        stosw
+        dec     cx                      // the other rows' words
+        shl     cx, 1
+        xor     si, si
+        push    ds
+        push    es
+        pop     ds
+        rep     movsw
+        pop     ds
         ret
 
 // ---- empty_row --------------------------------------------------------
