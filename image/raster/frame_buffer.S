@@ -130,9 +130,15 @@ row_span:
         // CX whole bytes from es:[di] upwards; CX = 0 and DI past them after.
         .macro WHOLE_RUN rule
         .if \rule == RULE_XOR
-4:      not byte ptr es:[di]
+        shr cx, 1                       // an odd byte first, then words
+        jnc 4f
+        not byte ptr es:[di]
         inc di
-        loop 4b
+4:      jcxz 6f
+5:      not word ptr es:[di]
+        add di, 2
+        loop 5b
+6:
         .else
         .if \rule == RULE_OR
         mov al, 0xFF

@@ -34,7 +34,11 @@ screen_rect:
         call column_by_bank
         pop bp
         ret
-2:      push cx                         // x2
+2:      test ax, ax                     // whole rows: each bank's rows are one block
+        jnz 4f
+        cmp cx, MAX_X
+        je whole_rows
+4:      push cx                         // x2
         push dx
         mov cx, ax
         mov dx, bx
@@ -57,6 +61,47 @@ screen_rect:
         dec bp
         jnz 3b
         pop bp
+        ret
+
+// ---- whole_rows -------------------------------------------------------------------
+// Near, reached from screen_rect with BP pushed. In: BX = y1, DX = y2 (y1 <=
+// y2), SI = rule, ES = 0xB800. Rows y1 .. y2 from x = 0 to 639: the rows of
+// one bank lie back to back, so each bank's share is one run of words.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags; pops BP.
+whole_rows:
+        mov bp, dx
+        sub bp, bx
+        inc bp                          // BP = rows
+        xor dx, dx                      // DX = pass
+1:      cmp dx, bp
+        jae 9f
+        cmp dx, 4
+        jae 9f
+        mov cx, bp                      // (rows - pass + 3) / 4 rows in this bank
+        sub cx, dx
+        add cx, 3
+        shr cx, 2
+        mov ax, cx                      // x 40 words a row
+        shl cx, 3
+        shl ax, 5
+        add cx, ax
+        mov di, bx
+        add di, dx
+        shl di, 1
+        mov di, row_table[di]
+        cmp si, RULE_XOR
+        je 3f
+        mov ax, 0xFFFF
+        jb 2f
+        xor ax, ax                      // clear
+2:      rep stosw
+        jmp 5f
+3:      not word ptr es:[di]
+        add di, 2
+        loop 3b
+5:      inc dx
+        jmp 1b
+9:      pop bp
         ret
 
 // ---- screen_fill_rect / screen_clear_rect / screen_invert_rect ----------------------

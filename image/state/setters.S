@@ -17,23 +17,27 @@
         mov al, cs:gs_color
         LEAF_RETURN
 
-// ---- SetColor -----------------------------------------------------------------
-// Far, 1 word: colour index (low byte). An index above 15 changes nothing.
-        ENTRY_NO_DS SetColor, 1, bx
-        mov bl, ARG_BYTE(0)
-        call set_color_index
-        ENTRY_RETURN
-
-// ---- set_color_index ------------------------------------------------------------
-// Near. In: BL = colour index. gs_color = colour_table[index] for index <= 15.
-// Clobbers: BX, flags.
-set_color_index:
+        // BL = colour index: gs_color = colour_table[index] for index <= 15,
+        // nothing for a larger one. Clobbers BX, flags.
+        .macro SET_COLOR_INDEX
         cmp bl, 15
         ja 1f
         xor bh, bh
         mov bl, cs:colour_table[bx]
         mov cs:gs_color, bl
-1:      ret
+1:
+        .endm
+
+// ---- SetColor -----------------------------------------------------------------
+// Far, 1 word: colour index (low byte). An index above 15 changes nothing.
+// The one argument is read through BX, without a frame.
+        LEAF_ENTRY SetColor, 1
+        push bx
+        mov bx, sp
+        mov bl, ss:[bx + 6]             // above BX and the far return
+        SET_COLOR_INDEX
+        pop bx
+        LEAF_RETURN
 
 // ---- SetWindow ----------------------------------------------------------------
 // Far, 4 words: xMin, yMin, xMax, yMax, stored as given.
@@ -81,7 +85,7 @@ set_color_index:
         pop es
         mov bl, gs_saved_color
         mov gs_color, bl
-        call set_color_index
+        SET_COLOR_INDEX
         mov ax, gs_saved_zoom
         mov gs_zoom, ax
         mov si, offset gs_saved_curX
