@@ -3,8 +3,9 @@
 // point of the line lies on the screen.
 //
 // One midpoint walk (MIDPOINT_WALK) serves both routines; it is expanded
-// once per major axis, minor direction, WriteMode and pattern, so that the
-// loop tests nothing per pixel but the decision value. The walk starts at the
+// once per major axis and minor direction, the solid walk once per WriteMode
+// as well, so that its loop tests nothing per pixel but the decision value
+// (the dotted walk writes through a routine of the WriteMode). It starts at the
 // end with the smaller major coordinate, so a line and its reverse set the
 // same pixels. While it runs:
 //   DI = frame-buffer offset of the pixel, AL = its bit, AH = dotted pattern
