@@ -89,6 +89,26 @@ TEST(Rectangles, EveryOperationInBothModesMatchesTheModel) {
             }
 }
 
+// Runs of every length of whole bytes up to past the short fills (1 to 20
+// bytes), at both byte alignments of their ends, for every rule.
+TEST(Rectangles, RunsOfEveryShortLength) {
+    Both both;
+    openScreen(both);
+    uint32_t seed = 100;
+    for (int wholeBytes = 1; wholeBytes <= 20; ++wholeBytes)
+        for (const int16_t x1 : {8, 13}) {
+            const auto x2 = static_cast<int16_t>(x1 + 8 * wholeBytes + (x1 == 8 ? -1 : 6));
+            const Rect r{x1, 7, x2, 7};
+            for (Op op : kOps) {
+                putNoise(both, seed++);
+                ScreenModel want = ScreenModel::of(both);
+                modelRect(want, op, false, kScreen, r);
+                call(both, op, r);
+                EXPECT_SCREEN_EQ(want, both) << describe("short run", op, false, kScreen, r);
+            }
+        }
+}
+
 TEST(Rectangles, FillRectSetsTheFirstByteAndDrawsNothingWithSwappedCorners) {
     Both both;
     openScreen(both);

@@ -64,18 +64,34 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     DrawLineRel(static_cast<int16_t>(x2 - x1), static_cast<int16_t>(y2 - y1));
 }
 
+void DrawRowRun(int16_t x1, int16_t x2, int16_t y) {
+    if (!zoomMapHeld()) return;
+    ScreenEnds s;
+    if (!clipRow(y, x1, x2) || !mapEnds(x1, y, x2, y, s)) return;
+    // A zoom can map the run onto one pixel, and mapped columns that wrap
+    // round 16 bits can turn it round.
+    if (s.x1 == s.x2) {
+        raster::PlotPoint(s.x1, s.y1);
+        return;
+    }
+    if (s.x1 > s.x2) std::swap(s.x1, s.x2);
+    raster::ScreenLine(s.x1, s.y1, s.x2, s.y2);
+}
+
 void DrawLineRel(int16_t dx, int16_t dy) {
     int16_t x1 = gs.curX, y1 = gs.curY;
     int16_t x2 = static_cast<int16_t>(x1 + dx), y2 = static_cast<int16_t>(y1 + dy);
     gs.curX = x2;  // the unclipped end, whatever is drawn
     gs.curY = y2;
+    if (dy == 0 && dx != 0) {
+        DrawRowRun(x1, x2, y1);
+        return;
+    }
     if (!zoomMapHeld()) return;
 
     bool visible;
     if (dx == 0)
         visible = clipColumn(x1, y1, y2);
-    else if (dy == 0)
-        visible = clipRow(y1, x1, x2);
     else
         visible = clipToWindow(x1, y1, x2, y2);
     ScreenEnds s;

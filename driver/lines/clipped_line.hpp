@@ -11,4 +11,9 @@ void DrawLineRel(int16_t dx, int16_t dy);
 void DrawDottedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void DrawDottedLineRel(int16_t dx, int16_t dy);
 
+// The pixels DrawLine(x1, y, x2, y) draws, without moving the current
+// position: clipped to the window, mapped, dropped when an end maps off the
+// screen.
+void DrawRowRun(int16_t x1, int16_t x2, int16_t y);
+
 }  // namespace drv

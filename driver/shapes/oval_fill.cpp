@@ -1,6 +1,11 @@
-// Filled circles as one horizontal run per row through DrawLine, and filled
-// stadiums handed to the wide line.
+// Filled circles as one horizontal run per row, clipped and mapped as
+// DrawLine does it, and filled stadiums handed to the wide line.
+#include <algorithm>
+#include <utility>
+
 #include "driver/lines/clipped_line.hpp"
+#include "driver/lines/screen_bounds.hpp"
+#include "driver/raster/frame_buffer.hpp"
 #include "driver/shapes/oval.hpp"
 #include "driver/shapes/oval_midpoint.hpp"
 #include "driver/shapes/shapes.hpp"
@@ -8,34 +13,75 @@
 namespace drv {
 namespace {
 
+// The runs DrawRowRun draws, at zoom 1, with the write rule picked and the
+// window and origin read once per shape: the same clipping to the window,
+// the same mapping and the same test that both ends land on the screen.
+template <class Rule>
+struct UnzoomedRuns {
+    int16_t xMin = gs.winXMin, yMin = gs.winYMin, xMax = gs.winXMax, yMax = gs.winYMax;
+    int16_t originX = gs.originX, originY = gs.originY;
+
+    void run(int16_t x1, int16_t x2, int16_t y) const {
+        if (y < yMin || y > yMax || x1 > xMax || x2 < xMin) return;
+        x1 = std::max(x1, xMin);
+        x2 = std::min(x2, xMax);
+        auto a = static_cast<int16_t>(static_cast<uint16_t>(x1 - xMin) + originX);
+        auto b = static_cast<int16_t>(static_cast<uint16_t>(x2 - xMin) + originX);
+        const auto row = static_cast<int16_t>(static_cast<uint16_t>(y - yMin) + originY);
+        if (!onScreen(a, row) || !onScreen(b, row)) return;
+        if (a > b) std::swap(a, b);
+        raster::rowSpan<Rule>(raster::PixelAddress(a, row), a, b);
+    }
+};
+
+struct ZoomedRuns {
+    void run(int16_t x1, int16_t x2, int16_t y) const { DrawRowRun(x1, x2, y); }
+};
+
 // Draws the runs of rows cy + u and cy - u, each from cx - v to cx + v. The
 // offsets are multiplied by the zoom first, so that the mapped circle has a
-// radius of r screen pixels at every zoom.
+// radius of r screen pixels at every zoom. The current position is left
+// where DrawLine would leave it after the last run: its right end.
+template <class Runs>
 struct RowPairDrawer {
     int16_t cx, cy;
     uint16_t zoom;
+    Runs runs;
+    int16_t lastRight = 0, lastRow = 0;
 
-    void drawRowPair(int16_t u, int16_t v) const {
+    void drawRowPair(int16_t u, int16_t v) {
         if (zoom != 1) {
             u = static_cast<int16_t>(static_cast<uint16_t>(u) * zoom);
             v = static_cast<int16_t>(static_cast<uint16_t>(v) * zoom);
         }
         const auto left = static_cast<int16_t>(cx - v), right = static_cast<int16_t>(cx + v);
         const auto below = static_cast<int16_t>(cy + u), above = static_cast<int16_t>(cy - u);
-        DrawLine(left, below, right, below);
-        DrawLine(left, above, right, above);
+        runs.run(left, right, below);
+        runs.run(left, right, above);
+        lastRight = right;
+        lastRow = above;
     }
     // Rows cy +- x come with every octant point, rows cy +- y once per y,
     // just before y decreases.
-    void point(int16_t x, int16_t y) const { drawRowPair(x, y); }
-    void beforeYStep(int16_t x, int16_t y) const { drawRowPair(y, x); }
+    void point(int16_t x, int16_t y) { drawRowPair(x, y); }
+    void beforeYStep(int16_t x, int16_t y) { drawRowPair(y, x); }
 };
+
+template <class Runs>
+void fillWith(int16_t cx, int16_t cy, int16_t r, uint16_t zoom, Runs runs) {
+    RowPairDrawer<Runs> drawer{cx, cy, zoom, runs};
+    walkOctant(r, drawer);
+    MoveTo(drawer.lastRight, drawer.lastRow);
+}
 
 }  // namespace
 
 void FillCircle(int16_t cx, int16_t cy, int16_t r, uint16_t zoom) {
-    RowPairDrawer drawer{cx, cy, zoom};
-    walkOctant(r, drawer);
+    if (zoom != 1) {
+        fillWith(cx, cy, r, zoom, ZoomedRuns{});
+        return;
+    }
+    raster::withWriteMode([&]<class Rule>() { fillWith(cx, cy, r, zoom, UnzoomedRuns<Rule>{}); });
 }
 
 void FillStadium(const OvalShape& s) {

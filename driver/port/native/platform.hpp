@@ -25,13 +25,31 @@ inline void fbAnd(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] &= v; }
 
 // Runs of count whole frame-buffer bytes from off upwards, inside the 32 KB:
 // set to v, or XORed with v. The byte pointer is taken once, so the run is
-// one memset or one loop the compiler can widen. The fill's length is hidden
-// from the compiler, which would otherwise expand a short bounded memset
+// one memset or one loop the compiler can widen. A longer fill's length is
+// hidden from the compiler, which would otherwise expand a bounded memset
 // into a slow-starting rep stos instead of calling the library's.
+// Runs of up to 16 bytes, the most common, are two overlapping stores of
+// the pattern instead of a call.
 inline void fbFill(uint16_t off, uint8_t v, uint16_t count) {
+    uint8_t* p = g_memory + kVideoBase + off;
+    if (count <= 16) {
+        const uint64_t pattern = 0x0101010101010101ull * v;
+        if (count >= 8) {
+            std::memcpy(p, &pattern, 8);
+            std::memcpy(p + count - 8, &pattern, 8);
+        } else if (count >= 4) {
+            std::memcpy(p, &pattern, 4);
+            std::memcpy(p + count - 4, &pattern, 4);
+        } else if (count != 0) {
+            p[0] = v;
+            p[count >> 1] = v;
+            p[count - 1] = v;
+        }
+        return;
+    }
     size_t n = count;
     asm("" : "+r"(n));
-    std::memset(g_memory + kVideoBase + off, v, n);
+    std::memset(p, v, n);
 }
 inline void fbXorFill(uint16_t off, uint8_t v, uint16_t count) {
     uint8_t* p = g_memory + kVideoBase + off;
