@@ -149,7 +149,7 @@ const HandCase kHandCases[] = {
     {"zoom 2, y = -3: row 2 at originY + 1", {0, 0, 1200, 700, 20, 10, 2}, 40, -3, 10, 1, 2, 11, 0, 40, 10, 1},
 };
 
-TEST_F(Images, HandWorkedPositionsAndCuts) {
+TEST_F(Images, HandCheckedPositionsAndCuts) {
     T3100_REQUIRE_BUILT("MoveTo");
     for (const HandCase& c : kHandCases) {
         SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));

@@ -1,5 +1,5 @@
 // DrawOval and DrawOvalRel on both builds: circles and stadiums, outlined and
-// filled, against a plain model of the midpoint walk; the worked pictures;
+// filled, against a plain model of the midpoint walk; pictures checked by hand;
 // the current position; XOR; clipping at the window; zoom; and calls outside
 // the limits, which must draw nothing and write nowhere else.
 #include <algorithm>
@@ -287,7 +287,7 @@ std::string show(const PixelList& v) {
 }
 
 // ---------------------------------------------------------------------------
-// The worked pictures, each written out by hand.
+// Pictures checked by hand, each written out.
 
 TEST_F(OvalTest, RadiusOneOutlineSetsFourPixelsEachTwiceSoNoneInXor) {
     const PixelList four = sorted({{100, 101}, {101, 100}, {99, 100}, {100, 99}});
@@ -296,7 +296,7 @@ TEST_F(OvalTest, RadiusOneOutlineSetsFourPixelsEachTwiceSoNoneInXor) {
     EXPECT_EQ(show(drawnAlone({100, 100, 1, 1, 0}, true)), "") << "XOR: every point is plotted twice";
 }
 
-TEST_F(OvalTest, OutlineVisitsTheStatedOctantPoints) {
+TEST_F(OvalTest, OutlineVisitsTheHandCheckedOctantPoints) {
     struct Case {
         int r;
         PixelList octant;
@@ -419,7 +419,7 @@ TEST_F(OvalTest, WindowTestOnTheBoundingBox) {
         bool passes;
     };
     const Case cases[] = {
-        {kScreenView, {-20, 50, 10, 10, 0}, false},  // the worked case, left of the window
+        {kScreenView, {-20, 50, 10, 10, 0}, false},  // the hand-checked case, left of the window
         {inner, {79, 120, 20, 20, 1}, false},  {inner, {80, 120, 20, 20, 1}, true},    // left edge
         {inner, {321, 120, 20, 20, 1}, false}, {inner, {320, 120, 20, 20, 1}, true},   // right edge
         {inner, {200, 29, 20, 20, 1}, false},  {inner, {200, 30, 20, 20, 1}, true},    // top edge

@@ -50,7 +50,7 @@ const std::vector<Line> kSolidLines = {
     // diagonal: both x directions, byte crossings, screen corners
     {10, 10, 6, 14}, {0, 0, 399, 399}, {639, 0, 240, 399}, {5, 20, 14, 29}, {14, 40, 5, 49},
     {100, 100, 90, 90}, {90, 110, 100, 100}, {1, 1, 2, 2}, {2, 1, 1, 2},
-    // x-major: the stated one, ties (d = 0), both y directions, whole width
+    // x-major: a hand-checked one, ties (d = 0), both y directions, whole width
     {0, 0, 4, 2}, {4, 2, 0, 0}, {0, 0, 639, 399}, {0, 399, 639, 0}, {20, 30, 26, 33}, {26, 30, 20, 33},
     {300, 200, 340, 201}, {300, 201, 340, 200}, {7, 9, 9, 10}, {50, 50, 53, 51},
     // y-major: ties, both x directions, whole height
@@ -80,7 +80,7 @@ std::vector<Line> randomLines(unsigned seed, int n) {
     return out;
 }
 
-TEST_F(ScreenLineTest, StatedPixelLists) {
+TEST_F(ScreenLineTest, HandCheckedPixelLists) {
     struct Case {
         const char* op;
         Line line;

@@ -1,5 +1,5 @@
 // The stored stroke font against the properties the font is built to have:
-// the worked glyphs word for word, the pen ends, the drawn extents, the
+// hand-checked glyphs word for word, the pen ends, the drawn extents, the
 // shared glyphs, and a hand-decoded sample of glyphs.
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(StrokeFont, DecodesStrokeWordFields) {
     }
 }
 
-// Glyphs as stored, word for word: the worked glyphs and a sample decoded by
+// Glyphs as stored, word for word: hand-checked glyphs and a sample decoded by
 // hand from their stroke lists.
 TEST(StrokeFont, SampleGlyphsWordForWord) {
     struct Case { const char* name; bool alternate; uint8_t code; std::vector<uint16_t> words; };

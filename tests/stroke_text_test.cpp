@@ -194,7 +194,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Where the strokes land.
 
-TEST_F(StrokeText, StatedPlacementOfTwoLetters) {
+TEST_F(StrokeText, HandCheckedPlacementOfTwoLetters) {
     struct Case {
         int size;
         Box box;  // the lit pixels' extent at zoom 1
@@ -224,7 +224,7 @@ TEST_F(StrokeText, StatedPlacementOfTwoLetters) {
     }
 }
 
-TEST_F(StrokeText, StatedOverbarAtZoomTwo) {
+TEST_F(StrokeText, HandCheckedOverbarAtZoomTwo) {
     // 0xC1 at size 1 and zoom 2 from (100, 200): the bar runs from (100, 192)
     // to (108, 192), screen row 96 from column 50 to 54; the A below it
     // reaches only to column 52, so columns 53 and 54 are the bar's alone.

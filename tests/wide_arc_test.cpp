@@ -1,4 +1,4 @@
-// DrawWideArc on both builds: the worked pieces of rings, the arc side, the
+// DrawWideArc on both builds: hand-checked pieces of rings, the arc side, the
 // width rules, zoom, the current position, XOR and calls outside the limits;
 // ArcSqrt and ScaleToRadius on their own.
 #include <map>
@@ -18,7 +18,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // The square root and the scaling.
 
-TEST(ArcSqrt, WorkedValues) {
+TEST(ArcSqrt, HandCheckedValues) {
     const std::pair<uint32_t, uint16_t> cases[] = {{0, 1}, {1, 1}, {2, 2}, {5, 2},   {6, 3},     {7, 3},
                                                    {400, 20}, {420, 21}, {100, 10}, {0x3FFF, 128},
                                                    {0x4000, 128}, {0xFFFF, 256}, {0x10000, 256}};
@@ -80,7 +80,7 @@ std::string rowsShown(Both& both, uint16_t scratch, const ViewModel& v, const Ro
     return out;
 }
 
-TEST_F(WideArcTest, WorkedQuarterRing) {
+TEST_F(WideArcTest, HandCheckedQuarterRing) {
     T3100_REQUIRE_BUILT("DrawWideArc");
     open(kAround);
     const ArcCall c{0, 0, 10, 0, 0, 10, 20, 5};

@@ -1,5 +1,5 @@
 // DrawWideLine and DrawWideLineRel on both builds: the four corner cases, the
-// worked SpanTable rows and line lists, caps, outlines, the window test, the
+// hand-checked SpanTable rows and line lists, caps, outlines, the window test, the
 // current position, XOR, zoom, and calls outside the limits.
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ class WideLineTest : public SpanShapeTest {};
 
 // Window -10 .. 100 in both axes at origin (10, 10): world (x, y) is screen
 // (x + 20, y + 20).
-const ViewModel kWorkedView{-10, -10, 100, 100, 10, 10, 1};
+const ViewModel kHandCheckedView{-10, -10, 100, 100, 10, 10, 1};
 
 using Rows = std::map<int, std::pair<int, int>>;
 
@@ -46,13 +46,13 @@ std::string rowsDifference(Both& both, uint16_t scratch, const ViewModel& v, con
     return out;
 }
 
-TEST_F(WideLineTest, WorkedSlopedLineRowsInTheScratchBuffer) {
+TEST_F(WideLineTest, HandCheckedSlopedLineRowsInTheScratchBuffer) {
     T3100_REQUIRE_BUILT("DrawWideLine");
-    open(kWorkedView);
+    open(kHandCheckedView);
     const Rows rows = {{-2, {1, 2}},  {-1, {1, 4}}, {0, {0, 7}},  {1, {0, 9}}, {2, {-1, 11}},
                        {3, {1, 11}}, {4, {3, 10}}, {5, {6, 10}}, {6, {8, 9}}};
     // 111 rows (-10 .. 100) are reset; what lies beyond them stays.
-    const int tableBytes = 4 * (spanRowLimit(kWorkedView) - kWorkedView.yMin + 1);
+    const int tableBytes = 4 * (spanRowLimit(kHandCheckedView) - kHandCheckedView.yMin + 1);
     ASSERT_EQ(tableBytes, 444);
     for (const WideLineCall c : {WideLineCall{0, 0, 10, 4, 5, 1}, WideLineCall{10, 4, 0, 0, 5, 1}}) {
         SCOPED_TRACE(c.describe());
@@ -76,7 +76,7 @@ TEST_F(WideLineTest, WorkedSlopedLineRowsInTheScratchBuffer) {
 
 TEST_F(WideLineTest, WidthOneIsTheBresenhamWalk) {
     T3100_REQUIRE_BUILT("DrawWideLine");
-    open(kWorkedView);
+    open(kHandCheckedView);
     drawWide({0, 0, 10, 3, 1, 1});
     const Rows rows = {{0, {0, 1}}, {1, {2, 5}}, {2, {6, 8}}, {3, {9, 10}}};
     EXPECT_EQ(rowsDifference(both, scratch, view, rows), "");
@@ -84,7 +84,7 @@ TEST_F(WideLineTest, WidthOneIsTheBresenhamWalk) {
 }
 
 // Lengths where the steps settle, and the one where they cycle.
-TEST(WideLineLength, WorkedValuesAndTheTwoValueCycle) {
+TEST(WideLineLength, HandCheckedValuesAndTheTwoValueCycle) {
     struct Case {
         uint16_t m, M, length;
     };
@@ -116,7 +116,7 @@ bool sameLines(const std::vector<Segment>& a, const std::vector<Segment>& b) {
 // (7 after seven steps), which decides its corners at width 13.
 TEST_F(WideLineTest, LengthCycleShapesTheCorners) {
     T3100_REQUIRE_BUILT("DrawWideLine");
-    open(kWorkedView);
+    open(kHandCheckedView);
     Corners k;
     ASSERT_EQ(wideCorners({0, 0, 6, 3, 13, 1}, k), WideKind::Sloped);
     EXPECT_EQ(k.x[0], 3);   // 13 * 3 / 6 = 6.5 rounds to 7, halved
@@ -127,11 +127,11 @@ TEST_F(WideLineTest, LengthCycleShapesTheCorners) {
         for (bool xorMode : {false, true}) expectLikeModel(c, xorMode);
 }
 
-// The worked line lists against the model's, then the screens: in XOR mode
+// The hand-checked line lists against the model's, then the screens: in XOR mode
 // the screen shows the parity of every line drawn.
 TEST_F(WideLineTest, DiagonalParallelLines) {
     T3100_REQUIRE_BUILT("DrawWideLine");
-    open(kWorkedView);
+    open(kHandCheckedView);
     const std::vector<Segment> down = segments({{-2, 1, 9, 12}, {-2, 2, 8, 12}, {1, -2, 12, 9}, {2, -2, 12, 8},
                                                 {-1, 0, 10, 11}, {-1, 1, 9, 11}, {0, -1, 11, 10}, {1, -1, 11, 9},
                                                 {0, 0, 10, 10}});
@@ -311,7 +311,7 @@ TEST_F(WideLineTest, WindowTestRejectsWholeLines) {
 
 TEST_F(WideLineTest, RelativeFormStartsAtTheCurrentPosition) {
     T3100_REQUIRE_BUILT("DrawWideLineRel");
-    open(kWorkedView);
+    open(kHandCheckedView);
     clearScreen(both);
     drawWide({0, 0, 10, 4, 5, 1});
     const PixelSet want = screenPixels(both);
@@ -329,7 +329,7 @@ TEST_F(WideLineTest, RelativeFormStartsAtTheCurrentPosition) {
 
 TEST_F(WideLineTest, PositionEndsAtTheSecondEndWhateverHappens) {
     T3100_REQUIRE_BUILT("DrawWideLine");
-    open(kWorkedView);
+    open(kHandCheckedView);
     const WideLineCall cases[] = {
         {0, 0, 10, 4, 5, 2},    {0, 0, 10, 4, 5, 0},    {0, 0, 30, 0, 9, 2},  {0, 0, 0, 30, 9, 2},
         {0, 0, 20, 20, 9, 2},   {500, 0, 530, 9, 9, 2}, {3, 3, 3, 3, 1, 1},   {5, 6, 40, 50, -7, 1},

@@ -10,8 +10,6 @@
 namespace drv {
 namespace {
 
-constexpr int16_t kArrowWidth = 8;
-
 // The arrow's tip at world point (x, y). Only the window's left and top
 // bounds are tested; the screen's edges decide the rest: an arrow that would
 // reach past the right edge or start on the last row is not drawn, and near
@@ -23,7 +21,7 @@ void showArrow(int16_t x, int16_t y) {
     const int16_t sy = screenY(y);
     // A negative origin can map the point above or left of the screen.
     if (sx < 0 || sy < 0) return;
-    if (sx + (kArrowWidth - 1) > kMaxX || sy >= kMaxY) return;
+    if (sx + (raster::kCursorWidth - 1) > kMaxX || sy >= kMaxY) return;
     const uint16_t rows = sy <= kMaxY - static_cast<int16_t>(raster::kCursorRows)
                               ? raster::kCursorRows
                               : static_cast<uint16_t>(kMaxY - sy);

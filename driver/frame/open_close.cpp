@@ -14,7 +14,6 @@ namespace {
 constexpr uint16_t kScratchParagraphs = 0x400;
 constexpr uint16_t kUngrantableRequest = 0xFF00;  // more than DOS ever has free
 constexpr uint16_t kWholeTableWords = 0x8000;
-constexpr uint16_t kNotBuilt = 0xFFFF;
 constexpr uint8_t kGraphicsVideoMode = 0x74;
 constexpr uint8_t kModeInForce = 0xFF;
 constexpr uint8_t kStatusOk = 0;
@@ -118,7 +117,7 @@ void LeaveGraphicsMode() {
 // ZoomTable could not be obtained (status 8, nothing else done).
 bool OpenTables(const OpenResults& out, uint16_t maxZoom) {
     if (gs.zoomTableSeg == 0) {  // a held table keeps its size and contents
-        gs.tableZoom = kNotBuilt;
+        gs.tableZoom = kNoTableBuild;
         if (maxZoom != 1) {
             const uint16_t paragraphs = zoomTableParagraphs(maxZoom);
             const Allocation a = AllocateHigh(paragraphs);
@@ -152,7 +151,7 @@ void CloseTables() {
         releaseBlock(gs.zoomTableSeg);
         DetachZoomTable();
     }
-    gs.tableZoom = kNotBuilt;
+    gs.tableZoom = kNoTableBuild;
     FreeScratchBuffer();
 }
 

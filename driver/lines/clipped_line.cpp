@@ -5,7 +5,6 @@
 
 #include "driver/frame/entry_args.hpp"
 #include "driver/lines/outcode.hpp"
-#include "driver/lines/screen_bounds.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/screen_line.hpp"
 #include "driver/state/graphics_state.hpp"
@@ -98,7 +97,7 @@ void DrawLineRel(int16_t dx, int16_t dy) {
     if (!visible || !mapEnds(x1, y1, x2, y2, s)) return;
 
     if (s.x1 == s.x2 && s.y1 == s.y2) {
-        raster::PlotPoint(s.x1, s.y1);
+        raster::PlotPixel(s.x1, s.y1);
         return;
     }
     // ScreenLine takes axis-parallel lines ordered; a zoom can turn any line
@@ -123,7 +122,7 @@ void DrawDottedLineRel(int16_t dx, int16_t dy) {
     ScreenEnds s;
     if (!clipToWindow(x1, y1, x2, y2) || !mapEnds(x1, y1, x2, y2, s)) return;
     if (s.x1 == s.x2 && s.y1 == s.y2) {
-        raster::PlotPoint(s.x1, s.y1);  // a single point is always set, no pattern
+        raster::PlotPixel(s.x1, s.y1);  // a single point is always set, no pattern
         return;
     }
     // The dotted walk picks its starting end itself, so the ends go unordered.

@@ -1,6 +1,5 @@
 #include "driver/lines/world_point.hpp"
 
-#include "driver/lines/screen_bounds.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"

@@ -8,7 +8,7 @@
 namespace drv::raster {
 namespace {
 
-constexpr uint16_t kLastCursorX = kMaxX - 7;
+constexpr uint16_t kLastCursorX = kMaxX - (kCursorWidth - 1);
 
 // The screen bytes under the arrow, from one DrawCursorBitmap to the next.
 // The frame buffer's segment is fixed, so the address is its offset alone.

@@ -116,6 +116,7 @@ inline constexpr uint8_t kBitmapFont8x8[kGlyphCount][kGlyphBytes] = {
 // row 0. A covered screen byte becomes (byte AND and-mask) OR or-mask: the
 // arrow's outline is set, its rim cleared, the rest left as it was.
 inline constexpr uint16_t kCursorRows = 15;
+inline constexpr uint16_t kCursorWidth = 8;  // one byte of pixels
 inline constexpr uint8_t kCursorAndMask[kCursorRows] = {
     0x3F, 0x1F, 0x0F, 0x07, 0x03, 0x01, 0x00, 0x00, 0x03, 0x03, 0x61, 0xE1, 0xF0, 0xF0, 0xF0,
 };

@@ -144,11 +144,7 @@ inline void rowSpan(uint16_t o, uint16_t x1, uint16_t x2) {
     if (wholeBytes != 0) Rule::wholeRun(o, wholeBytes);
 }
 
-// The two single-pixel writes, by the WriteMode.
+// One pixel, by the WriteMode.
 inline void PlotPixel(uint16_t x, uint16_t y) { writeByMode(PixelAddress(x, y), kBitMask[x & 7]); }
-inline void PlotPoint(uint16_t x, uint16_t y) {
-    const uint16_t o = PixelAddress(x, y);
-    writeByMode(o, kBitMask[x & 7]);
-}
 
 }  // namespace drv::raster

@@ -27,7 +27,6 @@ DRIVER_STATE_LABEL(savedArea_widthBytes, savedArea.widthBytes)
 DRIVER_STATE_LABEL(savedArea_rowCount, savedArea.rowCount)
 DRIVER_STATE_LABEL(savedArea_valid, savedArea.valid)
 
-bool onScreen(int16_t x, int16_t y) { return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY; }
 
 }  // namespace
 

@@ -86,13 +86,12 @@ void FillCircle(int16_t cx, int16_t cy, int16_t r, uint16_t zoom) {
 
 void FillStadium(const OvalShape& s) {
     const auto width = static_cast<int16_t>(2 * s.r + 1);
-    constexpr uint8_t kFilledWithCaps = 2;
     if (s.horizontal)
         DrawWideLine(static_cast<int16_t>(s.cx - s.d), s.cy, static_cast<int16_t>(s.cx + s.d), s.cy,
-                     width, kFilledWithCaps);
+                     width, kWideFilledWithCaps);
     else
         DrawWideLine(s.cx, static_cast<int16_t>(s.cy - s.d), s.cx, static_cast<int16_t>(s.cy + s.d),
-                     width, kFilledWithCaps);
+                     width, kWideFilledWithCaps);
 }
 
 }  // namespace drv

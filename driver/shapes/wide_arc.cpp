@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "driver/frame/entry_args.hpp"
+#include "driver/shapes/shapes.hpp"
 #include "driver/shapes/span_table.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"
@@ -17,7 +18,7 @@ namespace drv {
 namespace {
 
 // Squares below this give ArcSqrt its exact result.
-constexpr uint32_t kExactSquareBound = 0x7FFF8000;  // 0x7FFF * 0x8000
+constexpr uint32_t kExactSquareBound = 0x7FFF8000;  // 0xFFFF * 0x8000
 
 // A direction from the centre, as the difference of two world points.
 struct Direction {
@@ -29,9 +30,6 @@ struct ArcPoint {
     int16_t u, v;
 };
 
-int32_t magnitude(int32_t v) { return v < 0 ? -v : v; }
-
-bool fitsWord(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 // +1 when the piece lies right of the centre, -1 left, 0 when the points lie
 // on opposite sides of the vertical through the centre.

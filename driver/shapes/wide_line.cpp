@@ -20,8 +20,6 @@
 namespace drv {
 namespace {
 
-constexpr uint8_t kOutline = 0;
-constexpr uint8_t kFilledWithCaps = 2;
 constexpr int16_t kSmallestCapRadius = 2;
 
 // Extents up to this keep the squared length in 32 bits; longer lines are
@@ -39,9 +37,6 @@ struct WideLine {
     int16_t x[4], y[4];
 };
 
-int32_t magnitude(int32_t v) { return v < 0 ? -v : v; }
-
-bool fitsWord(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 // w * extent / length rounded half up, then halved.
 int32_t halfOffset(int16_t w, int32_t extent, uint16_t length) {
@@ -166,7 +161,7 @@ void drawWideLine(WideLine& l, uint8_t style, int32_t limit) {
     const bool axisParallel = l.kind == LineKind::Horizontal || l.kind == LineKind::Vertical;
     // FillRect and DrawLine clip axis-parallel lines themselves.
     if (!axisParallel && missesWindow(l, limit)) return;
-    if (style == kOutline) {
+    if (style == kWideOutline) {
         drawOutline(l);  // never capped
         return;
     }
@@ -178,7 +173,7 @@ void drawWideLine(WideLine& l, uint8_t style, int32_t limit) {
     } else if (!fillSloped(l, limit)) {
         return;  // no body, so no caps either
     }
-    if (style == kFilledWithCaps && l.h >= kSmallestCapRadius) {
+    if (style == kWideFilledWithCaps && l.h >= kSmallestCapRadius) {
         // A filled circle's radius counts in screen pixels at every zoom, the
         // body's half-width in world units: away from zoom 1 the caps take the
         // half-width's screen size, so that they line up with the body.

@@ -26,7 +26,7 @@ struct GraphicsState {
     int16_t cursorSize = 10;
     uint8_t color = 0x0F;
     uint16_t zoom = 1;
-    uint16_t tableZoom = 0xFFFF;  // zoom of the last ZoomTable build
+    uint16_t tableZoom = 0xFFFF;  // zoom of the last ZoomTable build (kNoTableBuild: none)
     int16_t curX = 0, curY = 0;
     int16_t winXMin = 0, winYMin = 0, winXMax = 0, winYMax = 0;
     int16_t originX = 0, originY = 0;
@@ -42,6 +42,17 @@ struct GraphicsState {
 
 inline constexpr int16_t kMaxX = 639;
 inline constexpr int16_t kMaxY = 399;
+// The zoom of the last ZoomTable build before any build.
+inline constexpr uint16_t kNoTableBuild = 0xFFFF;
+
+// Whether a screen point lies on the screen: the last test before mapped
+// coordinates reach the raster layer. The host keeps the window's mapped
+// image on the screen; when it breaks that (origin or window beyond the
+// screen, a table not built for the zoom) points can map off the screen.
+inline bool onScreen(int16_t sx, int16_t sy) {
+    return static_cast<uint16_t>(sx) <= static_cast<uint16_t>(kMaxX) &&
+           static_cast<uint16_t>(sy) <= static_cast<uint16_t>(kMaxY);
+}
 inline constexpr uint16_t kTableSpan = 640;
 inline constexpr uint16_t kHandshakeReply = 2;
 inline constexpr uint16_t kScratchHalfOffset = 0x2000;

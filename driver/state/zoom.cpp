@@ -9,7 +9,6 @@ namespace drv {
 namespace {
 
 constexpr uint16_t kAddressableEntries = 0x8000;  // 64 KB of words
-constexpr uint16_t kNotBuilt = 0xFFFF;
 
 // Size of the held block in entries, known from its allocation; a build is
 // cut at this bound, so a zoom above the one opened cannot write past it.
@@ -45,7 +44,7 @@ uint16_t GetZoom() { return gs.zoom; }
 
 void AttachZoomTable(uint16_t seg, uint16_t paragraphs) {
     gs.zoomTableSeg = seg;
-    gs.tableZoom = kNotBuilt;
+    gs.tableZoom = kNoTableBuild;
     zoomTableRoom = paragraphs >= kAddressableEntries / 8 ? kAddressableEntries
                                                           : static_cast<uint16_t>(paragraphs * 8);
     for (uint16_t i = 0; i != zoomTableRoom; ++i)
