@@ -8,6 +8,7 @@
 #include "host/image_driver.hpp"
 #include "host/pc_compare.hpp"
 #include "t3100_image_layout.hpp"
+#include "tests/support/differential.hpp"
 
 namespace {
 
@@ -58,6 +59,31 @@ TEST(FuzzRegression, LoaderShortOfMemoryKeepsNothing) {
             EXPECT_EQ(d.count, 0u) << "first change at " << host::diff::hexWord(d.first, 5);
         }
     }
+}
+
+// Found by the call-sequence fuzzer on the assembly image: an out-pointer at
+// offset 0xFFFF of the host's block. A word there is the segment's last byte
+// and its first, as two byte accesses see it; one word access there faults on
+// the 80286. Every word the frame and raster rooms read or write in host
+// memory, at such places, on both builds.
+TEST(FuzzRegression, HostWordsAtTheEndOfTheirSegmentWrapToItsStart) {
+    t3100test::BothOptions options;
+    options.runLoadEntry = false;
+    t3100test::Both both(options);
+    const uint16_t hs = both.hostSeg();
+    // The HandshakeBlock at 0xFFF9: its magic word at 0xFFFF, its reply word
+    // at 0x0001.
+    for (uint16_t magic : {uint16_t{0xA55B}, uint16_t{0xA55A}}) {
+        SCOPED_TRACE(magic);
+        both.poke(0xFFFF, {static_cast<uint8_t>(magic)});
+        both.poke(0x0000, {static_cast<uint8_t>(magic >> 8)});
+        both.loadEntry(hs, 0xFFF9);
+    }
+    both.call("OpenDisplay", {hs, 0xFFFF, 2, hs, 0xFFFD});
+    both.call("GetScreenExtents", {hs, 0xFFFF, hs, 0xFFFF});
+    both.call("CopyRows", {398, 3, hs, 0xFFFD});
+    both.call("CopyRows", {0, 1, hs, 0xFFFF});
+    EXPECT_TRUE(both.compare("after the calls"));
 }
 
 }  // namespace

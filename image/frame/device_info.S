@@ -12,9 +12,11 @@
 // word for the largest y.
         ENTRY_NO_DS GetScreenExtents, 4, di
         les di, dword ptr ARG_AT(1)
-        mov word ptr es:[di], MAX_X
+        mov ax, MAX_X
+        call store_far_word
         les di, dword ptr ARG_AT(3)
-        mov word ptr es:[di], MAX_Y
+        mov ax, MAX_Y
+        call store_far_word
         ENTRY_RETURN
 
         .set ID_ANCHOR_ROW, 28          // bottom row of the identification's cells

@@ -26,15 +26,21 @@
 // Clobbers: ES, DX, flags.
         .globl LoadEntry
 LoadEntry:
-        ENTRY LoadEntry, 2, bx, cx, di
-        les di, dword ptr ARG_AT(1)        // offset word, then the segment word above it
-        mov ax, es:[di + HS_MAGIC]
+        ENTRY LoadEntry, 2, bx, cx, si, di
+        les di, dword ptr ARG_AT(1)     // offset word, then the segment word above it
+        push di
+        add di, HS_MAGIC
+        call load_far_word
+        pop di
+        mov si, ax                      // SI = the magic
         cmp ax, QUIET_MAGIC
         je 1f
         cmp ax, LOUD_MAGIC
         jne 2f
-1:      mov word ptr es:[di + HS_REPLY_WORD], HANDSHAKE_REPLY
-2:      cmp ax, QUIET_MAGIC
+1:      mov ax, HANDSHAKE_REPLY
+        mov bx, HS_REPLY_WORD
+        call store_far_word_at
+2:      cmp si, QUIET_MAGIC
         je 3f
         push es
         xor cx, cx
@@ -51,8 +57,14 @@ LoadEntry:
         mov ax, 0x0900                  // print the banner, DS = the driver's segment
         int 0x21
         pop es
-3:      mov word ptr es:[di + HS_REPLY_CODE], REPLY_CODE
-        mov word ptr es:[di + HS_TABLE_OFFSET], offset entry_table
-        mov es:[di + HS_TABLE_SEGMENT], cs
+3:      mov ax, REPLY_CODE
+        mov bx, HS_REPLY_CODE
+        call store_far_word_at
+        mov ax, offset entry_table
+        mov bx, HS_TABLE_OFFSET
+        call store_far_word_at
+        mov ax, cs
+        mov bx, HS_TABLE_SEGMENT
+        call store_far_word_at
         mov ax, offset driver_paragraphs
         ENTRY_RETURN

@@ -54,7 +54,7 @@ ensure_scratch_buffer:
 2:      mov gs_scratchSeg, ax
 1:      les di, dword ptr SCRATCH_SEG_OUT
         mov ax, gs_scratchSeg
-        mov es:[di], ax
+        call store_far_word
         pop cx
         test cl, cl
         jz 3f

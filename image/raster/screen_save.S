@@ -134,12 +134,16 @@ rows_to_scratch:
 // tells the host where they are (0:0 with no ScratchBuffer).
         ENTRY CopyRows, 4, bx, cx, si, di
         les di, dword ptr ARG_AT(3)
-        mov word ptr es:[di], 0
+        xor ax, ax
+        call store_far_word
         mov ax, gs_scratchSeg
-        mov es:[di + 2], ax
-        mov word ptr es:[di + 4], COPY_ROW_BYTES
-        test ax, ax
-        jz 9f
+        mov bx, 2
+        call store_far_word_at
+        mov ax, COPY_ROW_BYTES
+        mov bx, 4
+        call store_far_word_at
+        cmp word ptr gs_scratchSeg, 0
+        je 9f
         mov cx, ARG(1)                  // rows wanted, at most what fits
         cmp cx, MAX_COPY_ROWS
         jbe 1f
@@ -161,6 +165,7 @@ rows_to_scratch:
         shl si, 1
         mov si, row_table[si]
         mov dx, COPY_ROW_BYTES
+        mov ax, gs_scratchSeg
         call rows_to_scratch
         pop bx
 3:      pop cx
