@@ -70,7 +70,7 @@ void DrawRowRun(int16_t x1, int16_t x2, int16_t y) {
     // A zoom can map the run onto one pixel, and mapped columns that wrap
     // round 16 bits can turn it round.
     if (s.x1 == s.x2) {
-        raster::PlotPoint(s.x1, s.y1);
+        raster::PlotPixel(s.x1, s.y1);
         return;
     }
     if (s.x1 > s.x2) std::swap(s.x1, s.x2);

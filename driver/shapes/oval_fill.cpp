@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "driver/lines/clipped_line.hpp"
-#include "driver/lines/screen_bounds.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/shapes/oval.hpp"
 #include "driver/shapes/oval_midpoint.hpp"
