@@ -207,23 +207,20 @@ clip_straight:
 // Out: AX = sx1, BX = sy1, CX = sx2, DX = sy2; CF = 1 when an end lies off
 // the screen. Clobbers: SI, DI.
 map_ends:
-        mov ax, [clip_x1]
-        call map_x
-        mov si, ax
-        mov ax, [clip_y1]
-        call map_y
-        mov di, ax
         mov ax, [clip_x2]
-        call map_x
-        mov cx, ax
-        mov ax, [clip_y2]
-        call map_y
-        mov dx, ax
-        mov ax, cx
-        mov bx, dx
+        mov bx, [clip_y2]
+        call map_point
         call screen_check
         jc 9f
-        mov ax, si
-        mov bx, di
+        mov si, cx
+        mov di, dx
+        mov ax, [clip_x1]
+        mov bx, [clip_y1]
+        call map_point
         call screen_check
+        jc 9f
+        mov ax, cx
+        mov bx, dx
+        mov cx, si
+        mov dx, di
 9:      ret

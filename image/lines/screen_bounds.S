@@ -11,13 +11,13 @@
         .text
 
 // ---- screen_check --------------------------------------------------------
-// Whether screen point (AX, BX) lies on the screen, both read unsigned.
-// In: AX = x, BX = y. Out: CF = 1 when the point lies off the screen.
+// Whether screen point (CX, DX) lies on the screen, both read unsigned.
+// In: CX = x, DX = y. Out: CF = 1 when the point lies off the screen.
 // Clobbers: nothing else.
         .globl screen_check
 screen_check:
-        cmp ax, MAX_X + 1    // carry: x on the screen
+        cmp cx, MAX_X + 1    // carry: x on the screen
         jnc 1f
-        cmp bx, MAX_Y + 1
+        cmp dx, MAX_Y + 1
 1:      cmc
         ret

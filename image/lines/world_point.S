@@ -28,14 +28,8 @@ plot_world_point:
         jl 9f
         cmp bx, [gs_winYMin]
         jl 9f
-        mov cx, bx
-        call map_x
-        xchg ax, cx                 // CX = screen x
-        call map_y
-        mov bx, ax
-        mov ax, cx
-        call screen_check           // CX = x still
+        call map_point
+        call screen_check
         jc 9f
-        mov dx, bx
         jmp plot_pixel              // CX = x, DX = y
 9:      ret

@@ -58,3 +58,30 @@ map_y:
         call map_relative
         add ax, gs_originY
         ret
+
+// ---- map_point ------------------------------------------------------------------
+// Near. In: AX = world x, BX = world y, inside the window; DS = the driver's
+// segment. Out: CX = screen x, DX = screen y, as map_x and map_y give them;
+// at zoom 1 a shift by the origin less the window's corner, with no call.
+// Clobbers: flags; keeps AX, BX, ES.
+        .globl map_point
+map_point:
+        mov cx, ax
+        mov dx, bx
+        cmp word ptr gs_zoom, 1
+        jne 1f
+        sub cx, gs_winXMin
+        add cx, gs_originX
+        sub dx, gs_winYMin
+        add dx, gs_originY
+        ret
+1:      push ax
+        push bx
+        call map_x
+        mov cx, ax
+        mov ax, dx
+        call map_y
+        mov dx, ax
+        pop bx
+        pop ax
+        ret
