@@ -6,6 +6,7 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "host/call_list.hpp"
+#include "host/counted.hpp"
 
 namespace host {
 
@@ -132,7 +133,7 @@ std::string describeCall(const script::Call& c, const CallRecord& r) {
             if (script::isOutPointer(k))
                 s += std::string(" ") + script::describe(k);
             else
-                s += " [" + std::to_string(c.args[next++].data.size()) + " bytes]";
+                s += " [" + counted(c.args[next++].data.size(), "byte") + "]";
             w += 2;
             continue;
         }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/counted.hpp"
+
 namespace host {
 
 namespace {
@@ -39,17 +41,15 @@ size_t readSome(int fd, char* into, size_t bytes, const std::string& path) {
 
 }  // namespace
 
-std::string byteCount(uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
-
 std::vector<uint8_t> readFileAtMost(const std::string& path, size_t limit, const char* what) {
     const int fd = openForReading(path);
     auto tooLarge = [&](const std::string& size) {
         ::close(fd);
-        throw InputError(path + ": " + size + " is too large for " + what + " (at most " + byteCount(limit) + ")");
+        throw InputError(path + ": " + size + " is too large for " + what + " (at most " + counted(limit, "byte") + ")");
     };
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)
-        tooLarge("file of " + byteCount(static_cast<uint64_t>(st.st_size)));
+        tooLarge("file of " + counted(static_cast<uint64_t>(st.st_size), "byte"));
     std::vector<uint8_t> bytes;
     char chunk[kBufferBytes];
     while (true) {
@@ -61,7 +61,7 @@ std::vector<uint8_t> readFileAtMost(const std::string& path, size_t limit, const
             throw;
         }
         if (n == 0) break;
-        if (bytes.size() + n > limit) tooLarge("more than " + byteCount(limit));
+        if (bytes.size() + n > limit) tooLarge("more than " + counted(limit, "byte"));
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     ::close(fd);

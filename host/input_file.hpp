@@ -42,7 +42,4 @@ private:
     size_t at_ = 0, end_ = 0;
 };
 
-// "1 byte", "2 bytes".
-std::string byteCount(uint64_t n);
-
 }  // namespace host

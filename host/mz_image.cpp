@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/counted.hpp"
 #include "host/input_file.hpp"
 
 namespace host {
@@ -24,7 +25,7 @@ MzImage MzImage::parse(std::span<const uint8_t> file, const std::string& name) {
     auto fail = [&name](const std::string& what) { return MzError(name + ": " + what); };
 
     if (file.size() < kFixedHeaderBytes)
-        throw fail("file of " + byteCount(file.size()) + " is too short for an MZ header");
+        throw fail("file of " + counted(file.size(), "byte") + " is too short for an MZ header");
     if (file[0] != 'M' || file[1] != 'Z') throw fail("no MZ signature");
 
     MzImage img;
@@ -60,7 +61,7 @@ MzImage MzImage::parse(std::span<const uint8_t> file, const std::string& name) {
             throw fail("relocation table at " + hex(h.relocationTableOffset) +
                        " overlaps the header fields");
         if (tableEnd > headerBytes)
-            throw fail("relocation table of " + std::to_string(h.relocationCount) + " entries at " +
+            throw fail("relocation table of " + counted(h.relocationCount, "entry", "entries") + " at " +
                        hex(h.relocationTableOffset) + " runs past the header's " +
                        std::to_string(headerBytes) + " bytes");
     }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "host/counted.hpp"
+
 namespace host::script {
 
 namespace {
@@ -387,13 +389,13 @@ Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
         if (t.number < -32768 || t.number > 65535)
             r.fail(t.at, "word " + t.shown + " does not fit 16 bits (" + range(-32768, 65535) + ")");
         if (c.words.size() == e.words)
-            r.fail(t.at, "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + std::to_string(e.words) +
-                             " words, found " + std::to_string(tokens.size() - 1));
+            r.fail(t.at, "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + counted(e.words, "word") +
+                             ", found " + std::to_string(tokens.size() - 1));
         c.words.push_back(static_cast<uint16_t>(t.number));
     }
     if (c.words.size() != e.words)
-        r.fail(r.here(), "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + std::to_string(e.words) +
-                             " words, found " + std::to_string(c.words.size()));
+        r.fail(r.here(), "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + counted(e.words, "word") +
+                             ", found " + std::to_string(c.words.size()));
     return c;
 }
 

@@ -267,6 +267,8 @@ TEST(ScriptParser, RefusedForms) {
         {"Call 8 70000", 1, 8, "word 70000 does not fit 16 bits (-32768..65535)"},
         {"Call 8 -32769", 1, 8, "word -32769 does not fit 16 bits (-32768..65535)"},
         {"Call 8 \"x\"", 1, 8, "Call takes raw words only, not a string"},
+        {"Call 8 1 2", 1, 10, "slot 8 (SetColor) takes 1 word, found 2"},
+        {"Call 8", 1, 7, "slot 8 (SetColor) takes 1 word, found 0"},
         // The first fault counts, and a later line's fault refuses the whole script.
         {"SetColor 1\nDrawLine 0 0\nSetColor x", 2, 13,
          "DrawLine takes 4 arguments (signed signed signed signed), found 2"},
