@@ -113,7 +113,10 @@ screen_line:
         mov al, [gs_writeMode]
         jmp column_by_bank
 2:      mov si, WALK_SOLID
-        jmp walk_line
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne 3f
+        mov si, WALK_SOLID + WALK_XOR
+3:      jmp walk_line
 
 // ---- screen_dotted_line --------------------------------------------------
 // Dotted line (two pixels on, two off, from the walk's starting end) from
@@ -124,6 +127,11 @@ screen_line:
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl screen_dotted_line
 screen_dotted_line:
+        mov si, offset dotted_or
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne 1f
+        mov si, offset dotted_xor
+1:      mov [dotted_put], si
         mov si, WALK_DOTTED
         jmp walk_line
 
@@ -137,22 +145,14 @@ bit_of_column:
 
 // ---- walk_line -----------------------------------------------------------
 // Sets up the midpoint walk from (AX, BX) to (CX, DX) and enters the variant
-// of its pattern, axis, minor direction and WriteMode.
-// Precondition: every point on the screen.
-// In: AX = x1, BX = y1, CX = x2, DX = y2; SI = WALK_SOLID or WALK_DOTTED;
-//     ES = 0xB800.
+// of its kind, axis and minor direction.
+// Precondition: every point on the screen; for a dotted walk dotted_put set.
+// In: AX = x1, BX = y1, CX = x2, DX = y2; SI = the kind (WALK_SOLID,
+//     WALK_SOLID + WALK_XOR or WALK_DOTTED); ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
 walk_line:
         push bp
         mov bp, si                  // BP = index into walk_variants
-        mov di, offset dotted_or
-        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        jne 1f
-        mov di, offset dotted_xor
-        cmp bp, WALK_DOTTED
-        je 1f
-        add bp, WALK_XOR
-1:      mov [dotted_put], di
         mov si, cx
         sub si, ax
         jns 2f
