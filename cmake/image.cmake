@@ -64,3 +64,6 @@ add_custom_command(OUTPUT ${T3100_ASM_IMAGE}.state
   DEPENDS ${T3100_ASM_ELF} t3100_statelayout
   COMMENT "Writing the assembly image's state layout" VERBATIM)
 add_custom_target(t3100_asm_image ALL DEPENDS ${T3100_ASM_IMAGE} ${T3100_ASM_IMAGE}.state)
+# The layout floor reads a file the g++ image's target writes: that target
+# first, so that its link and pack never run twice at once.
+add_dependencies(t3100_asm_image t3100_image)

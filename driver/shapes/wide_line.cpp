@@ -11,6 +11,7 @@
 
 #include "driver/frame/entry_args.hpp"
 #include "driver/lines/clipped_line.hpp"
+#include "driver/raster/midpoint_walk.hpp"
 #include "driver/raster/rectangles.hpp"
 #include "driver/shapes/shapes.hpp"
 #include "driver/shapes/span_table.hpp"
@@ -183,6 +184,19 @@ void drawWideLine(WideLine& l, uint8_t style, int32_t limit) {
     }
 }
 
+// An edge's points, each added to the SpanTable.
+struct EdgeWalker : raster::PointWalker {
+    void start(int16_t x0, int16_t y0, int16_t minorStep) {
+        begin(x0, y0, minorStep);
+        AddSpanPoint(x, y);
+    }
+    template <bool xMajor>
+    void step(bool minorToo) {
+        advance<xMajor>(minorToo);
+        AddSpanPoint(x, y);
+    }
+};
+
 }  // namespace
 
 uint16_t WideLineLength(uint16_t m, uint16_t M) {
@@ -200,39 +214,8 @@ uint16_t WideLineLength(uint16_t m, uint16_t M) {
 }
 
 void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
-    const int32_t adx = magnitude(int32_t{xb} - xa), ady = magnitude(int32_t{yb} - ya);
-    if (adx == ady) {
-        if (ya > yb) {
-            std::swap(xa, xb);
-            std::swap(ya, yb);
-        }
-        const int32_t stepX = (xb - xa) == (yb - ya) ? 1 : -1;
-        for (int32_t k = 0; k <= ady; ++k) AddSpanPoint(add(xa, k * stepX), add(ya, k));
-        return;
-    }
-    // One midpoint walk for both majors: it starts at the end with the smaller
-    // major coordinate, and the minor one steps only when d > 0.
-    const bool xMajor = adx > ady;
-    if (xMajor ? xa > xb : ya > yb) {
-        std::swap(xa, xb);
-        std::swap(ya, yb);
-    }
-    const int32_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
-    const int32_t minorStep = (xMajor ? ya <= yb : xa <= xb) ? 1 : -1;
-    int32_t x = xa, y = ya, d = 2 * minor - major;
-    int32_t& along = xMajor ? x : y;
-    int32_t& across = xMajor ? y : x;
-    AddSpanPoint(xa, ya);
-    for (int32_t k = 0; k < major; ++k) {
-        ++along;
-        if (d > 0) {
-            across += minorStep;
-            d += 2 * minor - 2 * major;
-        } else {
-            d += 2 * minor;
-        }
-        AddSpanPoint(static_cast<int16_t>(x), static_cast<int16_t>(y));
-    }
+    EdgeWalker walker;
+    raster::MidpointWalk(xa, ya, xb, yb, walker);
 }
 
 void DrawWideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t w, uint8_t style) {
