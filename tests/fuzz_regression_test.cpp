@@ -80,7 +80,10 @@ TEST(FuzzRegression, HostWordsAtTheEndOfTheirSegmentWrapToItsStart) {
         both.loadEntry(hs, 0xFFF9);
     }
     both.call("OpenDisplay", {hs, 0xFFFF, 2, hs, 0xFFFD});
+    EXPECT_NE(both.call("GetScratchBuffer", {}).dx, 0) << "the rows below need a ScratchBuffer";
     both.call("GetScreenExtents", {hs, 0xFFFF, hs, 0xFFFF});
+    both.call("SetWindow", {0, 0, 639, 399});
+    both.call("FillRect", {0, 0, 639, 399});  // rows worth copying
     both.call("CopyRows", {398, 3, hs, 0xFFFD});
     both.call("CopyRows", {0, 1, hs, 0xFFFF});
     EXPECT_TRUE(both.compare("after the calls"));
