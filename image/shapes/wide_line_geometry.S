@@ -22,8 +22,7 @@ offset_length:  .word 0
 edge_d:         .long 0         // the midpoint decision value
 edge_inc_flat:  .long 0         // 2 * minor
 edge_inc_step:  .long 0         // 2 * minor - 2 * major
-edge_x_major:   .byte 0         // 1: x is the major axis
-        .balign 2
+edge_add:       .word 0         // add_along_x or add_along_y
 
         .text
 
@@ -213,74 +212,94 @@ walk_midpoint_edge:
         // SI = adx, DI = ady; AX .. DX the ends.
         cmp     si, di
         jb      3f
-        mov     byte ptr [edge_x_major], 1
+        mov     word ptr [edge_add], offset add_along_x
         cmp     ax, cx                  // x major: from the smaller x
         jle     1f
         xchg    ax, cx
         xchg    bx, dx
 1:      mov     bp, 1                   // y steps +1 unless it falls
         cmp     bx, dx
-        jle     6f
+        jle     2f
         mov     bp, -1
+2:      mov     cx, si                  // CX = major, DI = minor
+        mov     si, ax                  // along = x, across = y
+        mov     dx, bx
         jmp     6f
-3:      mov     byte ptr [edge_x_major], 0
+3:      mov     word ptr [edge_add], offset add_along_y
         cmp     bx, dx                  // y major: from the smaller y
         jle     4f
         xchg    ax, cx
         xchg    bx, dx
-4:      mov     bp, 1
+4:      mov     bp, 1                   // x steps +1 unless it falls
         cmp     ax, cx
         jle     5f
         mov     bp, -1
-5:      xchg    si, di
-6:      // SI = major, DI = minor. d = 2 minor - major; increments 2 minor
-        // and 2 minor - 2 major, all 32 bits.
-        mov     cx, ax
+5:      mov     cx, di                  // CX = major, DI = minor
+        mov     di, si
+        mov     si, bx                  // along = y, across = x
+        mov     dx, ax
+6:      // d = 2 minor - major; increments 2 minor and 2 minor - 2 major, in
+        // 32 bits. SI = along, DI = across from here on, BP = across step.
+        push    dx
         mov     ax, di
         xor     dx, dx
         shl     ax, 1
         rcl     dx, 1
         mov     [edge_inc_flat], ax
         mov     [edge_inc_flat+2], dx
-        sub     ax, si
+        sub     ax, cx
         sbb     dx, 0
         mov     [edge_d], ax
         mov     [edge_d+2], dx
-        sub     ax, si
+        sub     ax, cx
         sbb     dx, 0
         mov     [edge_inc_step], ax
         mov     [edge_inc_step+2], dx
-        mov     ax, cx                  // SI = x, DI = y, CX = major steps
-        mov     cx, si
-        mov     si, ax
-        mov     di, bx
-        call    add_span_point
+        pop     di
+        call    word ptr [edge_add]
         jcxz    9f
-7:      cmp     byte ptr [edge_x_major], 0
-        je      8f
-        inc     si
-        jmp     10f
-8:      inc     di
-10:     cmp     word ptr [edge_d+2], 0  // d > 0: the minor coordinate steps
-        jl      12f
-        jg      11f
-        cmp     word ptr [edge_d], 0
-        je      12f
-11:     cmp     byte ptr [edge_x_major], 0
-        je      13f
+        cmp     cx, 0x3FFF              // a major axis below 16384 keeps d
+        ja      11f                     // and its increments in 16 bits
+        mov     dx, [edge_d]
+7:      inc     si
+        test    dx, dx                  // d > 0: the across coordinate steps
+        jle     8f
         add     di, bp
-        jmp     14f
-13:     add     si, bp
-14:     mov     ax, [edge_inc_step]
-        mov     dx, [edge_inc_step+2]
-        jmp     15f
-12:     mov     ax, [edge_inc_flat]
-        mov     dx, [edge_inc_flat+2]
-15:     add     [edge_d], ax
-        adc     [edge_d+2], dx
-        mov     ax, si
-        mov     bx, di
-        call    add_span_point
+        add     dx, [edge_inc_step]
+        jmp     10f
+8:      add     dx, [edge_inc_flat]
+10:     call    word ptr [edge_add]
         loop    7b
+        jmp     9f
+11:     inc     si                      // longer edges: d in 32 bits
+        cmp     word ptr [edge_d+2], 0
+        jl      13f
+        jg      12f
+        cmp     word ptr [edge_d], 0
+        je      13f
+12:     add     di, bp
+        mov     ax, [edge_inc_step]
+        mov     dx, [edge_inc_step+2]
+        jmp     14f
+13:     mov     ax, [edge_inc_flat]
+        mov     dx, [edge_inc_flat+2]
+14:     add     [edge_d], ax
+        adc     [edge_d+2], dx
+        call    word ptr [edge_add]
+        loop    11b
 9:      pop     bp
         ret
+
+// ---- add_along_x, add_along_y -----------------------------------------
+// The point of the walk into the SpanTable: along and across as x and y
+// (x major) or as y and x (y major).
+// In: SI = along, DI = across; ES = the ScratchBuffer's segment.
+// Clobbers: AX, BX.
+add_along_x:
+        mov     ax, si
+        mov     bx, di
+        jmp     add_span_point
+add_along_y:
+        mov     ax, di
+        mov     bx, si
+        jmp     add_span_point
