@@ -166,10 +166,9 @@ negate_32:
 
 // ---- walk_edge --------------------------------------------------------
 // Visits the points screen_line sets for the same two ends, in world
-// coordinates, and adds each to the SpanTable. A 45-degree edge steps both
-// axes at once from the end with the smaller y; any other runs the
-// midpoint walk along its major axis from the end with the smaller major
-// coordinate, the minor one stepping only when d > 0.
+// coordinates, and adds each to the SpanTable: the midpoint walk along the
+// major axis (x when |dx| >= |dy|, 45 degrees too) from the end with the
+// smaller major coordinate, the minor one stepping only when d > 0.
 // In: AX = xa, BX = ya, CX = xb, DX = yb; ES = the ScratchBuffer's segment.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl walk_edge
@@ -185,32 +184,7 @@ walk_edge:
         cmp     dx, bx
         jge     2f
         neg     di
-2:      cmp     si, di
-        jne     walk_midpoint_edge
-        cmp     bx, dx                  // 45 degrees: from the smaller y
-        jle     3f
-        xchg    ax, cx
-        xchg    bx, dx
-3:      mov     bp, 1                   // x step +1 when xb - xa = yb - ya
-        cmp     cx, ax
-        jge     4f
-        mov     bp, -1
-4:      mov     cx, di                  // ady + 1 points
-        mov     si, ax
-        mov     di, bx
-5:      mov     ax, si
-        mov     bx, di
-        call    add_span_point
-        add     si, bp
-        inc     di
-        sub     cx, 1
-        jnc     5b
-        pop     bp
-        ret
-
-walk_midpoint_edge:
-        // SI = adx, DI = ady; AX .. DX the ends.
-        cmp     si, di
+2:      cmp     si, di                  // |dx| < |dy|: y major
         jb      3f
         mov     word ptr [edge_add], offset add_along_x
         cmp     ax, cx                  // x major: from the smaller x
