@@ -55,16 +55,23 @@ struct Token {
     TokenKind kind;
     Position at;
     int64_t number = 0;          // Number
-    std::string shown;           // Number: as messages give it
+    std::string written;         // Number: its text when it does not fit 64 bits
     std::vector<uint8_t> bytes;  // String, Bytes, Points, Bits
     std::vector<int> columns;    // String: the column each byte was written at
 };
 
-// A number as read: its value, exact when it fits 64 bits, and how messages
-// show it (as written when it does not fit).
+// How messages show a number: its value, or as written when it does not
+// fit 64 bits. Made only for a message, since most numbers never need it.
+std::string shownNumber(int64_t value, const std::string& written) {
+    return written.empty() ? std::to_string(value) : written;
+}
+
+// A number as read: its value, exact when it fits 64 bits, and its text
+// when it does not.
 struct Number {
     int64_t value = 0;
-    std::string shown;
+    std::string written;
+    std::string shown() const { return shownNumber(value, written); }
 };
 
 struct Fault {
@@ -141,7 +148,7 @@ public:
         i_ += text.size();
         if (!fits) return {negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max(), text};
         const auto v = static_cast<int64_t>(value);
-        return {negative ? -v : v, std::to_string(negative ? -v : v)};
+        return {negative ? -v : v, {}};
     }
 
     Token next() {
@@ -153,7 +160,7 @@ public:
         } else if (c == '-' || isDigit(c)) {
             Number n = integer();
             t.number = n.value;
-            t.shown = std::move(n.shown);
+            t.written = std::move(n.written);
         } else if (isLetter(c)) {
             const std::string name(word());
             if (i_ >= s_.size() || s_[i_] != '(')
@@ -164,7 +171,7 @@ public:
                 list(t.at, name, [&] {
                     const Position at = here();
                     const Number v = integer(")");
-                    if (v.value < 0 || v.value > 0xFF) fail(at, "byte " + v.shown + " is out of range 0..255");
+                    if (v.value < 0 || v.value > 0xFF) fail(at, "byte " + v.shown() + " is out of range 0..255");
                     t.bytes.push_back(static_cast<uint8_t>(v.value));
                 });
             } else if (name == "points") {
@@ -266,7 +273,7 @@ private:
             const Number n = integer(",)");
             xy[k] = n.value;
             if (xy[k] < -32768 || xy[k] > 32767)
-                fail(at, "coordinate " + n.shown + " is out of range " + range(-32768, 32767));
+                fail(at, "coordinate " + n.shown() + " is out of range " + range(-32768, 32767));
         }
         for (const int64_t v : xy) {
             const auto w = static_cast<uint16_t>(v);
@@ -337,7 +344,7 @@ Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token&
         const int64_t lo = kind == ParamKind::Signed ? -32768 : 0;
         const int64_t hi = kind == ParamKind::Signed ? 32767 : kind == ParamKind::Byte ? 255 : 65535;
         if (t.number < lo || t.number > hi)
-            r.fail(t.at, "value " + t.shown + " does not fit " + which() + " (" + describe(kind) +
+            r.fail(t.at, "value " + shownNumber(t.number, t.written) + " does not fit " + which() + " (" + describe(kind) +
                              ", " + range(lo, hi) + ")");
         a.number = static_cast<int32_t>(t.number);
         return a;
@@ -379,7 +386,7 @@ Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
     const Token& s = tokens[0];
     if (s.kind != TokenKind::Number) r.fail(s.at, std::string("the slot of Call is a number, not ") + tokenName(s.kind));
     if (s.number < 0 || s.number >= drv::kEntryCount)
-        r.fail(s.at, "slot " + s.shown + " does not exist (" + range(0, drv::kEntryCount - 1) + ")");
+        r.fail(s.at, "slot " + shownNumber(s.number, s.written) + " does not exist (" + range(0, drv::kEntryCount - 1) + ")");
     c.slot = static_cast<int>(s.number);
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
     for (size_t k = 1; k < tokens.size(); ++k) {
@@ -387,7 +394,7 @@ Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
         if (t.kind != TokenKind::Number)
             r.fail(t.at, std::string("Call takes raw words only, not ") + tokenName(t.kind));
         if (t.number < -32768 || t.number > 65535)
-            r.fail(t.at, "word " + t.shown + " does not fit 16 bits (" + range(-32768, 65535) + ")");
+            r.fail(t.at, "word " + shownNumber(t.number, t.written) + " does not fit 16 bits (" + range(-32768, 65535) + ")");
         if (c.words.size() == e.words)
             r.fail(t.at, "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + counted(e.words, "word") +
                              ", found " + std::to_string(tokens.size() - 1));
