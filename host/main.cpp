@@ -38,6 +38,6 @@ int main(int argc, char** argv) {
         std::fputs(kHelp, stdout);
         return tool::kExitOk;
     }
-    std::fprintf(stderr, "t3100: unknown command '%s'\n%s", command.c_str(), kHelp);
+    std::fprintf(stderr, "t3100: unknown command '%s'\n%s", host::script::printable(command).c_str(), kHelp);
     return tool::kExitUsage;
 }

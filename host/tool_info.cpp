@@ -197,7 +197,8 @@ int infoCommand(const Args& args) {
             }
             value = a == "--image" ? args[++i] : a.substr(8);
         } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "t3100 info: unknown option '%s'\ntry 't3100 info --help'\n", a.c_str());
+            std::fprintf(stderr, "t3100 info: unknown option '%s'\ntry 't3100 info --help'\n",
+                         host::script::printable(a).c_str());
             return kExitUsage;
         } else {
             value = a;

@@ -309,6 +309,8 @@ TEST_F(ToolCli, ExitStatuses) {
          "--max-instructions takes a whole number from 1 up, not '0'"},
         {"an instruction bound that is no number", "run " + ok + " --max-instructions=1e6", 2, "not '1e6'"},
         {"an unknown command", "draw", 2, "unknown command 'draw'"},
+        {"an unknown command shown escaped", quote("dr\x1B[2Jaw"), 2, "unknown command 'dr\\x1B[2Jaw'"},
+        {"an unknown info option shown escaped", "info " + quote("--\x7F"), 2, "unknown option '--\\x7F'"},
         {"no command", "", 2, "usage: t3100 COMMAND"},
         {"a number past 64 bits", "run " + bad("n.t3100", "SetColor 99999999999999999999999\n"), 2,
          "n.t3100:1:10: value 99999999999999999999999 does not fit argument 1 of SetColor"},
