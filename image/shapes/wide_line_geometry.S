@@ -184,34 +184,24 @@ walk_edge:
         cmp     dx, bx
         jge     2f
         neg     di
-2:      cmp     si, di                  // |dx| < |dy|: y major
-        jb      3f
-        mov     word ptr [edge_add], offset add_along_x
-        cmp     ax, cx                  // x major: from the smaller x
-        jle     1f
-        xchg    ax, cx
-        xchg    bx, dx
-1:      mov     bp, 1                   // y steps +1 unless it falls
-        cmp     bx, dx
-        jle     2f
-        mov     bp, -1
-2:      mov     cx, si                  // CX = major, DI = minor
-        mov     si, ax                  // along = x, across = y
-        mov     dx, bx
-        jmp     6f
-3:      mov     word ptr [edge_add], offset add_along_y
-        cmp     bx, dx                  // y major: from the smaller y
+2:      mov     word ptr [edge_add], offset add_along_x
+        cmp     si, di
+        jae     3f
+        mov     word ptr [edge_add], offset add_along_y
+        xchg    ax, bx                  // y major: the same walk with the
+        xchg    cx, dx                  // axes exchanged
+        xchg    si, di
+3:      cmp     ax, cx                  // from the smaller major coordinate
         jle     4f
         xchg    ax, cx
         xchg    bx, dx
-4:      mov     bp, 1                   // x steps +1 unless it falls
-        cmp     ax, cx
+4:      mov     bp, 1                   // the minor one steps +1 unless it
+        cmp     bx, dx                  // falls
         jle     5f
         mov     bp, -1
-5:      mov     cx, di                  // CX = major, DI = minor
-        mov     di, si
-        mov     si, bx                  // along = y, across = x
-        mov     dx, ax
+5:      mov     cx, si                  // CX = major, DI = minor
+        mov     si, ax                  // along, across
+        mov     dx, bx
 6:      // d = 2 minor - major; increments 2 minor and 2 minor - 2 major, in
         // 32 bits. SI = along, DI = across from here on, BP = across step.
         push    dx
