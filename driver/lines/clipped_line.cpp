@@ -64,17 +64,15 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void DrawRowRun(int16_t x1, int16_t x2, int16_t y) {
-    if (!zoomMapHeld()) return;
-    ScreenEnds s;
-    if (!clipRow(y, x1, x2) || !mapEnds(x1, y, x2, y, s)) return;
-    // A zoom can map the run onto one pixel, and mapped columns that wrap
-    // round 16 bits can turn it round.
-    if (s.x1 == s.x2) {
-        raster::PlotPixel(s.x1, s.y1);
-        return;
-    }
-    if (s.x1 > s.x2) std::swap(s.x1, s.x2);
-    raster::ScreenLine(s.x1, s.y1, s.x2, s.y2);
+    if (!zoomMapHeld() || !clipRow(y, x1, x2)) return;
+    // Both ends share the row, which is mapped once. A zoom can map the run
+    // onto one pixel, and mapped columns that wrap round 16 bits can turn
+    // it round.
+    int16_t a = screenX(x1), b = screenX(x2);
+    const int16_t row = screenY(y);
+    if (!onScreen(a, row) || !onScreen(b, row)) return;
+    if (a > b) std::swap(a, b);
+    raster::withWriteMode([&]<class Rule>() { raster::rowSpan<Rule>(raster::PixelAddress(a, row), a, b); });
 }
 
 void DrawLineRel(int16_t dx, int16_t dy) {
