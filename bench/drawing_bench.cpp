@@ -76,28 +76,24 @@ bool agrees(benchmark::State& st, const Figure& f, const Bitmap640& peer, Agreem
 }
 
 void runDriver(benchmark::State& st, const Figure& f) {
-    try {
-        NativeScreen s;
-        if (f.prepare) f.prepare(s);
-        const Bitmap640 picture = drawOnce(s, f);
-        driverPictures().insert_or_assign(f.key(), picture);
-        if (picture.lit() == 0) {
-            st.SkipWithError("the driver drew nothing");
-            return;
-        }
-        const std::vector<Call> calls = s.bind(f.calls);
-        native::NativeDriver& d = s.driver();
-        auto draw = [&] {
-            for (const Call& c : calls) d.call(c.slot, c.words);
-        };
-        for (auto _ : st) {
-            draw();
-            benchmark::ClobberMemory();
-        }
-        setRates(st, f, draw);
-    } catch (const native::NotBuilt& e) {
-        st.SkipWithError((std::string("not built: ") + e.what()).c_str());
+    NativeScreen s;
+    if (f.prepare) f.prepare(s);
+    const Bitmap640 picture = drawOnce(s, f);
+    driverPictures().insert_or_assign(f.key(), picture);
+    if (picture.lit() == 0) {
+        st.SkipWithError("the driver drew nothing");
+        return;
     }
+    const std::vector<Call> calls = s.bind(f.calls);
+    native::NativeDriver& d = s.driver();
+    auto draw = [&] {
+        for (const Call& c : calls) d.call(c.slot, c.words);
+    };
+    for (auto _ : st) {
+        draw();
+        benchmark::ClobberMemory();
+    }
+    setRates(st, f, draw);
 }
 
 void runCairo(benchmark::State& st, const Figure& f) {

@@ -72,6 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const host::script::Call& c : r.script.calls) checkCall(c, text);
-    if (const auto unbuilt = host::script::firstUnbuilt(r.script)) checkError(*unbuilt, text);
     return 0;
 }

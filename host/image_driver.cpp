@@ -178,13 +178,12 @@ uint16_t ImageDriver::loadEntry(uint16_t seg, uint16_t off) {
     return last_.after.ax;
 }
 
-native::CallResult ImageDriver::call(int slot, std::span<const uint16_t> words, Unbuilt unbuilt) {
+native::CallResult ImageDriver::call(int slot, std::span<const uint16_t> words) {
     if (slot < 0 || slot >= drv::kEntryCount) throw std::out_of_range("no slot " + std::to_string(slot));
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
     if (words.size() != e.words)
         throw std::out_of_range(std::string(e.name) + " takes " + std::to_string(e.words) + " words, not " +
                                 std::to_string(words.size()));
-    if (e.fn == nullptr && unbuilt == Unbuilt::Refuse) throw native::NotBuilt(std::string(e.name) + " is not built");
     try {
         callFar(entry(slot), words);
     } catch (const CpuFault& f) {

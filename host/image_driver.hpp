@@ -52,8 +52,6 @@ public:
     // of the same size so that both PCs have the same DOS arena chain.
     static constexpr uint16_t kStackParagraphs = 0x100;
 
-    enum class Unbuilt { Refuse, Run };
-
     explicit ImageDriver(pc::Machine& machine, const std::string& imagePath = host::configuredImagePath());
 
     pc::Machine& machine() { return machine_; }
@@ -69,10 +67,8 @@ public:
     uint16_t loadEntry(uint16_t seg, uint16_t off);
 
     // Operation of a slot, argument words in push order (first argument
-    // first). std::out_of_range for a slot outside 0..51 or a wrong word count;
-    // native::NotBuilt for an operation not built yet, unless Unbuilt::Run asks
-    // for the image's entry to be called anyway.
-    native::CallResult call(int slot, std::span<const uint16_t> words, Unbuilt unbuilt = Unbuilt::Refuse);
+    // first). std::out_of_range for a slot outside 0..51 or a wrong word count.
+    native::CallResult call(int slot, std::span<const uint16_t> words);
 
     // Far call to any address with fresh caller registers; only faults and
     // the instruction limit are checked.

@@ -580,15 +580,6 @@ std::string printable(std::string_view text, char quote) {
     return s;
 }
 
-std::optional<Error> firstUnbuilt(const Script& script, std::span<const drv::EntryInfo> table) {
-    for (const Call& c : script.calls) {
-        const drv::EntryInfo& e = table[static_cast<size_t>(c.slot)];
-        if (e.fn == nullptr)
-            return Error{c.at, std::string(e.name) + " (slot " + std::to_string(c.slot) + ") is not built yet"};
-    }
-    return std::nullopt;
-}
-
 std::string format(const std::string& file, const Error& error) {
     return file + ":" + std::to_string(error.at.line) + ":" + std::to_string(error.at.column) + ": " + error.message;
 }

@@ -109,10 +109,6 @@ ParseResult parseLines(const LineSource& next, size_t expectedCalls = 0);
 // escaped (\\, \n, \r, \t, \xNN), and `quote` too when given.
 std::string printable(std::string_view text, char quote = 0);
 
-// The first call whose operation is not built yet, as an error at its name.
-std::optional<Error> firstUnbuilt(const Script& script,
-                                  std::span<const drv::EntryInfo> table = drv::kEntryTable);
-
 // "FILE:LINE:COL: message"
 std::string format(const std::string& file, const Error& error);
 

@@ -146,13 +146,10 @@ void printDriverHeader(host::ImageDriver& d) {
     for (int slot = 0; slot < drv::kEntryCount; ++slot) {
         const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
         char cell[48];
-        std::snprintf(cell, sizeof cell, "%2d: %04X %s%s", slot, d.entry(slot).off, e.name, e.fn ? "" : "*");
+        std::snprintf(cell, sizeof cell, "%2d: %04X %s", slot, d.entry(slot).off, e.name);
         const bool rowEnds = slot % 3 == 2 || slot == drv::kEntryCount - 1;
         std::printf(rowEnds ? "%s%s\n" : "%s%-36s", slot % 3 == 0 ? "    " : "", cell);
     }
-    bool anyUnbuilt = false;
-    for (const drv::EntryInfo& e : drv::kEntryTable) anyUnbuilt = anyUnbuilt || e.fn == nullptr;
-    if (anyUnbuilt) std::printf("    (* not built yet: the entry returns at once)\n");
 }
 
 int loadEntryCase(const std::string& imagePath, uint16_t magic, const char* what) {

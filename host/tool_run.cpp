@@ -212,10 +212,6 @@ int runScript(const std::string& name, const host::script::ParseResult& parsed, 
         std::fprintf(stderr, "%s\n", format(name, *parsed.error).c_str());
         return kExitUsage;
     }
-    if (const auto unbuilt = host::script::firstUnbuilt(parsed.script)) {
-        std::fprintf(stderr, "%s\n", format(name, *unbuilt).c_str());
-        return kExitUsage;
-    }
     const std::string imagePath = o.image.empty() ? defaultImagePath() : o.image;
     const bool pictureToStdout = o.png == "-" || o.pbm == "-" || o.fb == "-" || o.calls == "-";
     // Standard output carries the file then; result lines go beside it.

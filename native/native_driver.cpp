@@ -51,7 +51,6 @@ CallResult NativeDriver::call(int slot, std::span<const uint16_t> words) {
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
     if (words.size() != e.words)
         throw std::out_of_range(std::string(e.name) + " takes " + std::to_string(e.words) + " words");
-    if (e.fn == nullptr) throw NotBuilt(std::string(e.name) + " is not built");
     // The entry sees the words as they lie on the host's stack: last pushed first.
     uint16_t raw[16] = {};
     for (size_t i = 0; i < words.size(); ++i) raw[words.size() - 1 - i] = words[i];

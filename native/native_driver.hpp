@@ -20,11 +20,6 @@ struct CallResult {
     uint16_t dx = 0;
 };
 
-class NotBuilt : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class NativeDriver {
 public:
     explicit NativeDriver(pc::Machine& machine);
@@ -39,8 +34,7 @@ public:
     uint16_t loadEntry(uint16_t seg, uint16_t off);
     // Operation of a slot, argument words in the host's push order (first
     // argument first). Throws std::out_of_range for a slot outside 0..51 or a
-    // wrong word count, NotBuilt for an operation that does not exist yet,
-    // std::runtime_error when the call passed a bound of the PC's services.
+    // wrong word count, std::runtime_error when the call passed a bound of the PC's services.
     CallResult call(int slot, std::span<const uint16_t> words);
 
 private:

@@ -128,24 +128,6 @@ TEST(Differential, EveryStateItemIsCompared) {
     }
 }
 
-const char* g_unbuilt = nullptr;
-
-TEST(Differential, UnbuiltOperationsAreRefusedOnBoth) {
-    for (const drv::EntryInfo& e : drv::kEntryTable) {
-        if (e.fn != nullptr) continue;
-        SCOPED_TRACE(e.name);
-        Both both;
-        const std::vector<uint16_t> words(e.words, 0);
-        EXPECT_FALSE(Both::isBuilt(e.name));
-        EXPECT_THROW(both.call(e.slot, words), native::NotBuilt);
-        EXPECT_TRUE(both.image().log().empty() && both.native().log().empty());
-        g_unbuilt = e.name;
-        EXPECT_FATAL_FAILURE(T3100_REQUIRE_BUILT(g_unbuilt), "is not built yet");
-    }
-    EXPECT_TRUE(Both::isBuilt("NullEntry"));
-    EXPECT_THROW(Both::isBuilt("NoSuchOperation"), std::invalid_argument);
-}
-
 TEST(Differential, PokeAndPixelHelpers) {
     Both both;
     both.poke(0x300, {1, 2, 3});

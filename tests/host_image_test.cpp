@@ -389,7 +389,7 @@ TEST(ImageEntries, EveryEntryKeepsRegistersAndRemovesItsWords) {
         const std::vector<uint16_t> words = argumentsFor(e, l.hostSeg);
         ASSERT_EQ(words.size(), e.words) << "kinds " << e.kinds;
         // call() checks the kept registers, the flags and the return address.
-        EXPECT_NO_THROW(l.image.call(e.slot, words, ImageDriver::Unbuilt::Run));
+        EXPECT_NO_THROW(l.image.call(e.slot, words));
         EXPECT_EQ(l.image.entry(e.slot).seg, l.image.segment());
         // Of the host's stack an entry may use 256 bytes below the return address.
         EXPECT_LE(l.image.lastStackBytes(), 256);
@@ -431,11 +431,6 @@ TEST(ImageEntries, SecondXorSlotAndBadCalls) {
     EXPECT_THROW(l.image.call(-1, {}), std::out_of_range);
     const uint16_t two[2] = {0, 0};
     EXPECT_THROW(l.image.call(drv::findEntry("SetColor"), two), std::out_of_range);
-    for (const drv::EntryInfo& e : drv::kEntryTable) {
-        if (e.fn != nullptr) continue;
-        const std::vector<uint16_t> words(e.words, 0);
-        EXPECT_THROW(l.image.call(e.slot, words), native::NotBuilt) << e.name;
-    }
 }
 
 TEST(ImageEntries, NullEntryChangesNothing) {

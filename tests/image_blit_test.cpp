@@ -105,7 +105,6 @@ struct Images : ::testing::Test {
 // After the image a probe of one pixel, moved from the position the image
 // should have left to the window's top-left corner, shows where it was left.
 TEST_F(Images, DrawsTheRowsAndWholeBytesInsideTheWindowAndLeavesThePositionAtTheCorner) {
-    T3100_REQUIRE_BUILT("MoveTo");
     uint32_t seed = 1;
     for (const ImageCase& c : kCases) {
         SCOPED_TRACE(describe(c));
@@ -150,7 +149,6 @@ const HandCase kHandCases[] = {
 };
 
 TEST_F(Images, HandCheckedPositionsAndCuts) {
-    T3100_REQUIRE_BUILT("MoveTo");
     for (const HandCase& c : kHandCases) {
         SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));
         applyView(both, c.view);
@@ -186,7 +184,6 @@ const BadCase kBadCases[] = {
 };
 
 TEST_F(Images, OutsideTheLimitsNothingIsDrawnAndNothingOutsideTheFrameBufferWritten) {
-    T3100_REQUIRE_BUILT("MoveTo");
     for (const BadCase& c : kBadCases) {
         SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));
         applyView(both, c.view);
@@ -203,7 +200,6 @@ TEST_F(Images, OutsideTheLimitsNothingIsDrawnAndNothingOutsideTheFrameBufferWrit
 // Bitmaps whose rows run past the end of their segment wrap to its offset
 // 0, aligned and at a column that splits every byte.
 TEST_F(Images, BitmapRowsWrapAtTheEndOfTheirSegment) {
-    T3100_REQUIRE_BUILT("MoveTo");
     constexpr uint16_t kNearTheEnd = 0xFFFE;
     const std::vector<uint8_t> wrapped = noiseBytes(6, 77);  // offsets 0xFFFE, 0xFFFF, 0 .. 3
     both.poke(kNearTheEnd, {wrapped[0], wrapped[1]});
@@ -227,7 +223,6 @@ TEST_F(Images, BitmapRowsWrapAtTheEndOfTheirSegment) {
 // one byte right of its own row, every byte ORs in the byte just drawn left
 // of it.
 TEST_F(Images, BitmapInTheFrameBufferIsReadAsItIsDrawn) {
-    T3100_REQUIRE_BUILT("MoveTo");
     both.call("ClearRect", {0, 0, 639, 399});
     both.call("SetOrMode", {});
     both.call("DrawLine", {0, 0, 0, 0});

@@ -74,7 +74,6 @@ struct Transforms : ::testing::Test {
         openScreen(both, 4);
         seg = scratchSegment(both);
         ASSERT_NE(seg, 0);
-        T3100_REQUIRE_BUILT("MoveTo");
         both.call("SetXorMode", {});
     }
 };

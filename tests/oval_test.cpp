@@ -196,8 +196,6 @@ void apply(ScreenModel& screen, const Counts& drawn, bool xorMode) {
 class OvalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        T3100_REQUIRE_BUILT("DrawOval");
-        T3100_REQUIRE_BUILT("DrawOvalRel");
         openScreen(both, 40);
         ASSERT_FALSE(HasFatalFailure());
     }
@@ -356,7 +354,6 @@ TEST_F(OvalTest, FilledCirclesOfRadiusThreeAndOne) {
 }
 
 TEST_F(OvalTest, FilledStadiums) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     const int cx = 320, cy = 200;
     // r = 1: the body only, no circular ends.
     EXPECT_EQ(show(drawnAlone({cx, cy, 10, 1, 1})), show(rectPixels(cx - 9, cy - 1, cx + 9, cy + 1)));
@@ -451,48 +448,43 @@ TEST_F(OvalTest, WindowTestOnTheBoundingBox) {
 struct ModelCase {
     View view;
     Oval oval;
-    bool needsWideLine;
 };
 
 const ModelCase kModelCases[] = {
     // circles, outline and filled, around the screen and at its edges
-    {kScreenView, {100, 100, 1, 1, 0}, false},  {kScreenView, {100, 100, 2, 2, 0}, false},
-    {kScreenView, {13, 17, 3, 3, 0}, false},    {kScreenView, {320, 200, 17, 17, 0}, false},
-    {kScreenView, {320, 200, 150, 150, 0}, false}, {kScreenView, {320, 200, 250, 250, 0}, false},
-    {kScreenView, {0, 0, 30, 30, 0}, false},    {kScreenView, {639, 399, 45, 45, 0}, false},
-    {kScreenView, {100, 100, 1, 1, 1}, false},  {kScreenView, {100, 100, 2, 2, 1}, false},
-    {kScreenView, {300, 200, 8, 8, 0xFF}, false}, {kScreenView, {320, 200, 199, 199, 1}, false},
-    {kScreenView, {320, 200, 250, 250, 1}, false}, {kScreenView, {5, 395, 20, 20, 1}, false},
-    {kScreenView, {300, 200, 8, 8, 0x100}, false},  // high byte only: an outline
+    {kScreenView, {100, 100, 1, 1, 0}},  {kScreenView, {100, 100, 2, 2, 0}},
+    {kScreenView, {13, 17, 3, 3, 0}},    {kScreenView, {320, 200, 17, 17, 0}},
+    {kScreenView, {320, 200, 150, 150, 0}}, {kScreenView, {320, 200, 250, 250, 0}},
+    {kScreenView, {0, 0, 30, 30, 0}},    {kScreenView, {639, 399, 45, 45, 0}},
+    {kScreenView, {100, 100, 1, 1, 1}},  {kScreenView, {100, 100, 2, 2, 1}},
+    {kScreenView, {300, 200, 8, 8, 0xFF}}, {kScreenView, {320, 200, 199, 199, 1}},
+    {kScreenView, {320, 200, 250, 250, 1}}, {kScreenView, {5, 395, 20, 20, 1}},
+    {kScreenView, {300, 200, 8, 8, 0x100}},  // high byte only: an outline
     // stadiums outlined, both axes, thin ones
-    {kScreenView, {200, 150, 10, 4, 0}, false}, {kScreenView, {300, 200, 4, 10, 0}, false},
-    {kScreenView, {50, 50, 7, 1, 0}, false},    {kScreenView, {60, 60, 1, 7, 0}, false},
-    {kScreenView, {320, 10, 300, 30, 0}, false}, {kScreenView, {630, 200, 12, 300, 0}, false},
+    {kScreenView, {200, 150, 10, 4, 0}}, {kScreenView, {300, 200, 4, 10, 0}},
+    {kScreenView, {50, 50, 7, 1, 0}},    {kScreenView, {60, 60, 1, 7, 0}},
+    {kScreenView, {320, 10, 300, 30, 0}}, {kScreenView, {630, 200, 12, 300, 0}},
     // clipped at an inner window, centre outside but the box overlapping
-    {kInner, {100, 120, 30, 30, 0}, false},     {kInner, {90, 120, 20, 20, 0}, false},
-    {kInner, {310, 210, 40, 40, 1}, false},     {kInner, {200, 45, 60, 12, 0}, false},
-    {kInner, {200, 125, 150, 100, 0}, false},   {kInner, {200, 125, 120, 120, 1}, false},
+    {kInner, {100, 120, 30, 30, 0}},     {kInner, {90, 120, 20, 20, 0}},
+    {kInner, {310, 210, 40, 40, 1}},     {kInner, {200, 45, 60, 12, 0}},
+    {kInner, {200, 125, 150, 100, 0}},   {kInner, {200, 125, 120, 120, 1}},
     // zoom: outlines in world units, filled circles in screen pixels
-    {kZoom2, {400, 300, 10, 10, 0}, false},     {kZoom2, {400, 300, 10, 10, 1}, false},
-    {kZoom2, {641, 401, 33, 33, 1}, false},     {kZoom2, {5, 7, 40, 40, 1}, false},
-    {kZoom2, {640, 400, 80, 20, 0}, false},     {kZoom3Offset, {-290, -140, 60, 60, 0}, false},
-    {kZoom3Offset, {600, 400, 25, 25, 1}, false}, {kZoom3Offset, {600, 400, 300, 120, 0}, false},
-    {kZoom3Offset, {1490, 890, 30, 30, 1}, false},
+    {kZoom2, {400, 300, 10, 10, 0}},     {kZoom2, {400, 300, 10, 10, 1}},
+    {kZoom2, {641, 401, 33, 33, 1}},     {kZoom2, {5, 7, 40, 40, 1}},
+    {kZoom2, {640, 400, 80, 20, 0}},     {kZoom3Offset, {-290, -140, 60, 60, 0}},
+    {kZoom3Offset, {600, 400, 25, 25, 1}}, {kZoom3Offset, {600, 400, 300, 120, 0}},
+    {kZoom3Offset, {1490, 890, 30, 30, 1}},
     // filled stadiums (wide lines with circular ends)
-    {kScreenView, {200, 150, 10, 4, 1}, true},  {kScreenView, {300, 200, 4, 10, 1}, true},
-    {kScreenView, {200, 150, 10, 1, 1}, true},  {kScreenView, {200, 150, 1, 10, 1}, true},
-    {kScreenView, {100, 100, 6, 2, 1}, true},   {kScreenView, {400, 300, 40, 13, 1}, true},
-    {kInner, {110, 60, 50, 20, 1}, true},       {kInner, {290, 190, 12, 40, 1}, true},
-    {kZoom2, {600, 400, 30, 6, 1}, true},       {kZoom3Offset, {0, 0, 8, 90, 1}, true},
+    {kScreenView, {200, 150, 10, 4, 1}},  {kScreenView, {300, 200, 4, 10, 1}},
+    {kScreenView, {200, 150, 10, 1, 1}},  {kScreenView, {200, 150, 1, 10, 1}},
+    {kScreenView, {100, 100, 6, 2, 1}},   {kScreenView, {400, 300, 40, 13, 1}},
+    {kInner, {110, 60, 50, 20, 1}},       {kInner, {290, 190, 12, 40, 1}},
+    {kZoom2, {600, 400, 30, 6, 1}},       {kZoom3Offset, {0, 0, 8, 90, 1}},
 };
 
 TEST_F(OvalTest, EveryKindMatchesTheModelInBothModes) {
     uint32_t seed = 1;
     for (const ModelCase& c : kModelCases) {
-        if (c.needsWideLine && !Both::isBuilt("DrawWideLine")) {
-            ADD_FAILURE() << "DrawWideLine is not built: " << describe(c.oval, c.view, false);
-            continue;
-        }
         for (bool xorMode : {false, true}) expectLikeModel(c.view, c.oval, xorMode, seed++);
     }
 }
@@ -559,7 +551,6 @@ TEST_F(OvalTest, LimitsAreExactAtTheSixteenBitEdge) {
     const View zoom40{0, 0, 25559, 15999, 0, 0, 40};
     expectLikeModel(zoom40, {12767, 8000, 500, 500, 1}, false, 32);
     // The widest filled stadium whose width is a 16-bit value.
-    T3100_REQUIRE_BUILT("DrawWideLine");
     expectLikeModel(kScreenView, {320, 200, 16400, 16383, 1}, false, 33);
 }
 

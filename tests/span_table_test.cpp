@@ -31,8 +31,6 @@ protected:
 };
 
 TEST_F(SpanTableTest, RowLimitFollowsTheScreensLastRow) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
-    T3100_REQUIRE_BUILT("DrawWideArc");
     struct Case {
         ViewModel view;
         int limit;
@@ -68,8 +66,6 @@ TEST_F(SpanTableTest, RowLimitFollowsTheScreensLastRow) {
 // The runs of rows that leave the window's columns: the direct fill clips
 // them to the screen's columns, the fill through DrawLine to the window's.
 TEST_F(SpanTableTest, RowsReachingBeyondTheWindowsColumns) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({0, 0, 299, 399, 0, 0, 1});
     expectLikeModel(WideLineCall{240, 100, 360, 110, 3, 1}, false);
     // Row 104 runs 271 .. 306 and is drawn past the window's right side;
@@ -101,8 +97,6 @@ TEST_F(SpanTableTest, RowsReachingBeyondTheWindowsColumns) {
 
 // Empty rows stay outside a window at the end of the 16-bit range.
 TEST_F(SpanTableTest, EmptyRowsAtTheSixteenBitEdges) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({-32768, 0, -32129, 399, 0, 0, 1});
     expectLikeModel(WideLineCall{-32700, 100, -32200, 180, 21, 1}, false);
     EXPECT_EQ(tableRow(both, scratch, 0), std::make_pair(-32127, -32768));
@@ -131,8 +125,6 @@ TEST_F(SpanTableTest, EmptyRowsAtTheSixteenBitEdges) {
 
 // Away from zoom 1 the table covers every window row.
 TEST_F(SpanTableTest, OtherZoomsCoverTheWholeWindow) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({0, 0, 1279, 799, 0, 0, 2});
     fillScratch(both, scratch);
     expectLikeModel(WideLineCall{100, 600, 1000, 790, 21, 1}, false);
@@ -145,8 +137,6 @@ TEST_F(SpanTableTest, OtherZoomsCoverTheWholeWindow) {
 // Windows of more than 4096 rows: the table takes them in bands, and a
 // screen row whose world rows straddle two bands is still one run.
 TEST_F(SpanTableTest, BandsBeyond4096Rows) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({0, 0, 7679, 4799, 0, 0, 12});
     const WideLineCall lines[] = {
         {1000, 3900, 3000, 4400, 121, 1},
@@ -178,8 +168,6 @@ TEST_F(SpanTableTest, BandsBeyond4096Rows) {
 // more than 4096 rows at zoom 1; the rows that land on the screen are drawn
 // and nothing else is written.
 TEST_F(SpanTableTest, MoreThan4096RowsAtZoomOne) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({0, 0, 639, 9999, 0, -5000, 1});
     ASSERT_EQ(spanRowLimit(view), 5399);
     const std::vector<uint8_t> outside = memoryOutsideDrawingAreas(both, scratch);
@@ -196,8 +184,6 @@ TEST_F(SpanTableTest, MoreThan4096RowsAtZoomOne) {
 // A zoom other than 1 with no ZoomTable held, or a zoom of 0, leaves the
 // shapes undrawn.
 TEST_F(SpanTableTest, NoUsableZoomTableDrawsNothing) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
-    T3100_REQUIRE_BUILT("DrawWideArc");
     openScreen(both, 1);  // no ZoomTable for a maximum zoom of 1
     ASSERT_FALSE(HasFatalFailure());
     scratch = scratchSegment(both);

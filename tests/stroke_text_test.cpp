@@ -182,14 +182,7 @@ void expectDrawnAsLines(Both& b, const std::vector<Line>& lines, const std::stri
     EXPECT_EQ(firstDifference(drawn, b), "") << what;
 }
 
-class StrokeText : public testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* op : {"DrawScaledText", "DrawScaledTextRel", "DrawScaledTextZ", "DrawScaledTextZRel",
-                               "DrawLine", "DrawText", "DrawTextRel", "MoveTo", "SetZoom"})
-            T3100_REQUIRE_BUILT(op);
-    }
-};
+class StrokeText : public testing::Test {};
 
 // ---------------------------------------------------------------------------
 // Where the strokes land.

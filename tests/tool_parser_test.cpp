@@ -372,27 +372,4 @@ TEST(ScriptParser, ArbitraryBytesGiveAPositionInsideTheText) {
     }
 }
 
-// Checked against a copy of the EntryTable with DrawOval taken out, as it
-// stood before the operation was built.
-TEST(ScriptParser, UnbuiltOperationsAreNamedAtTheirCall) {
-    std::array<drv::EntryInfo, drv::kEntryCount> table = drv::kEntryTable;
-    table[static_cast<size_t>(slot("DrawOval"))].fn = nullptr;
-    const host::script::ParseResult r = parse("SetColor 1\n  DrawOval 1 2 3 4 0\nCall 21 1 2 3 4 0");
-    ASSERT_FALSE(r.error);
-    const auto fault = host::script::firstUnbuilt(r.script, table);
-    ASSERT_TRUE(fault);
-    EXPECT_EQ(fault->at, (host::script::Position{2, 3}));
-    EXPECT_EQ(fault->message, "DrawOval (slot 21) is not built yet");
-    const host::script::ParseResult raw = parse("SetColor 1\nCall 21 1 2 3 4 0");
-    const auto rawFault = host::script::firstUnbuilt(raw.script, table);
-    ASSERT_TRUE(rawFault);
-    EXPECT_EQ(rawFault->at, (host::script::Position{2, 1}));
-}
-
-TEST(ScriptParser, BuiltOperationsPassTheBuiltCheck) {
-    const host::script::ParseResult r = parse("SetColor 1\nGetColor");
-    ASSERT_FALSE(r.error);
-    EXPECT_FALSE(host::script::firstUnbuilt(r.script));
-}
-
 }  // namespace

@@ -81,7 +81,6 @@ std::string rowsShown(Both& both, uint16_t scratch, const ViewModel& v, const Ro
 }
 
 TEST_F(WideArcTest, HandCheckedQuarterRing) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open(kAround);
     const ArcCall c{0, 0, 10, 0, 0, 10, 20, 5};
     const Rows rows = {{0, {20, 24}},  {1, {20, 24}},  {2, {20, 24}},  {3, {20, 24}}, {4, {20, 24}},
@@ -97,7 +96,6 @@ TEST_F(WideArcTest, HandCheckedQuarterRing) {
 }
 
 TEST_F(WideArcTest, HalfRingsOnEitherSide) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open(kAround);
     expectLikeModel(ArcCall{0, 0, 0, -5, 0, 5, 6, 3}, false);
     EXPECT_EQ(rowsShown(both, scratch, view, {{0, {6, 8}}, {-8, {1, 1}}, {8, {1, 1}}}), "");
@@ -109,7 +107,6 @@ TEST_F(WideArcTest, HalfRingsOnEitherSide) {
 }
 
 TEST_F(WideArcTest, PointsOnOppositeSidesDrawNothing) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open(kAround);
     for (const ArcCall c : {ArcCall{0, 0, 5, 0, -5, 0, 10, 3}, ArcCall{0, 0, -5, 3, 5, 3, 10, 3},
                             ArcCall{0, 0, 1, -9, -1, 9, 10, 3}, ArcCall{0, 0, -1, 9, 1, -9, 10, 3}}) {
@@ -126,7 +123,6 @@ TEST_F(WideArcTest, PointsOnOppositeSidesDrawNothing) {
 }
 
 TEST_F(WideArcTest, WidthOneSetsOnePointPerRow) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open(kAround);
     expectLikeModel(ArcCall{0, 0, 3, -4, 3, 4, 10, 1}, false);
     for (int y = -8; y <= 8; ++y) {
@@ -140,7 +136,6 @@ TEST_F(WideArcTest, WidthOneSetsOnePointPerRow) {
 }
 
 TEST_F(WideArcTest, WidthRules) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open(kAround);
     auto picture = [&](const ArcCall& c) {
         clearScreen(both);
@@ -166,7 +161,6 @@ TEST_F(WideArcTest, WidthRules) {
 // Every circle point lies a column away from the centre, so a right-side
 // piece never reaches the centre's column, nor a left-side one.
 TEST_F(WideArcTest, NeverFillsTheCentreColumn) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({0, 0, 639, 399, 0, 0, 1});
     std::mt19937 rng(3);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -180,7 +174,6 @@ TEST_F(WideArcTest, NeverFillsTheCentreColumn) {
 }
 
 TEST_F(WideArcTest, RandomArcsMatchTheModel) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     const ViewModel views[] = {
         {0, 0, 639, 399, 0, 0, 1},
         {-200, -100, 199, 199, 100, 50, 1},
@@ -205,7 +198,6 @@ TEST_F(WideArcTest, RandomArcsMatchTheModel) {
 // At zoom 2 every world row is drawn through DrawLine, two on each screen
 // row: in XOR mode their common pixels cancel.
 TEST_F(WideArcTest, ZoomDrawsEveryWorldRow) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({0, 0, 1279, 799, 0, 0, 2});
     const ArcCall c{640, 400, 900, 100, 900, 700, 200, 41};
     expectLikeModel(c, false);
@@ -222,7 +214,6 @@ TEST_F(WideArcTest, ZoomDrawsEveryWorldRow) {
 }
 
 TEST_F(WideArcTest, XorTwiceRestoresTheScreen) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({0, 0, 639, 399, 0, 0, 1});
     clearScreen(both);
     both.call("FillRect", {100, 100, 400, 300});
@@ -238,7 +229,6 @@ TEST_F(WideArcTest, XorTwiceRestoresTheScreen) {
 }
 
 TEST_F(WideArcTest, PositionIsTheLastRowsRightEnd) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open(kAround);
     both.call("MoveTo", {3, 4});
     drawArc({0, 0, 5, 0, -5, 0, 10, 3});  // nothing drawn
@@ -253,7 +243,6 @@ TEST_F(WideArcTest, PositionIsTheLastRowsRightEnd) {
 }
 
 TEST_F(WideArcTest, CallsOutsideTheLimitsWriteNothingElsewhere) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     open({31500, 0, 32139, 399, 0, 0, 1});
     const std::vector<uint8_t> outside = memoryOutsideDrawingAreas(both, scratch);
     const ArcCall nothing[] = {
@@ -283,7 +272,6 @@ TEST_F(WideArcTest, CallsOutsideTheLimitsWriteNothingElsewhere) {
 }
 
 TEST_F(WideArcTest, NoScratchBufferDrawsNothing) {
-    T3100_REQUIRE_BUILT("DrawWideArc");
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
             openScreen(both);

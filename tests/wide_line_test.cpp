@@ -47,7 +47,6 @@ std::string rowsDifference(Both& both, uint16_t scratch, const ViewModel& v, con
 }
 
 TEST_F(WideLineTest, HandCheckedSlopedLineRowsInTheScratchBuffer) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open(kHandCheckedView);
     const Rows rows = {{-2, {1, 2}},  {-1, {1, 4}}, {0, {0, 7}},  {1, {0, 9}}, {2, {-1, 11}},
                        {3, {1, 11}}, {4, {3, 10}}, {5, {6, 10}}, {6, {8, 9}}};
@@ -75,7 +74,6 @@ TEST_F(WideLineTest, HandCheckedSlopedLineRowsInTheScratchBuffer) {
 }
 
 TEST_F(WideLineTest, WidthOneIsTheBresenhamWalk) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open(kHandCheckedView);
     drawWide({0, 0, 10, 3, 1, 1});
     const Rows rows = {{0, {0, 1}}, {1, {2, 5}}, {2, {6, 8}}, {3, {9, 10}}};
@@ -115,7 +113,6 @@ bool sameLines(const std::vector<Segment>& a, const std::vector<Segment>& b) {
 // A line of extents (3, 6) takes the length 6 from the two-value cycle
 // (7 after seven steps), which decides its corners at width 13.
 TEST_F(WideLineTest, LengthCycleShapesTheCorners) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open(kHandCheckedView);
     Corners k;
     ASSERT_EQ(wideCorners({0, 0, 6, 3, 13, 1}, k), WideKind::Sloped);
@@ -130,7 +127,6 @@ TEST_F(WideLineTest, LengthCycleShapesTheCorners) {
 // The hand-checked line lists against the model's, then the screens: in XOR mode
 // the screen shows the parity of every line drawn.
 TEST_F(WideLineTest, DiagonalParallelLines) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open(kHandCheckedView);
     const std::vector<Segment> down = segments({{-2, 1, 9, 12}, {-2, 2, 8, 12}, {1, -2, 12, 9}, {2, -2, 12, 8},
                                                 {-1, 0, 10, 11}, {-1, 1, 9, 11}, {0, -1, 11, 10}, {1, -1, 11, 9},
@@ -152,7 +148,6 @@ TEST_F(WideLineTest, DiagonalParallelLines) {
 }
 
 TEST_F(WideLineTest, DiagonalHalfWidths) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     const int widths[] = {1, 3, 5, 7, 9, 11, 13};
     const int halves[] = {0, 1, 2, 2, 3, 4, 4};
@@ -170,7 +165,6 @@ TEST_F(WideLineTest, DiagonalHalfWidths) {
 }
 
 TEST_F(WideLineTest, WidthIsMadeOdd) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     for (const auto& [a, b] : {std::pair{4, 5}, std::pair{0, 1}, std::pair{10, 11}}) {
         for (const WideLineCall line : {WideLineCall{50, 50, 150, 90, 0, 1}, WideLineCall{50, 50, 150, 50, 0, 1},
@@ -189,7 +183,6 @@ TEST_F(WideLineTest, WidthIsMadeOdd) {
 }
 
 TEST_F(WideLineTest, ZeroLengthLineIsAColumn) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     PixelSet column;
     for (int y = 2; y <= 8; ++y) column.insert({5, y});
@@ -214,7 +207,6 @@ TEST_F(WideLineTest, ZeroLengthLineIsAColumn) {
 }
 
 TEST_F(WideLineTest, AxisParallelLinesFillOneRectangleEitherWay) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     PixelSet rect;
     for (int y = 7; y <= 9; ++y)
@@ -235,7 +227,6 @@ TEST_F(WideLineTest, AxisParallelLinesFillOneRectangleEitherWay) {
 }
 
 TEST_F(WideLineTest, CapsOnlyForStyleTwoFromWidthFive) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     const std::vector<std::pair<int, int>> ends = {{100, 100}, {180, 140}, {100, 100}, {100, 180},
                                                    {300, 100}, {380, 180}, {50, 300}, {90, 290}};
@@ -261,7 +252,6 @@ TEST_F(WideLineTest, CapsOnlyForStyleTwoFromWidthFive) {
 }
 
 TEST_F(WideLineTest, OutlineHasFourSidesAndNoCaps) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     for (const WideLineCall c :
          {WideLineCall{100, 100, 200, 140, 9, 0}, WideLineCall{100, 100, 200, 100, 9, 0},
@@ -287,7 +277,6 @@ TEST_F(WideLineTest, OutlineHasFourSidesAndNoCaps) {
 // Sloped and 45-degree lines whose corners miss the window (or lie wholly
 // below the row limit) draw nothing, caps included; the position moves.
 TEST_F(WideLineTest, WindowTestRejectsWholeLines) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     // Rows 0 .. 99 at origin y 350: the row limit is 49.
     open({0, 0, 199, 99, 100, 350, 1});
     const WideLineCall cases[] = {
@@ -310,7 +299,6 @@ TEST_F(WideLineTest, WindowTestRejectsWholeLines) {
 }
 
 TEST_F(WideLineTest, RelativeFormStartsAtTheCurrentPosition) {
-    T3100_REQUIRE_BUILT("DrawWideLineRel");
     open(kHandCheckedView);
     clearScreen(both);
     drawWide({0, 0, 10, 4, 5, 1});
@@ -328,7 +316,6 @@ TEST_F(WideLineTest, RelativeFormStartsAtTheCurrentPosition) {
 }
 
 TEST_F(WideLineTest, PositionEndsAtTheSecondEndWhateverHappens) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open(kHandCheckedView);
     const WideLineCall cases[] = {
         {0, 0, 10, 4, 5, 2},    {0, 0, 10, 4, 5, 0},    {0, 0, 30, 0, 9, 2},  {0, 0, 0, 30, 9, 2},
@@ -344,7 +331,6 @@ TEST_F(WideLineTest, PositionEndsAtTheSecondEndWhateverHappens) {
 // Random lines of every kind against the model, in both modes, with windows
 // and origins that cut them.
 TEST_F(WideLineTest, RandomLinesMatchTheModel) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     const ViewModel views[] = {
         {0, 0, 639, 399, 0, 0, 1},
         {-50, -40, 249, 199, 200, 100, 1},      // a window in the middle of the screen
@@ -371,7 +357,6 @@ TEST_F(WideLineTest, RandomLinesMatchTheModel) {
 
 // XOR drawing twice gives back the screen it started on.
 TEST_F(WideLineTest, XorTwiceRestoresTheScreen) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     clearScreen(both);
     both.call("FillRect", {100, 100, 400, 300});
@@ -391,7 +376,6 @@ TEST_F(WideLineTest, XorTwiceRestoresTheScreen) {
 // the line, every world row of a screen row in one run, so XOR inverts each
 // pixel once, and rows below the zoom-1 row limit are drawn.
 TEST_F(WideLineTest, ZoomedBodyMatchesTheModelAndItsOutline) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 1279, 799, 0, 0, 2});
     const WideLineCall lines[] = {
         {100, 100, 900, 400, 41, 1}, {1200, 80, 300, 700, 25, 1}, {200, 650, 1100, 780, 31, 1},
@@ -434,7 +418,6 @@ TEST_F(WideLineTest, ZoomedBodyMatchesTheModelAndItsOutline) {
 }
 
 TEST_F(WideLineTest, CallsOutsideTheLimitsWriteNothingElsewhere) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     open({0, 0, 639, 399, 0, 0, 1});
     const std::vector<uint8_t> outside = memoryOutsideDrawingAreas(both, scratch);
     struct Case {
@@ -474,7 +457,6 @@ TEST_F(WideLineTest, CallsOutsideTheLimitsWriteNothingElsewhere) {
 // Without a ScratchBuffer a sloped filled line draws nothing (no body, no
 // caps); what needs no table is drawn as usual.
 TEST_F(WideLineTest, NoScratchBufferNoSlopedBody) {
-    T3100_REQUIRE_BUILT("DrawWideLine");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "before the first open" : "after a close");
         if (round == 1) {

@@ -55,7 +55,6 @@ int pageLoad(const char* text, int length) {
     page.error.clear();
     host::script::ParseResult parsed = host::script::parse(std::string_view(text, static_cast<size_t>(length)));
     std::optional<host::script::Error> fault = parsed.error;
-    if (!fault) fault = host::script::firstUnbuilt(parsed.script);
     try {
         page.session = std::make_unique<host::DriverSession>(host::Build::Native);
     } catch (const std::exception& e) {

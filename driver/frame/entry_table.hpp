@@ -25,10 +25,6 @@ inline constexpr int kEntryCount = 52;
 
 }  // namespace drv
 
-#define T3100_ENTRY_FN_1(name) &op_##name
-#define T3100_ENTRY_FN_0(name) nullptr
-#define T3100_ENTRY_FN(name, built) T3100_ENTRY_FN_##built(name)
-
 #define T3100_ENTRY(slot, name, words, kinds, result, built) \
     extern "C" uint32_t op_##name(port::ArgWords raw);
 #include "driver/frame/entry_list.def"
@@ -38,7 +34,7 @@ namespace drv {
 
 inline constexpr std::array<EntryInfo, kEntryCount> kEntryTable = {{
 #define T3100_ENTRY(slot, name, words, kinds, result, built) \
-    {slot, #name, words, kinds, ResultKind::result, T3100_ENTRY_FN(name, built)},
+    {slot, #name, words, kinds, ResultKind::result, &op_##name},
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
 }};

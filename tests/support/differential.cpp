@@ -64,8 +64,6 @@ Both::Both(const BothOptions& options)
     }
 }
 
-bool Both::isBuilt(const char* name) { return entryOf(slotOf(name)).fn != nullptr; }
-
 native::CallResult Both::call(const char* name, std::initializer_list<uint16_t> words) {
     return call(slotOf(name), std::span<const uint16_t>(words.begin(), words.size()));
 }

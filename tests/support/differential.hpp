@@ -53,8 +53,8 @@ public:
     explicit Both(const BothOptions& options);
 
     // One operation on both builds, by name or slot, argument words in push
-    // order. Returns the native result. Throws native::NotBuilt for an
-    // operation not built yet, std::runtime_error when the image's call breaks
+    // order. Returns the native result. Throws
+    // std::runtime_error when the image's call breaks
     // the calling convention or faults.
     native::CallResult call(const char* name, std::initializer_list<uint16_t> words);
     native::CallResult call(const char* name, std::span<const uint16_t> words);
@@ -90,8 +90,6 @@ public:
     // bit 7 leftmost.
     bool pixel(int x, int y) const;
 
-    // Whether the operation exists yet (an unbuilt one throws NotBuilt).
-    static bool isBuilt(const char* name);
 
 private:
     // Reports each finding as a failure of `what`; false when there was one.
@@ -106,10 +104,5 @@ private:
     std::unique_ptr<host::PcComparer> comparer_;
 };
 
-// In a test body: fails the test at once, saying so, while `name` is not built.
-#define T3100_REQUIRE_BUILT(name)                                                           \
-    do {                                                                                    \
-        if (!::t3100test::Both::isBuilt(name)) GTEST_FAIL() << (name) << " is not built yet"; \
-    } while (0)
 
 }  // namespace t3100test

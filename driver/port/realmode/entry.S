@@ -47,7 +47,7 @@ LoadEntry:
 
 // ---- one far entry per slot ---------------------------------------------------
         .text
-.macro STUB_1 slot, name, words
+.macro STUB slot, name, words
         .ifndef entry_\name            // a second slot of one operation shares its entry
 entry_\name:
         pushw $op_\name
@@ -59,17 +59,7 @@ entry_\name:
         .endif
         .endif
 .endm
-.macro STUB_0 slot, name, words
-        .ifndef entry_\name
-entry_\name:                           // not built: returns at once
-        .if \words
-        lret $(2 * \words)
-        .else
-        lret
-        .endif
-        .endif
-.endm
-#define T3100_ENTRY(slot, name, words, kinds, result, built) STUB_##built slot, name, words
+#define T3100_ENTRY(slot, name, words, kinds, result, built) STUB slot, name, words
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
 
