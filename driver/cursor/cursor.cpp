@@ -1,6 +1,6 @@
 #include "driver/cursor/cursor.hpp"
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/raster/blits.hpp"
 #include "driver/raster/font8x8.hpp"
 #include "driver/raster/rectangles.hpp"

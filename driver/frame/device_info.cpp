@@ -1,6 +1,6 @@
 // What the driver tells about the device: the largest screen coordinates,
 // and its name and version written on the screen in the 8 x 8 font.
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/frame/texts.hpp"
 #include "driver/port/port.hpp"
 #include "driver/raster/blits.hpp"

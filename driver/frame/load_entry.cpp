@@ -1,7 +1,7 @@
 // LoadEntry: the host's one call before any operation. It fills the
 // HandshakeBlock, and unless the host said 0xA55A it shrinks the driver's DOS
 // block to what the driver occupies and prints the banner.
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/frame/texts.hpp"
 #include "driver/port/port.hpp"
 #include "driver/state/graphics_state.hpp"

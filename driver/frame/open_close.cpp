@@ -2,7 +2,7 @@
 // open to close (the ZoomTable and the 16 KB ScratchBuffer), both taken from
 // the top end of the largest free block, and video mode 74h with the mode and
 // page found by the first open put back at close.
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/port/port.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/write_mode.hpp"

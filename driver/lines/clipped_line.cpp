@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/lines/outcode.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/screen_line.hpp"

@@ -1,6 +1,6 @@
 #include "driver/lines/dot_grid.hpp"
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"

@@ -1,6 +1,6 @@
 #include "driver/lines/triple_line.hpp"
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/lines/clipped_line.hpp"
 #include "driver/lines/triple_line_offsets.hpp"
 #include "driver/state/graphics_state.hpp"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 
 namespace drv::raster {
 

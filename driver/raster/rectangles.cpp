@@ -2,7 +2,7 @@
 // clips and maps, and the three screen routines it ends in.
 #include "driver/raster/rectangles.hpp"
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/screen_line.hpp"
 #include "driver/state/mapping.hpp"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/shapes/shapes.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"

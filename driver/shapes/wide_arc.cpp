@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/shapes/shapes.hpp"
 #include "driver/shapes/span_table.hpp"
 #include "driver/state/graphics_state.hpp"

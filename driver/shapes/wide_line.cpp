@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/lines/clipped_line.hpp"
 #include "driver/raster/midpoint_walk.hpp"
 #include "driver/raster/rectangles.hpp"

@@ -1,6 +1,6 @@
 #include "driver/state/graphics_state.hpp"
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/state/state_items.hpp"
 
 namespace drv {

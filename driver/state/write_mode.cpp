@@ -1,6 +1,6 @@
 #include "driver/state/write_mode.hpp"
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/port/port.hpp"
 #include "driver/state/graphics_state.hpp"
 

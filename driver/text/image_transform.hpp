@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 
 namespace drv {
 

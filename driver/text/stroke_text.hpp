@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/frame/entry_args.hpp"
+#include "driver/port/entry_args.hpp"
 #include "driver/text/bitmap_text.hpp"
 
 namespace drv {

@@ -1,4 +1,5 @@
-// How an operation sees its argument words.
+// How an operation sees its argument words (below every layer of the driver,
+// beside the port it reads them through).
 //
 // The entry layer hands every operation the place of the words above the
 // host's far return address (port::ArgWords), in stack order: word 0 is the
