@@ -20,14 +20,14 @@ store_far_word:
         ret
 
 // ---- load_far_word ------------------------------------------------------------------
-// Near. In: ES:DI = the word's address. Out: AX = the word. Clobbers: flags.
+// Near. In: ES:SI = the word's address. Out: AX = the word. Clobbers: flags.
         .globl load_far_word
 load_far_word:
-        cmp di, 0xFFFF
+        cmp si, 0xFFFF
         je 1f
-        mov ax, es:[di]
+        mov ax, es:[si]
         ret
-1:      mov al, es:[di]
+1:      mov al, es:[si]
         mov ah, es:[0]
         ret
 

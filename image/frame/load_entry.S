@@ -28,10 +28,8 @@
 LoadEntry:
         ENTRY LoadEntry, 2, bx, cx, si, di
         les di, dword ptr ARG_AT(1)     // offset word, then the segment word above it
-        push di
-        add di, HS_MAGIC
+        lea si, [di + HS_MAGIC]
         call load_far_word
-        pop di
         mov si, ax                      // SI = the magic
         cmp ax, QUIET_MAGIC
         je 1f

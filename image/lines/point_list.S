@@ -29,22 +29,12 @@
 // Clobbers: ES (left at the host's segment).
 read_host_pair:
         mov es, dx
-        call read_host_word
+        call load_far_word
         mov bx, ax
         add si, 2
-        call read_host_word
+        call load_far_word
         sub si, 2
         xchg ax, bx
-        ret
-
-// In: ES:SI = the word. Out: AX. Clobbers: nothing else.
-read_host_word:
-        cmp si, 0xFFFF
-        je 1f
-        mov ax, es:[si]
-        ret
-1:      mov al, es:[si]
-        mov ah, es:[0]
         ret
 
 // ---- plot_point_list -----------------------------------------------------

@@ -167,6 +167,13 @@ row_span_table:
 // the rows of each bank together: four passes, each stepping 80 bytes down
 // its bank (consecutive screen rows lie 8 KB apart). Every row once.
 // Clobbers: AX, CX, DX, DI, flags.
+        // AH combined by `op` into CX bytes from es:[di], one bank row apart.
+        .macro BANK_COLUMN op
+7:      \op es:[di], ah
+        add di, ROW_BYTES
+        loop 7b
+        .endm
+
         .globl column_by_bank
 column_by_bank:
         cmp al, RULE_CLEAR
@@ -185,17 +192,11 @@ column_by_bank:
         cmp al, RULE_XOR
         je 4f
         jb 3f
-5:      and es:[di], ah
-        add di, ROW_BYTES
-        loop 5b
+        BANK_COLUMN and
         jmp 6f
-3:      or es:[di], ah
-        add di, ROW_BYTES
-        loop 3b
+3:      BANK_COLUMN or
         jmp 6f
-4:      xor es:[di], ah
-        add di, ROW_BYTES
-        loop 4b
+4:      BANK_COLUMN xor
 6:      pop di
         pop cx
         call row_down
