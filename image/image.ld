@@ -5,7 +5,6 @@
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(driver_header)
-INCLUDE image_layout_floor.ld
 SECTIONS
 {
   . = 0;
@@ -24,7 +23,6 @@ SECTIONS
   }
   image_data_end = .;
   . = ALIGN(16);
-  . = MAX(., image_layout_floor);
   image_end = .;
   driver_paragraphs = image_end / 16 + 2;
   .imageinfo 0 (INFO) : { KEEP(*(.imageinfo)) }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs (as root), or prints the
 # apt-get line to run (otherwise). --bench: also those of scripts/bench.sh.
 set -euo pipefail
-packages=(cmake make g++ g++-multilib binutils pkg-config libgtest-dev libgmock-dev
+packages=(cmake make g++ binutils pkg-config libgtest-dev libgmock-dev
           libbenchmark-dev libx86emu-dev libpng-dev libcairo2-dev libpixman-1-dev
           clang libclang-rt-dev emscripten chromium nodejs dosbox)
 # scripts/bench.sh also draws its plot.

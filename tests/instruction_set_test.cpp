@@ -1,4 +1,4 @@
-// The assembly image runs on an 80286 in real mode: every instruction of its
+// The image runs on an 80286 in real mode: every instruction of its
 // code, decoded by objdump in 8086 mode, must be one the 80286 executes in
 // real mode. No operand- or address-size prefix, no FS or GS, no 0F-prefixed
 // opcode (the 386's and the 286's protected-mode instructions), no FPU
@@ -196,7 +196,7 @@ struct BuiltImage {
 };
 
 BuiltImage readBuiltImage() {
-    const host::MzImage img = host::MzImage::readFile(T3100_ASM_IMAGE_PATH);
+    const host::MzImage img = host::MzImage::readFile(T3100_IMAGE_PATH);
     BuiltImage b;
     b.module.assign(img.loadModule().begin(), img.loadModule().end());
     if (img.moduleMap()) b.map = *img.moduleMap();
@@ -211,7 +211,7 @@ constexpr uint32_t kJumpEnd = 0x03, kReturnStubs = 0x57, kEntryTable = 0x73, kLo
 TEST(InstructionSet, EveryInstructionOfTheImageRunsOnAn80286InRealMode) {
     const BuiltImage b = readBuiltImage();
     ASSERT_GT(b.map.codeBytes, kLoadEntry) << "the image's header records no code extent";
-    const fs::path file = writeTemp("asm_image_module.bin", b.module);
+    const fs::path file = writeTemp("image_module.bin", b.module);
     Finding f;
     check(file, 0, kJumpEnd, f);
     check(file, kReturnStubs, kEntryTable, f);

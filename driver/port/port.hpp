@@ -1,8 +1,8 @@
 // The port: the one narrow interface through which the driver reaches its
-// platform. Every build supplies the same inline functions in namespace port
-// from its own platform.hpp, found through the include path:
+// platform. A build supplies these functions in namespace port from its own
+// platform.hpp, found through the include path:
 //   driver/port/native/platform.hpp    - over the emulated PC's memory array
-//   driver/port/realmode/platform.hpp  - real-mode x86, segment overrides
+// (the DOS image T3100.DRV is the same driver in assembly, image/).
 //
 // Frame buffer (segment 0xB800, offsets 0x0000-0x7FFF), valid during a call:
 //   uint8_t fbRead(uint16_t off);            void fbWrite(uint16_t off, uint8_t v);
