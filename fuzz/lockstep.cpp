@@ -19,19 +19,6 @@ pc::MachineConfig configOf(const Layout& layout) {
     return c;
 }
 
-uint16_t allocate(pc::Machine& m, uint16_t paragraphs) {
-    uint16_t seg = 0, largest = 0;
-    if (m.dos().allocate(paragraphs, &seg, &largest) != 0)
-        throw std::runtime_error("no DOS memory for a host block of " + std::to_string(paragraphs) + " paragraphs");
-    return seg;
-}
-
-uint16_t allocateOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
-    const uint16_t seg = allocate(a, paragraphs);
-    if (allocate(b, paragraphs) != seg) throw std::logic_error("the two PCs gave a block different segments");
-    return seg;
-}
-
 // The low host block of a layout, or 0 for none.
 uint16_t allocateLow(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
     if (paragraphs == 0) return 0;
@@ -40,7 +27,7 @@ uint16_t allocateLow(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
         if (largest <= Layout::kHighRoom) throw std::logic_error("too little memory to place the driver high");
         paragraphs = static_cast<uint16_t>(largest - Layout::kHighRoom);
     }
-    return allocateOnBoth(a, b, paragraphs);
+    return host::allocateOnBoth(a, b, paragraphs, "the low host block");
 }
 
 }  // namespace
@@ -91,7 +78,7 @@ Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::s
         hostParagraphs_ = largest > layout.leaveFree + 1 ? static_cast<uint16_t>(largest - layout.leaveFree - 1)
                                                           : kDefaultHostParagraphs;
     }
-    hostSeg_ = allocateOnBoth(native_, image_, hostParagraphs_);
+    hostSeg_ = host::allocateOnBoth(native_, image_, hostParagraphs_, "the host block");
     comparer_ = std::make_unique<host::PcComparer>(native_, image_, imageDriver_, hostSeg_, layoutPath);
     native_.memory().write16(hostSeg_, kHandshakeOffset + 6, kQuietMagic);
     image_.memory().write16(hostSeg_, kHandshakeOffset + 6, kQuietMagic);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/pc_compare.hpp"
 #include "host/call_list.hpp"
 #include "host/counted.hpp"
 
@@ -13,13 +14,6 @@ namespace host {
 namespace {
 
 using script::ParamKind;
-
-uint16_t allocate(pc::Machine& m, uint16_t paragraphs, const char* what) {
-    uint16_t seg = 0, largest = 0;
-    if (m.dos().allocate(paragraphs, &seg, &largest) != 0)
-        throw std::runtime_error(std::string("no DOS memory for ") + what);
-    return seg;
-}
 
 std::string hex(uint32_t v, int digits) {
     char buf[16];
@@ -40,7 +34,7 @@ DriverSession::DriverSession(Build build, const std::string& imagePath, const pc
     } else {
         native_ = std::make_unique<native::NativeDriver>(machine_);
     }
-    hostSeg_ = allocate(machine_, HostLayout::kParagraphs, "the host data block");
+    hostSeg_ = allocateBlock(machine_, HostLayout::kParagraphs, "the host data block");
     machine_.memory().write16(hostSeg_, HostLayout::kHandshake + 6, HostLayout::kQuietMagic);
     loadAx_ = image_ ? image_->loadEntry(hostSeg_, HostLayout::kHandshake)
                      : native_->loadEntry(hostSeg_, HostLayout::kHandshake);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/pc_compare.hpp"
 
 namespace host {
 
@@ -15,20 +16,7 @@ constexpr uint16_t kEntryTableOffset = 0x73;
 // HandshakeBlock fields.
 constexpr uint16_t kTableOffsetAt = 2, kTableSegmentAt = 4;
 
-uint16_t allocate(pc::Machine& m, uint16_t paragraphs, const char* what) {
-    uint16_t seg = 0, largest = 0;
-    if (const uint16_t error = m.dos().allocate(paragraphs, &seg, &largest))
-        throw std::runtime_error(std::string("no DOS memory for ") + what + " (" +
-                                 std::to_string(paragraphs) + " paragraphs, DOS error " +
-                                 std::to_string(error) + ")");
-    return seg;
-}
-
-std::string hex4(uint16_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%04X", v);
-    return buf;
-}
+std::string hex4(uint16_t v) { return diff::hexWord(v); }
 
 // The next value of a SplitMix64 sequence.
 uint64_t nextRandom(uint64_t& state) {
@@ -71,11 +59,11 @@ ImageDriver::ImageDriver(pc::Machine& machine, const std::string& imagePath)
     : machine_(machine), path_(imagePath), image_(MzImage::readFile(imagePath)), cpu_(machine) {
     // The first allocation, as the native build's placeholder, so both PCs
     // get the same arena chain.
-    segment_ = allocate(machine_, image_.loadParagraphs(), "the driver image");
+    segment_ = allocateBlock(machine_, image_.loadParagraphs(), "the driver image");
     // Both blocks before any byte is placed: a PC short of memory refuses the
     // load keeping neither block.
     try {
-        stackSegment_ = allocate(machine_, kStackParagraphs, "the host stack");
+        stackSegment_ = allocateBlock(machine_, kStackParagraphs, "the host stack");
     } catch (const std::runtime_error&) {
         machine_.dos().release(segment_);
         throw;

@@ -3,6 +3,27 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace host {
+
+uint16_t allocateBlock(pc::Machine& m, uint16_t paragraphs, const char* what) {
+    uint16_t seg = 0, largest = 0;
+    if (const uint16_t error = m.dos().allocate(paragraphs, &seg, &largest))
+        throw std::runtime_error(std::string("no DOS memory for ") + what + " (" + std::to_string(paragraphs) +
+                                 " paragraphs, DOS error " + std::to_string(error) + ")");
+    return seg;
+}
+
+uint16_t allocateOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs, const char* what) {
+    const uint16_t seg = allocateBlock(a, paragraphs, what);
+    if (allocateBlock(b, paragraphs, what) != seg)
+        throw std::logic_error(std::string("the two PCs gave ") + what + " different segments");
+    return seg;
+}
+
+}  // namespace host
 
 namespace host::diff {
 

@@ -11,6 +11,17 @@
 #include "host/image_driver.hpp"
 #include "pc/services.hpp"
 
+namespace host {
+
+// A DOS block of `paragraphs` on a PC; std::runtime_error naming `what` and
+// DOS's error when it is refused.
+uint16_t allocateBlock(pc::Machine& m, uint16_t paragraphs, const char* what);
+// The same block on two PCs set up alike; std::logic_error when their
+// segments differ.
+uint16_t allocateOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs, const char* what);
+
+}  // namespace host
+
 namespace host::diff {
 
 // Linear addresses [begin, end).

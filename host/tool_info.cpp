@@ -6,8 +6,8 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "host/image_driver.hpp"
-#include "host/pc_compare.hpp"
 #include "host/mz_image.hpp"
+#include "host/pc_compare.hpp"
 #include "host/script_parser.hpp"
 #include "host/tool_commands.hpp"
 
@@ -31,11 +31,7 @@ constexpr uint16_t kReturnStubs = 0x57, kReturnStubCount = 10;
 // alone show.
 constexpr uint16_t kUntouched = 0xEEEE;
 
-std::string hex(uint32_t v, int digits = 4) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-    return buf;
-}
+std::string hex(uint32_t v, int digits = 4) { return host::diff::hexWord(v, digits); }
 
 // Text with CR, LF and other controls shown as escapes.
 std::string quoted(const std::string& s) {

@@ -15,19 +15,9 @@ constexpr int kBankBytes = 0x2000;
 constexpr int kRowBytes = 80;
 constexpr int kScreenWidth = 640, kScreenHeight = 400;
 
-uint16_t allocateHostBlock(pc::Machine& m, uint16_t paragraphs) {
-    uint16_t seg = 0, largest = 0;
-    if (m.dos().allocate(paragraphs, &seg, &largest) != 0)
-        throw std::runtime_error("no DOS memory for the host block");
-    return seg;
-}
-
 // The same block on both PCs, or 0 for no paragraphs.
-uint16_t allocateOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs) {
-    if (paragraphs == 0) return 0;
-    const uint16_t seg = allocateHostBlock(a, paragraphs);
-    if (allocateHostBlock(b, paragraphs) != seg) throw std::logic_error("the two PCs gave a block different segments");
-    return seg;
+uint16_t blockOnBoth(pc::Machine& a, pc::Machine& b, uint16_t paragraphs, const char* what) {
+    return paragraphs == 0 ? uint16_t{0} : host::allocateOnBoth(a, b, paragraphs, what);
 }
 
 const drv::EntryInfo& entryOf(int slot) {
@@ -46,7 +36,7 @@ int slotOf(const char* name) {
 Both::Both(const BothOptions& options)
     : native_(options.config),
       image_(options.config),
-      lowHostSeg_(allocateOnBoth(native_, image_, options.lowHostParagraphs)),
+      lowHostSeg_(blockOnBoth(native_, image_, options.lowHostParagraphs, "the low host block")),
       nativeDriver_(native_),
       imageDriver_(image_, options.imagePath) {
     const uint16_t nativeParagraphs = static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16);
@@ -55,7 +45,7 @@ Both::Both(const BothOptions& options)
                                std::to_string(imageDriver_.image().loadParagraphs()) +
                                " paragraphs but the native build was made for " + std::to_string(nativeParagraphs) +
                                ": the two builds are out of step");
-    hostSeg_ = allocateOnBoth(native_, image_, options.hostParagraphs);
+    hostSeg_ = blockOnBoth(native_, image_, options.hostParagraphs, "the host block");
     comparer_ = std::make_unique<host::PcComparer>(native_, image_, imageDriver_, hostSeg_);
     compare("setting up both PCs");
     if (options.runLoadEntry) {
