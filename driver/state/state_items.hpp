@@ -32,7 +32,7 @@ constexpr uint16_t stateItemBytes(const char* label) {
 // Defines the global assembler symbol `label` at the first byte of `object`
 // (a piece of DRIVER_STATE) and checks the object's size against the list.
 // The symbol lies in the state's own section; the function that carries the
-// directive is never called, and the real-mode link drops it.
+// directive is never called.
 #define DRIVER_STATE_LABEL(label, object)                                                       \
     static_assert(sizeof(object) == ::drv::stateItemBytes(#label), #label " is not listed with this size"); \
     [[gnu::used]] static void label##Symbol() {                                                 \
