@@ -9,7 +9,8 @@
 #   FUZZ_SECONDS=600 FUZZ_JOBS=12 scripts/fuzz.sh call_sequence
 #   FUZZ_SEEDS="1 2" FUZZ_RUNS=4000 scripts/fuzz.sh call_sequence
 #                                   the test command's run: fixed seeds and a fixed
-#                                   number of inputs per seed, so it repeats exactly
+#                                   number of inputs per seed (libFuzzer's mutations
+#                                   follow coverage, so two runs may still differ a little)
 #
 # A failure prints the target, the seed, the fuzzer's report (for the call
 # sequences: the steps as a regression-table entry) and the saved input.
