@@ -49,7 +49,6 @@ void DrawGridOffset(uint16_t spacing, uint16_t xOffset, uint16_t yOffset) {
         columns = rows = 1;
     }
 
-    raster::SelectFrameBuffer();
     raster::withWriteMode([&]<class Rule>() {
         uint16_t y = static_cast<uint16_t>(firstY);
         for (uint16_t j = rows; j != 0; --j, y = static_cast<uint16_t>(y + step)) {

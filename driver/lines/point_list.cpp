@@ -16,7 +16,6 @@ void PlotPointList(int16_t count, FarPtr points) {
     const int16_t savedX = gs.curX, savedY = gs.curY;
     gs.curX = static_cast<int16_t>(port::farRead16(points.seg, points.off));
     gs.curY = static_cast<int16_t>(port::farRead16(points.seg, points.plus(2).off));
-    raster::SelectFrameBuffer();
     PlotWorldPoint(0, 0);
     FarPtr pair = points;
     for (int16_t i = 1; i < count; ++i) {

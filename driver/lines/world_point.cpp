@@ -6,7 +6,6 @@
 
 namespace drv {
 
-// Callers run raster::SelectFrameBuffer once before their loop of points.
 void PlotWorldPoint(int16_t u, int16_t v) {
     const int16_t x = static_cast<int16_t>(gs.curX + u);
     const int16_t y = static_cast<int16_t>(gs.curY + v);

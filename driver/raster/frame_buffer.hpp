@@ -36,9 +36,6 @@ inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
     return static_cast<uint16_t>(kRowTable[y] + (x >> 3));
 }
 
-// Frame-buffer access holds for the whole call in both builds; loops that set
-// single pixels still call this once before their first PlotPixel.
-inline void SelectFrameBuffer() {}
 
 // Row steps: one row down or up from offset o without a table lookup.
 inline uint16_t rowDown(uint16_t o) {
@@ -56,9 +53,8 @@ inline uint16_t rowDownAfterCopy(uint16_t o) {
     return o;
 }
 
-// Combining rules. put() combines a pattern into one byte; whole() writes a
-// byte that the pattern covers completely; wholeRun() writes n such bytes
-// from o upwards as one block; putBankColumn() combines a pattern into n
+// Combining rules. put() combines a pattern into one byte; wholeRun() writes
+// n bytes that the pattern covers completely from o upwards as one block; putBankColumn() combines a pattern into n
 // bytes from o, each one bank row (80 bytes, four screen rows) below the last;
 // putFromFar() combines n far bytes moved right by a shift (port.hpp).
 struct OrRule {
@@ -66,7 +62,6 @@ struct OrRule {
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbOrFromFar(o, seg, src, n, shift);
     }
-    static void whole(uint16_t o) { port::fbWrite(o, 0xFF); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0xFF, n); }
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbOrColumn(o, p, n); }
 };
@@ -75,14 +70,12 @@ struct XorRule {  // also the invert rule
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbXorFromFar(o, seg, src, n, shift);
     }
-    static void whole(uint16_t o) { port::fbXor(o, 0xFF); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbXorFill(o, 0xFF, n); }
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbXorColumn(o, p, n); }
 };
 using InvertRule = XorRule;
 struct ClearRule {
     static void put(uint16_t o, uint8_t p) { port::fbAnd(o, static_cast<uint8_t>(~p)); }
-    static void whole(uint16_t o) { port::fbWrite(o, 0); }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0, n); }
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) {
         port::fbAndColumn(o, static_cast<uint8_t>(~p), n);

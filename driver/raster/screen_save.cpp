@@ -92,8 +92,6 @@ void CopyRows(uint16_t firstRow, uint16_t rowCount, FarPtr descriptor) {
 
 }  // namespace drv::raster
 
-using drv::EntryArgs;
-
 DRIVER_ENTRY(SaveRect, 4) {
     drv::raster::SaveRect(a.s(0), a.s(1), a.s(2), a.s(3));
     return 0;

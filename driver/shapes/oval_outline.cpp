@@ -57,7 +57,6 @@ void DrawOvalOutline(const OvalShape& s) {
         gs.curY = s.cy;
     }
     OctantPlotter plotter{s.horizontal ? s.d : int16_t{0}, s.horizontal ? int16_t{0} : s.d};
-    raster::SelectFrameBuffer();
     walkOctant(s.r, plotter);
 }
 

@@ -76,8 +76,6 @@ void RestoreState() {
 
 }  // namespace drv
 
-using drv::EntryArgs;
-
 DRIVER_ENTRY(GetColor, 0) { return drv::GetColor(); }
 DRIVER_ENTRY(SetColor, 1) {
     drv::SetColor(a.byte(0));

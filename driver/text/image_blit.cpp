@@ -81,8 +81,6 @@ void PutImage(FarPtr bitmap, int16_t rows, int16_t bytesPerRow, int16_t dx, int1
 
 }  // namespace drv
 
-using drv::EntryArgs;
-
 DRIVER_ENTRY(PutImage, 9) {
     drv::PutImage(a.far(0), a.s(2), a.s(3), a.s(4), a.s(5), a.u(6), a.u(7), a.byte(8));
     return 0;
