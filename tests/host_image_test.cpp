@@ -441,7 +441,6 @@ TEST(ImageEntries, NullEntryChangesNothing) {
     ASSERT_EQ(slot, 18);
     const uint32_t stackBegin = pc::linear(l.image.stackSegment(), 0);
     const uint32_t stackEnd = stackBegin + ImageDriver::kStackParagraphs * 16u;
-    const uint32_t driverBegin = pc::linear(l.image.segment(), 0);
     std::vector<uint8_t> before(pc::kMemorySize);
     const uint16_t cases[][3] = {{0, 0, 0}, {0xFFFF, 0x8000, 0x7FFF}, {1, 2, 3}, {0x0F, 0x10, 0xA55A}};
     for (const auto& words : cases) {
@@ -450,15 +449,11 @@ TEST(ImageEntries, NullEntryChangesNothing) {
         l.mem().copyOut(0, before.data(), before.size());
         l.image.call(slot, words);
         EXPECT_TRUE(l.machine.log().empty());
-        // Outside the driver's own data area (where the entry layer keeps its
-        // copy of the arguments and its private stack) and the host stack,
-        // not one byte changes.
+        // Outside the host stack not one byte changes, the driver's own
+        // block included.
         const uint8_t* after = l.mem().data();
         for (uint32_t a = 0; a < pc::kMemorySize; ++a) {
             if (a >= stackBegin && a < stackEnd) continue;
-            if (a >= driverBegin + t3100_image::kDataAreaParagraph * 16u &&
-                a < driverBegin + t3100_image::kLoadModuleBytes)
-                continue;
             ASSERT_EQ(after[a], before[a]) << "address " << std::hex << a;
         }
     }

@@ -1,9 +1,9 @@
 // How an operation sees its argument words (below every layer of the driver,
 // beside the port it reads them through).
 //
-// The entry layer hands every operation the place of the words above the
-// host's far return address (port::ArgWords), in stack order: word 0 is the
-// one pushed last.
+// The caller (native/native_driver.cpp) hands every operation the place of
+// its argument words as the host's stack holds them above the far return
+// address (port::ArgWords), in stack order: word 0 is the one pushed last.
 // The host pushes arguments in the order they are listed, so argument word i
 // of an n-word operation is raw[n - 1 - i]; a far pointer is pushed segment
 // first, offset second, so its segment is word i and its offset word i + 1.
@@ -37,7 +37,7 @@ constexpr uint32_t result(uint16_t ax, uint16_t dx = 0) {
 
 }  // namespace drv
 
-// Defines the entry op_<name> that the entry layer (both builds) calls, and
+// Defines the entry op_<name> that the native dispatcher calls, and
 // opens the body that reads the arguments through `a`.
 #define DRIVER_ENTRY(name, words)                                                       \
     static uint32_t entryBody_##name(const drv::EntryArgs<words>& a);                   \
