@@ -28,8 +28,6 @@ add_custom_command(OUTPUT ${T3100_DEMO_CALLS}
   COMMENT "Writing the demo's call list DEMO.T3C" VERBATIM)
 add_custom_target(t3100_dos_demo ALL DEPENDS ${T3100_DEMO_EXE} ${T3100_DEMO_CALLS})
 
-if(TARGET dosbox_test)
-  add_dependencies(dosbox_test t3100_dos_demo)
-  target_compile_definitions(dosbox_test PRIVATE
-    T3100_DEMO_EXE="${T3100_DEMO_EXE}" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
-endif()
+add_dependencies(dosbox_test t3100_dos_demo)
+target_compile_definitions(dosbox_test PRIVATE
+  T3100_DEMO_EXE="${T3100_DEMO_EXE}" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")

@@ -1,6 +1,5 @@
 // The EntryTable as data for callers on the native side: every slot with its
-// operation, argument words and kinds, result kind, and the entry itself
-// (nullptr while the operation is not built).
+// operation, argument words and kinds, result kind, and the entry itself.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -25,7 +24,7 @@ inline constexpr int kEntryCount = 52;
 
 }  // namespace drv
 
-#define T3100_ENTRY(slot, name, words, kinds, result, built) \
+#define T3100_ENTRY(slot, name, words, kinds, result) \
     extern "C" uint32_t op_##name(port::ArgWords raw);
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
@@ -33,7 +32,7 @@ inline constexpr int kEntryCount = 52;
 namespace drv {
 
 inline constexpr std::array<EntryInfo, kEntryCount> kEntryTable = {{
-#define T3100_ENTRY(slot, name, words, kinds, result, built) \
+#define T3100_ENTRY(slot, name, words, kinds, result) \
     {slot, #name, words, kinds, ResultKind::result, &op_##name},
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
