@@ -47,15 +47,25 @@ bool writePng(std::vector<uint8_t>* out, const std::vector<uint8_t>& rows, int w
 
 }  // namespace
 
-std::vector<uint8_t> encodePng(std::span<const uint8_t> video, int scale, Palette palette) {
-    const std::vector<uint8_t> rows = scaledRows(video, scale);
+std::vector<uint8_t> encodePng(std::span<const std::vector<uint8_t>> screens, int scale, Palette palette) {
+    std::vector<uint8_t> rows;
+    for (const std::vector<uint8_t>& video : screens) {
+        const std::vector<uint8_t> screen = scaledRows(video, scale);
+        rows.insert(rows.end(), screen.begin(), screen.end());
+    }
     const Rgb dark = darkColour(palette), lit = litColour(palette);
     const png_color colours[2] = {{dark.r, dark.g, dark.b}, {lit.r, lit.g, lit.b}};
+    const int height = kScreenHeight * scale * static_cast<int>(screens.size());
     std::vector<uint8_t> out;
     char error[128] = {};
-    if (!writePng(&out, rows, kScreenWidth * scale, kScreenHeight * scale, colours, error, sizeof error))
+    if (!writePng(&out, rows, kScreenWidth * scale, height, colours, error, sizeof error))
         throw std::runtime_error(error);
     return out;
+}
+
+std::vector<uint8_t> encodePng(std::span<const uint8_t> video, int scale, Palette palette) {
+    const std::vector<uint8_t> screen(video.begin(), video.end());
+    return encodePng(std::span<const std::vector<uint8_t>>(&screen, 1), scale, palette);
 }
 
 }  // namespace host

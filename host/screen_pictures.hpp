@@ -34,6 +34,8 @@ std::vector<uint8_t> scaledRows(std::span<const uint8_t> videoMemory, int scale)
 // palette index 1 lit, so that the picture's bits are scaledRows.
 // Throws std::runtime_error when libpng fails.
 std::vector<uint8_t> encodePng(std::span<const uint8_t> videoMemory, int scale, Palette palette);
+// PNG of several screens one below the other, each as above.
+std::vector<uint8_t> encodePng(std::span<const std::vector<uint8_t>> screens, int scale, Palette palette);
 inline constexpr int kMaxScale = 16;
 
 }  // namespace host

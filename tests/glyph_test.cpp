@@ -14,6 +14,7 @@
 #include "driver/raster/blits.hpp"
 #include "driver/raster/font8x8.hpp"
 #include "driver/state/graphics_state.hpp"
+#include "host/screen_pictures.hpp"
 #include "native/native_driver.hpp"
 #include "tests/support/differential.hpp"
 #include "tests/support/glyph_model.hpp"
@@ -155,11 +156,10 @@ TEST(Glyphs, GlyphThatWouldLeaveTheScreenIsDropped) {
 
 // The font sheet: all 96 glyphs, 16 to a line, drawn through the driver on
 // both builds and checked against the font, then kept as docs/font8x8.pbm
-// (P4, 1 = lit, every font dot 4 x 4 pixels) for reading by eye. Set
+// (the whole screen, P4, 1 = lit) for reading by eye. Set
 // T3100_WRITE_FONT_SHEET=1 to write the file instead of comparing with it.
 TEST(Glyphs, FontSheetMatchesTheFontAndTheDocsPicture) {
-    constexpr int kColumns = 16, kLines = 6, kPitchX = 12, kPitchY = 14, kMargin = 4, kScale = 4;
-    constexpr int kWidth = kMargin * 2 + kColumns * kPitchX - 4, kHeight = kMargin * 2 + kLines * kPitchY - 6;
+    constexpr int kColumns = 16, kPitchX = 12, kPitchY = 14, kMargin = 4;
     Both both;
     openScreen(both);
     ScreenModel want = ScreenModel::of(both);
@@ -170,14 +170,8 @@ TEST(Glyphs, FontSheetMatchesTheFontAndTheDocsPicture) {
     }
     EXPECT_SCREEN_EQ(want, both);
 
-    const int w = kWidth * kScale, h = kHeight * kScale, rowBytes = (w + 7) / 8;
-    std::string pbm = "P4\n# 8x8 bitmap font, codes 0x20-0x7F, 16 per line; each dot 4 x 4 pixels\n" +
-                      std::to_string(w) + " " + std::to_string(h) + "\n";
-    std::vector<uint8_t> raster(static_cast<size_t>(rowBytes * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (both.pixel(x / kScale, y / kScale)) raster[static_cast<size_t>(y * rowBytes + x / 8)] |= 0x80 >> (x % 8);
-    pbm.append(raster.begin(), raster.end());
+    const std::vector<uint8_t> picture = host::encodePbm(both.frameBuffer());
+    const std::string pbm(picture.begin(), picture.end());
 
     const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path().parent_path() / "docs" / "font8x8.pbm";
     const char* writeIt = std::getenv("T3100_WRITE_FONT_SHEET");

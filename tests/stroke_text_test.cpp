@@ -13,6 +13,7 @@
 
 #include "driver/state/graphics_state.hpp"
 #include "driver/text/stroke_font.hpp"
+#include "host/screen_pictures.hpp"
 #include "tests/support/differential.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
@@ -677,65 +678,11 @@ TEST_F(StrokeText, ZoomWithoutAZoomTableDrawsNothing) {
 // The sheet of all 160 glyphs, written as stroke_font.png into
 // $T3100_SHEET_DIR when that is set, for checking them by eye.
 
-// A 1-bit greyscale PNG, each screen pixel drawn as scale x scale, lit black.
-void writePng(const std::string& path, const std::vector<Bytes>& screens, int scale) {
-    const int width = 640 * scale, height = 400 * scale * static_cast<int>(screens.size());
-    const int rowBytes = width / 8;
-    Bytes raw;
-    for (const Bytes& fb : screens)
-        for (int y = 0; y < 400; ++y)
-            for (int repeat = 0; repeat < scale; ++repeat) {
-                raw.push_back(0);  // filter: none
-                Bytes row(static_cast<size_t>(rowBytes), 0xFF);
-                for (int x = 0; x < 640; ++x)
-                    if (fb[static_cast<size_t>((y % 4) * 0x2000 + (y / 4) * 80 + x / 8)] & (0x80 >> (x % 8)))
-                        for (int k = 0; k < scale; ++k) {
-                            const int px = x * scale + k;
-                            row[static_cast<size_t>(px / 8)] &= static_cast<uint8_t>(~(0x80 >> (px % 8)));
-                        }
-                raw.insert(raw.end(), row.begin(), row.end());
-            }
-    auto crc32 = [](const Bytes& data, size_t from) {
-        uint32_t c = 0xFFFFFFFFu;
-        for (size_t i = from; i < data.size(); ++i) {
-            c ^= data[i];
-            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-        }
-        return ~c;
-    };
-    auto be32 = [](Bytes& out, uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-    };
-    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto chunk = [&](const char* type, const Bytes& data) {
-        be32(png, static_cast<uint32_t>(data.size()));
-        const size_t start = png.size();
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), data.begin(), data.end());
-        be32(png, crc32(png, start));
-    };
-    Bytes header;
-    be32(header, static_cast<uint32_t>(width));
-    be32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit, greyscale
-    chunk("IHDR", header);
-    Bytes z{0x78, 0x01};  // zlib stream of stored deflate blocks
-    uint32_t a = 1, b = 0;
-    for (size_t at = 0; at < raw.size();) {
-        const size_t n = std::min<size_t>(raw.size() - at, 0xFFFF);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.insert(z.end(), {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(~n),
-                           static_cast<uint8_t>(~n >> 8)});
-        z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
-        at += n;
-    }
-    for (uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
-    be32(z, (b << 16) | a);
-    chunk("IDAT", z);
-    chunk("IEND", {});
+void writeSheet(const std::string& path, const std::vector<Bytes>& screens) {
+    const Bytes png = host::encodePng(screens, 2, host::Palette::Paper);
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
-    std::fwrite(png.data(), 1, png.size(), f);
+    EXPECT_EQ(std::fwrite(png.data(), 1, png.size(), f), png.size()) << path;
     std::fclose(f);
 }
 
@@ -784,7 +731,7 @@ TEST_F(StrokeText, GlyphSheet) {
     }
     screens.push_back(screen(both));
 
-    if (const char* dir = std::getenv("T3100_SHEET_DIR")) writePng(std::string(dir) + "/stroke_font.png", screens, 2);
+    if (const char* dir = std::getenv("T3100_SHEET_DIR")) writeSheet(std::string(dir) + "/stroke_font.png", screens);
 }
 
 }  // namespace
