@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "driver/raster/blits.hpp"
 #include "driver/raster/font8x8.hpp"
 #include "driver/state/graphics_state.hpp"
-#include "host/screen_pictures.hpp"
 #include "native/native_driver.hpp"
 #include "tests/support/differential.hpp"
 #include "tests/support/glyph_model.hpp"
@@ -154,11 +149,9 @@ TEST(Glyphs, GlyphThatWouldLeaveTheScreenIsDropped) {
     }
 }
 
-// The font sheet: all 96 glyphs, 16 to a line, drawn through the driver on
-// both builds and checked against the font, then kept as docs/font8x8.pbm
-// (the whole screen, P4, 1 = lit) for reading by eye. Set
-// T3100_WRITE_FONT_SHEET=1 to write the file instead of comparing with it.
-TEST(Glyphs, FontSheetMatchesTheFontAndTheDocsPicture) {
+// All 96 glyphs, 16 to a line, drawn through the driver on both builds and
+// checked against the font (the layout of the sheet t3100_font_sheets writes).
+TEST(Glyphs, AllGlyphsOnOneScreenMatchTheFont) {
     constexpr int kColumns = 16, kPitchX = 12, kPitchY = 14, kMargin = 4;
     Both both;
     openScreen(both);
@@ -169,20 +162,6 @@ TEST(Glyphs, FontSheetMatchesTheFontAndTheDocsPicture) {
         modelGlyph(want, static_cast<uint8_t>(0x20 + g), x, y, false);
     }
     EXPECT_SCREEN_EQ(want, both);
-
-    const std::vector<uint8_t> picture = host::encodePbm(both.frameBuffer());
-    const std::string pbm(picture.begin(), picture.end());
-
-    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path().parent_path() / "docs" / "font8x8.pbm";
-    const char* writeIt = std::getenv("T3100_WRITE_FONT_SHEET");
-    if (writeIt != nullptr && std::string(writeIt) == "1") {
-        std::ofstream(file, std::ios::binary) << pbm;
-        GTEST_SKIP() << "wrote " << file;
-    }
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << file << " is missing; run with T3100_WRITE_FONT_SHEET=1";
-    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(onDisk == pbm) << file << " differs from the sheet the driver draws";
 }
 
 // BlitBits is reached from the host only through the image operation; here it

@@ -13,7 +13,6 @@
 
 #include "driver/state/graphics_state.hpp"
 #include "driver/text/stroke_font.hpp"
-#include "host/screen_pictures.hpp"
 #include "tests/support/differential.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
@@ -675,16 +674,8 @@ TEST_F(StrokeText, ZoomWithoutAZoomTableDrawsNothing) {
 }
 
 // ---------------------------------------------------------------------------
-// The sheet of all 160 glyphs, written as stroke_font.png into
-// $T3100_SHEET_DIR when that is set, for checking them by eye.
-
-void writeSheet(const std::string& path, const std::vector<Bytes>& screens) {
-    const Bytes png = host::encodePng(screens, 2, host::Palette::Paper);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    EXPECT_EQ(std::fwrite(png.data(), 1, png.size(), f), png.size()) << path;
-    std::fclose(f);
-}
+// All 160 glyphs in the layout of the sheet t3100_font_sheets writes: ink in
+// each glyph's cell exactly when the glyph has strokes.
 
 TEST_F(StrokeText, GlyphSheet) {
     Both both;
@@ -708,9 +699,7 @@ TEST_F(StrokeText, GlyphSheet) {
         const bool strokes = !strokeLines({static_cast<uint8_t>(code)}, 0, 0, 2, pending).empty();
         EXPECT_EQ(inkIn(x, y + 10, x + cellWidth - 1, y + 49), strokes);
     };
-    std::vector<Bytes> screens;
     for (int code = 0; code < 128; ++code) cell(code, false, (code % 16) * 40, (code / 16) * 50, 40);
-    screens.push_back(screen(both));
 
     clearScreen(both);
     for (int code = 0; code < 32; ++code) cell(code, true, (code % 8) * 80, (code / 8) * 50, 80);
@@ -729,9 +718,7 @@ TEST_F(StrokeText, GlyphSheet) {
         both.poke(kTextOffset, lengthPrefixed(s.codes));
         drawScaledText(both, kTextOffset, s.x, s.y, s.size);
     }
-    screens.push_back(screen(both));
-
-    if (const char* dir = std::getenv("T3100_SHEET_DIR")) writeSheet(std::string(dir) + "/stroke_font.png", screens);
+    EXPECT_FALSE(litBox(both, 0, 220, 639, 399).empty()) << "the sample text drew nothing";
 }
 
 }  // namespace
