@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/ownership_check.hpp"
 #include "host/pc_compare.hpp"
 
 namespace fuzz {
@@ -60,6 +61,10 @@ Aim aimAt(const Lockstep& pcs) {
     // on could reach the driver's block.
     a.bandBegin = pcs.driverSeg() > 0x0FFF ? static_cast<uint16_t>(pcs.driverSeg() - 0x0FFF) : uint16_t{0};
     a.bandEnd = pcs.stackEnd();
+    for (const pc::Dos::Arena& arena : pcs.imagePc().dos().arenas()) {
+        const uint32_t header = arena.header * 16u;
+        a.dosOwned.emplace_back(header, header + 16u + (arena.owner == 0 ? arena.size * 16u : 0u));
+    }
     return a;
 }
 
@@ -143,6 +148,21 @@ Step CallSequence::call(int slot, const Aim& aim) {
             pointer(aim, s.words);
         else
             s.words.push_back(value());
+    }
+    // Out-pointers into DOS's own memory become pointers into the host block.
+    for (const host::OutTarget& t : host::outTargets(slot, s.words)) {
+        bool intoDos = false;
+        for (uint16_t i = 0; i < t.bytes; ++i) {
+            const uint32_t at = pc::linear(t.seg, static_cast<uint16_t>(t.off + i));
+            intoDos = intoDos || std::any_of(aim.dosOwned.begin(), aim.dosOwned.end(),
+                                             [at](const auto& r) { return r.first <= at && at < r.second; });
+        }
+        if (!intoDos) continue;
+        for (size_t w = 0; w + 1 < s.words.size(); ++w)
+            if (s.words[w] == t.seg && s.words[w + 1] == t.off) {
+                s.words[w] = aim.hostSeg;
+                s.words[w + 1] = static_cast<uint16_t>(t.off & kHostDataMask);
+            }
     }
     return s;
 }

@@ -42,6 +42,11 @@ struct Aim {
     // host's stack block: (bandBegin, bandEnd) is moved past bandEnd, and a
     // segment that reaches them by wrapping at 1 MiB becomes hostSeg.
     uint16_t bandBegin = 0, bandEnd = 0;
+    // DOS's own memory before the call, as linear [begin, end) ranges: every
+    // arena header, and every free block (where an open's allocations put
+    // new headers). A host that hands the driver an out-pointer into it
+    // breaks DOS itself, so out-pointers aimed there go to the host block.
+    std::vector<std::pair<uint32_t, uint32_t>> dosOwned;
 };
 Aim aimAt(const Lockstep& pcs);
 

@@ -72,6 +72,7 @@ public:
 
     pc::Machine& nativePc() { return native_; }
     pc::Machine& imagePc() { return image_; }
+    const pc::Machine& imagePc() const { return image_; }
 
     // Two PCs and the checker's memory copy, kept from one Lockstep to the
     // next (one per start video mode) so that an input costs no fresh 3 MiB;
