@@ -1,6 +1,5 @@
 #include "host/driver_session.hpp"
 
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -8,20 +7,11 @@
 #include "host/pc_compare.hpp"
 #include "host/call_list.hpp"
 #include "host/counted.hpp"
+#include "host/hex_text.hpp"
 
 namespace host {
 
-namespace {
-
 using script::ParamKind;
-
-std::string hex(uint32_t v, int digits) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*X", digits, v);
-    return buf;
-}
-
-}  // namespace
 
 const char* buildName(Build b) { return b == Build::Image ? "image" : "native"; }
 
@@ -91,11 +81,11 @@ std::string describeResult(const script::Call& c, const CallRecord& r) {
         for (const ParamKind k : script::paramsOf(e)) {
             switch (k) {
             case ParamKind::OutOpenStatus:
-                return name + " openStatus=" + std::to_string(r.openStatus) + " scratchSeg=0x" + hex(r.scratchSeg, 4);
+                return name + " openStatus=" + std::to_string(r.openStatus) + " scratchSeg=0x" + hexDigits(r.scratchSeg, 4);
             case ParamKind::OutMaxX:
                 return name + " " + std::to_string(r.maxX) + " " + std::to_string(r.maxY);
             case ParamKind::OutRowDescriptor:
-                return name + " " + hex(r.descriptor[0], 4) + ":" + hex(r.descriptor[1], 4) + " " +
+                return name + " " + hexDigits(r.descriptor[0], 4) + ":" + hexDigits(r.descriptor[1], 4) + " " +
                        std::to_string(r.descriptor[2]);
             default: break;
             }
@@ -103,9 +93,9 @@ std::string describeResult(const script::Call& c, const CallRecord& r) {
     }
     switch (e.result) {
     case drv::ResultKind::None: return "";
-    case drv::ResultKind::Byte: return name + " AL=0x" + hex(r.result.ax & 0xFF, 2);
+    case drv::ResultKind::Byte: return name + " AL=0x" + hexDigits(r.result.ax & 0xFF, 2);
     case drv::ResultKind::Word: return name + " AX=" + std::to_string(r.result.ax);
-    case drv::ResultKind::Far: return name + " DX:AX=" + hex(r.result.dx, 4) + ":" + hex(r.result.ax, 4);
+    case drv::ResultKind::Far: return name + " DX:AX=" + hexDigits(r.result.dx, 4) + ":" + hexDigits(r.result.ax, 4);
     }
     return "";
 }
@@ -114,7 +104,7 @@ std::string describeCall(const script::Call& c, const CallRecord& r) {
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
     std::string s = c.raw ? "Call " + std::to_string(c.slot) + " " + e.name + "(" : std::string(e.name) + "(";
     if (c.raw) {
-        for (size_t i = 0; i < r.words.size(); ++i) s += (i ? ", 0x" : "0x") + hex(r.words[i], 4);
+        for (size_t i = 0; i < r.words.size(); ++i) s += (i ? ", 0x" : "0x") + hexDigits(r.words[i], 4);
         return s + ")";
     }
     size_t w = 0, next = 0;
@@ -123,7 +113,7 @@ std::string describeCall(const script::Call& c, const CallRecord& r) {
         s += first ? "" : ", ";
         first = false;
         if (script::isPointer(k)) {
-            s += hex(r.words[w], 4) + ":" + hex(r.words[w + 1], 4);
+            s += hexDigits(r.words[w], 4) + ":" + hexDigits(r.words[w + 1], 4);
             if (script::isOutPointer(k))
                 s += std::string(" ") + script::describe(k);
             else
@@ -136,7 +126,7 @@ std::string describeCall(const script::Call& c, const CallRecord& r) {
         if (k == ParamKind::Signed)
             s += std::to_string(static_cast<int16_t>(v));
         else if (k == ParamKind::Byte)
-            s += "0x" + hex(v, 2);
+            s += "0x" + hexDigits(v, 2);
         else
             s += std::to_string(v);
     }

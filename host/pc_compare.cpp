@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/hex_text.hpp"
+
 namespace host {
 
 uint16_t allocateBlock(pc::Machine& m, uint16_t paragraphs, const char* what) {
@@ -36,11 +38,7 @@ constexpr uint32_t kScreenHeight = 400;
 
 }  // namespace
 
-std::string hexWord(uint32_t v, int digits) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-    return buf;
-}
+std::string hexWord(uint32_t v, int digits) { return "0x" + hexDigits(v, digits); }
 
 std::vector<MemoryRange> rangesOfTheBuilds(const pc::Machine& imagePc, const ImageDriver& driver) {
     // The driver's block at its current size, which LoadEntry may have changed.

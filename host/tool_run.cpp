@@ -10,6 +10,7 @@
 #include "driver/frame/entry_table.hpp"
 #include "host/call_list.hpp"
 #include "host/driver_session.hpp"
+#include "host/hex_text.hpp"
 #include "host/input_file.hpp"
 #include "host/pc_comparer.hpp"
 #include "host/mz_image.hpp"
@@ -74,17 +75,11 @@ void usageFault(const char* command, const std::string& message) {
     std::fprintf(stderr, "t3100 %s: %s\ntry 't3100 %s --help'\n", command, message.c_str(), command);
 }
 
-std::string hex4(uint16_t v) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04X", v);
-    return buf;
-}
-
 // The image's calls also give the instructions they took.
 std::string traceLine(const std::string& name, const host::script::Call& c, const host::CallRecord& r,
                       const host::DriverSession* image) {
     std::string line = name + ":" + std::to_string(c.at.line) + ": " + host::describeCall(c, r) +
-                       " -> AX=" + hex4(r.result.ax) + " DX=" + hex4(r.result.dx);
+                       " -> AX=" + host::hexDigits(r.result.ax, 4) + " DX=" + host::hexDigits(r.result.dx, 4);
     if (image != nullptr) line += ", " + std::to_string(image->imageDriver()->lastInstructions()) + " instructions";
     return line;
 }
