@@ -430,15 +430,8 @@ play_calls:
 // keep BX, CX, SI, DI, BP, DS and SP, or returned with DF set.
 // Clobbers AX, BX, CX, DX, SI, DI, ES.
 call_record:
-        mov bl, [record_slot]
-        xor bh, bh
-        shl bx, 1
-        add bx, [table_off]
-        mov es, [table_seg]
-        mov ax, es:[bx]
-        mov [far_target], ax
-        mov ax, [table_seg]
-        mov [far_target + 2], ax
+        mov al, [record_slot]
+        call aim_at_slot
         push bp
         mov [sp_before], sp
         mov si, offset record_word_values
@@ -501,6 +494,18 @@ broke_convention:
 // In: AL a slot whose operation takes no words.  Far-calls it.
 // Clobbers AX, BX, DX, ES and what the driver may clobber.
 call_slot_without_words:
+        call aim_at_slot
+        push bp
+        call dword ptr [far_target]
+        pop bp
+        push cs
+        pop ds
+        ret
+
+// ---- aim_at_slot ------------------------------------------------------------
+// In: AL a slot.  Out: far_target the address its EntryTable word gives.
+// Clobbers AX, BX, ES.
+aim_at_slot:
         xor ah, ah
         mov bx, ax
         shl bx, 1
@@ -508,13 +513,8 @@ call_slot_without_words:
         mov es, [table_seg]
         mov ax, es:[bx]
         mov [far_target], ax
-        mov ax, [table_seg]
+        mov ax, es
         mov [far_target + 2], ax
-        push bp
-        call dword ptr [far_target]
-        pop bp
-        push cs
-        pop ds
         ret
 
 // ---- clear_frame_buffer -------------------------------------------------------
