@@ -89,4 +89,33 @@ TEST(FuzzRegression, HostWordsAtTheEndOfTheirSegmentWrapToItsStart) {
     EXPECT_TRUE(both.compare("after the calls"));
 }
 
+// Found by the call-sequence fuzzer: a window of 33,166 rows with an origin
+// far above the screen, and a shape whose top lies below the last row that
+// reaches the screen. The next band was moved to the shape's top, past the
+// row limit, so it ended before it began and its reset wrote a band of
+// 54,998 rows through the ScratchBuffer and past it, over the top of DOS
+// memory. Now there is no such band: nothing is drawn and nothing written
+// outside the ScratchBuffer, on both builds.
+TEST(FuzzRegression, ShapeBelowTheRowLimitGetsNoBand) {
+    t3100test::Both both;
+    const uint16_t hs = both.hostSeg();
+    both.call("OpenDisplay", {hs, 0x10, 1, hs, 0x12});
+    const uint16_t scratch = both.call("GetScratchBuffer", {}).dx;
+    ASSERT_NE(scratch, 0);
+    both.call("SetWindow", {3, static_cast<uint16_t>(-32767), 640, 398});
+    both.call("SetOrigin", {96, static_cast<uint16_t>(-17734)});
+    const std::vector<uint8_t> before(both.native().memory().data(), both.native().memory().data() + pc::kMemorySize);
+    both.call("DrawWideArc", {15, 15, 15, 15, 15, 15, 15, 602});
+    EXPECT_TRUE(both.compare("after the arc"));
+    const uint8_t* after = both.native().memory().data();
+    const uint32_t scratchBegin = pc::linear(scratch, 0), scratchEnd = scratchBegin + 0x4000;
+    for (uint32_t at = 0; at < pc::kMemorySize; ++at) {
+        if (at >= scratchBegin && at < scratchEnd) continue;
+        ASSERT_EQ(after[at], before[at]) << "written outside the ScratchBuffer at " << std::hex << at;
+    }
+    bool damaged = false;
+    both.native().dos().arenas(&damaged);
+    EXPECT_FALSE(damaged);
+}
+
 }  // namespace

@@ -162,6 +162,9 @@ bool NextSpanBand() {
     if (!moreBands()) return false;
     int32_t first = int32_t{band.last} + 1;
     if (first < band.top) first += (band.top - first) / kSpanTableRows * kSpanTableRows;
+    // A shape that starts below the rows the call covers has no band left
+    // (its band would end before it began).
+    if (first > band.limit) return false;
     band.first = static_cast<int16_t>(first);
     band.last = static_cast<int16_t>(std::min<int32_t>(band.limit, first + kSpanTableRows - 1));
     return true;

@@ -152,7 +152,7 @@ more_span_bands:
 // ---- next_span_band ---------------------------------------------------
 // Moves to the next band that the shape reaches: the one after band_last,
 // or, when the shape starts further down, the band of 4096 rows holding
-// its top row.
+// its top row; none when that band would start past the row limit.
 // In: nothing. Out: CF set after the last band. Clobbers: AX, BX, DX.
         .globl next_span_band
 next_span_band:
@@ -165,7 +165,9 @@ next_span_band:
         sub     bx, ax                  // rows to the top's band, as unsigned
         and     bx, -SPAN_TABLE_ROWS
         add     ax, bx
-1:      mov     [band_first], ax
+1:      cmp     ax, [band_limit]        // a shape below the rows the call
+        jg      9f                      // covers has no band left
+        mov     [band_first], ax
         mov     dx, ax
         add     dx, SPAN_TABLE_ROWS - 1
         jo      2f
