@@ -13,6 +13,7 @@
 #include "tests/support/host_text.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 namespace {
@@ -20,28 +21,20 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-struct View {
-    int16_t winXMin = 0, winYMin = 0, winXMax = 639, winYMax = 399;
-    int16_t originX = 0, originY = 0;
-};
-
-void applyView(Both& both, const View& v) {
-    both.call("SetWindow", {word(v.winXMin), word(v.winYMin), word(v.winXMax), word(v.winYMax)});
-    both.call("SetOrigin", {word(v.originX), word(v.originY)});
-}
-
-// Reference layout at zoom 1: the whole string is rejected when it ends left
-// of the window, starts right of it, or its rows leave it; then cells left of
-// the window are skipped and the first cell reaching past winXMax - 1 ends it.
+// Reference layout: nothing at a zoom other than 1; the whole string is
+// rejected when it ends left of the window, starts right of it, or its rows
+// leave it; then cells left of the window are skipped and the first cell
+// reaching past xMax - 1 ends it.
 void modelText(ScreenModel& m, std::string_view codes, int x, int y, const View& v, bool xorMode) {
     const int n = static_cast<int>(codes.size());
-    if (n == 0 || x + 8 * n < v.winXMin || x > v.winXMax || y > v.winYMax || y - 7 < v.winYMin) return;
+    if (v.zoom != 1) return;
+    if (n == 0 || x + 8 * n < v.xMin || x > v.xMax || y > v.yMax || y - 7 < v.yMin) return;
     for (int i = 0; i < n; ++i) {
         const int column = x + 8 * i;
-        if (column < v.winXMin) continue;
-        if (column + 8 > v.winXMax) return;
-        modelGlyph(m, static_cast<uint8_t>(codes[static_cast<size_t>(i)]), column - v.winXMin + v.originX,
-                   y - v.winYMin + v.originY, xorMode);
+        if (column < v.xMin) continue;
+        if (column + 8 > v.xMax) return;
+        modelGlyph(m, static_cast<uint8_t>(codes[static_cast<size_t>(i)]), v.screenX(column), v.screenY(y),
+                   xorMode);
     }
 }
 

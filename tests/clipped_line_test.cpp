@@ -20,7 +20,7 @@ std::string nameOf(const char* op, const Segment& s) {
 
 class ClippedLineTest : public ::testing::Test {
 protected:
-    void open(const ViewModel& v, uint16_t maxZoom = 8) {
+    void open(const View& v, uint16_t maxZoom = 8) {
         openScreen(both, maxZoom);
         ASSERT_FALSE(HasFatalFailure());
         applyView(both, v);
@@ -31,11 +31,11 @@ protected:
     }
 
     Both both;
-    ViewModel view;
+    View view;
 };
 
 // Window 0..99 x 0..99 placed at screen (50, 40).
-const ViewModel kSmallWindow{0, 0, 99, 99, 50, 40, 1};
+const View kSmallWindow{0, 0, 99, 99, 50, 40, 1};
 
 // Clipped ends worked out by hand from the edge rule (quotients truncated
 // toward zero); checked against the screen and against the reference model.
@@ -72,8 +72,8 @@ TEST_F(ClippedLineTest, HandClippedEnds) {
         SCOPED_TRACE(nameOf("DrawLine", c.line));
         PixelSet expected;
         if (c.visible) {
-            const Pixel a = mapPoint(view, c.clipped.x1, c.clipped.y1);
-            const Pixel b = mapPoint(view, c.clipped.x2, c.clipped.y2);
+            const Pixel a = view.toScreen(c.clipped.x1, c.clipped.y1);
+            const Pixel b = view.toScreen(c.clipped.x2, c.clipped.y2);
             expected = solidPixels(a.x, a.y, b.x, b.y);
         }
         EXPECT_EQ(worldLinePixels(view, c.line), expected) << "reference model";
@@ -120,7 +120,7 @@ TEST_F(ClippedLineTest, CurrentPosition) {
     // DrawLineRel(0, 0) sets the one pixel under the position and leaves it there.
     both.call("MoveTo", {12, 13});
     both.call("DrawLineRel", {0, 0});
-    EXPECT_EQ(screenDifference(both, {mapPoint(view, 12, 13)}), "");
+    EXPECT_EQ(screenDifference(both, {view.toScreen(12, 13)}), "");
     EXPECT_EQ(positionDifference(both, view, 12, 13), "");
     both.call("MoveTo", {word(-12), 13});
     both.call("DrawLineRel", {0, 0});
@@ -184,7 +184,7 @@ TEST_F(ClippedLineTest, ZoomFoldsLinesOntoScreenAxes) {
 // reference clipping and walk. Coordinates stay within +-16000, where the
 // 16-bit clipping arithmetic is exact.
 TEST_F(ClippedLineTest, RandomLinesMatchReference) {
-    const ViewModel views[] = {
+    const View views[] = {
         {-300, -100, 299, 249, 20, 30, 1},
         {0, 0, 1199, 739, 10, 5, 2},
         {-900, -500, 899, 499, 15, 20, 3},
@@ -192,7 +192,7 @@ TEST_F(ClippedLineTest, RandomLinesMatchReference) {
     };
     open(views[0]);
     std::mt19937 rng(4100);
-    for (const ViewModel& v : views) {
+    for (const View& v : views) {
         applyView(both, v);
         view = v;
         const int w = v.xMax - v.xMin, h = v.yMax - v.yMin;

@@ -21,13 +21,13 @@ PixelSet lattice(int x0, int columns, int y0, int rows, int step) {
 
 struct Case {
     const char* what;
-    ViewModel view;
+    View view;
     int spacing, xOffset, yOffset;  // DrawGrid when both offsets are 0
     PixelSet expected;
 };
 
-const ViewModel kWindow100x50{0, 0, 100, 50, 0, 0, 1};
-const ViewModel kWindow100x50Zoom3{0, 0, 100, 50, 0, 0, 3};
+const View kWindow100x50{0, 0, 100, 50, 0, 0, 1};
+const View kWindow100x50Zoom3{0, 0, 100, 50, 0, 0, 3};
 
 const Case kCases[] = {
     {"11 x 6 dots at zoom 1", kWindow100x50, 10, 0, 0, lattice(0, 11, 0, 6, 10)},
@@ -82,7 +82,7 @@ TEST_F(DotGridTest, GridDriftsFromWorldMultiples) {
     both.call("DrawGrid", {10});
     EXPECT_TRUE(both.pixel(9, 0));
     EXPECT_FALSE(both.pixel(10, 0));
-    EXPECT_EQ(mapPoint(kWindow100x50Zoom3, 30, 0).x, 10);
+    EXPECT_EQ(kWindow100x50Zoom3.toScreen(30, 0).x, 10);
 }
 
 TEST_F(DotGridTest, XorTwiceRemovesTheGrid) {
@@ -104,7 +104,7 @@ TEST_F(DotGridTest, XorTwiceRemovesTheGrid) {
 TEST_F(DotGridTest, StepZeroPutsEveryDotOnTheAnchor) {
     struct Case {
         const char* what;
-        ViewModel view;
+        View view;
         int spacing;
         bool xorMode;
         PixelSet expected;
@@ -133,8 +133,8 @@ TEST_F(DotGridTest, StepZeroPutsEveryDotOnTheAnchor) {
 // is written.
 TEST_F(DotGridTest, GridOffTheScreenDrawsNothing) {
     const std::vector<uint8_t> before = memoryOutsideFrameBuffer(both);
-    for (const ViewModel v : {ViewModel{0, 0, 100, 50, 600, 0, 1}, ViewModel{0, 0, 100, 50, 0, 390, 1},
-                              ViewModel{0, 0, 100, 50, -1, 0, 1}, ViewModel{0, 0, 100, 50, 0, -5, 1}}) {
+    for (const View v : {View{0, 0, 100, 50, 600, 0, 1}, View{0, 0, 100, 50, 0, 390, 1},
+                              View{0, 0, 100, 50, -1, 0, 1}, View{0, 0, 100, 50, 0, -5, 1}}) {
         SCOPED_TRACE("origin (" + std::to_string(v.originX) + ", " + std::to_string(v.originY) + ")");
         applyView(both, v);
         both.call("DrawGrid", {10});

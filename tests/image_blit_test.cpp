@@ -12,6 +12,7 @@
 #include "tests/support/scratch_buffer.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 namespace {
@@ -19,16 +20,8 @@ namespace {
 constexpr uint16_t kBitmapOffset = 0x200;
 constexpr uint16_t kProbeOffset = 0x100;  // one byte 0x80: a single pixel
 
-uint16_t w(int v) { return static_cast<uint16_t>(v); }
-
-void applyView(Both& both, const ImageView& v) {
-    both.call("SetWindow", {w(v.winXMin), w(v.winYMin), w(v.winXMax), w(v.winYMax)});
-    both.call("SetOrigin", {w(v.originX), w(v.originY)});
-    both.call("SetZoom", {w(v.zoom)});
-}
-
 void putImage(Both& both, uint16_t off, int rows, int bytesPerRow, int dx, int dy) {
-    both.call("PutImage", {both.hostSeg(), off, w(rows), w(bytesPerRow), w(dx), w(dy), 0xFFFF, 0xFFFF, 0});
+    both.call("PutImage", {both.hostSeg(), off, word(rows), word(bytesPerRow), word(dx), word(dy), 0xFFFF, 0xFFFF, 0});
 }
 
 std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed) {
@@ -42,7 +35,7 @@ std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed) {
 
 struct ImageCase {
     const char* what;
-    ImageView view;
+    View view;
     int curX, curY;  // MoveTo before the call
     int dx, dy;
     int rows, bytesPerRow;
@@ -89,7 +82,7 @@ std::string describe(const ImageCase& c) {
     return std::string(c.what) + ": MoveTo(" + std::to_string(c.curX) + ", " + std::to_string(c.curY) +
            "), PutImage(R " + std::to_string(c.rows) + ", B " + std::to_string(c.bytesPerRow) + ", dx " +
            std::to_string(c.dx) + ", dy " + std::to_string(c.dy) + ") in " + (c.xorMode ? "XOR" : "OR") +
-           " mode, " + describeView(c.view);
+           " mode, " + describe(c.view);
 }
 
 struct Images : ::testing::Test {
@@ -119,11 +112,11 @@ TEST_F(Images, DrawsTheRowsAndWholeBytesInsideTheWindowAndLeavesThePositionAtThe
         ScreenModel want = ScreenModel::of(both);
         const int x = c.curX + c.dx, y = c.curY + c.dy;
         modelPutImage(want, c.xorMode, c.view, x, y, c.rows, c.bytesPerRow, bits);
-        modelPutImage(want, c.xorMode, c.view, c.view.winXMin, c.view.winYMin, 1, 1, {0x80});
+        modelPutImage(want, c.xorMode, c.view, c.view.xMin, c.view.yMin, 1, 1, {0x80});
 
-        both.call("MoveTo", {w(c.curX), w(c.curY)});
+        both.call("MoveTo", {word(c.curX), word(c.curY)});
         putImage(both, kBitmapOffset, c.rows, c.bytesPerRow, c.dx, c.dy);
-        putImage(both, kProbeOffset, 1, 1, c.view.winXMin - x, c.view.winYMin - y);
+        putImage(both, kProbeOffset, 1, 1, c.view.xMin - x, c.view.yMin - y);
         EXPECT_SCREEN_EQ(want, both);
         EXPECT_TRUE(scratch == scratchBytes(both, seg)) << "an image without a transform wrote the ScratchBuffer";
     }
@@ -133,7 +126,7 @@ TEST_F(Images, DrawsTheRowsAndWholeBytesInsideTheWindowAndLeavesThePositionAtThe
 // checked too.
 struct HandCase {
     const char* what;
-    ImageView view;
+    View view;
     int x, y, rows, bytesPerRow;
     int firstRow, screenY;    // image row firstRow lands on screen row screenY
     int firstByte, screenX;   // image byte firstByte lands at screen column screenX
@@ -150,9 +143,9 @@ const HandCase kHandCases[] = {
 
 TEST_F(Images, HandCheckedPositionsAndCuts) {
     for (const HandCase& c : kHandCases) {
-        SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));
+        SCOPED_TRACE(std::string(c.what) + ", " + describe(c.view));
         applyView(both, c.view);
-        both.call("ClearRect", {w(c.view.winXMin), w(c.view.winYMin), w(c.view.winXMax), w(c.view.winYMax)});
+        both.call("ClearRect", {word(c.view.xMin), word(c.view.yMin), word(c.view.xMax), word(c.view.yMax)});
         both.call("SetOrMode", {});
         std::vector<uint8_t> bits(static_cast<size_t>(c.rows * c.bytesPerRow), 0xFF);
         both.poke(kBitmapOffset, bits);
@@ -169,7 +162,7 @@ TEST_F(Images, HandCheckedPositionsAndCuts) {
 // frame buffer changes.
 struct BadCase {
     const char* what;
-    ImageView view;
+    View view;
     int x, y, rows, bytesPerRow;
 };
 const BadCase kBadCases[] = {
@@ -185,7 +178,7 @@ const BadCase kBadCases[] = {
 
 TEST_F(Images, OutsideTheLimitsNothingIsDrawnAndNothingOutsideTheFrameBufferWritten) {
     for (const BadCase& c : kBadCases) {
-        SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));
+        SCOPED_TRACE(std::string(c.what) + ", " + describe(c.view));
         applyView(both, c.view);
         putNoise(both, 3);
         both.call("MoveTo", {0, 0});
@@ -211,7 +204,7 @@ TEST_F(Images, BitmapRowsWrapAtTheEndOfTheirSegment) {
             putNoise(both, 9);
             ScreenModel want = ScreenModel::of(both);
             modelPutImage(want, xorMode, {}, x, 20, 2, 3, wrapped);
-            both.call("MoveTo", {w(x), 20});
+            both.call("MoveTo", {word(x), 20});
             putImage(both, kNearTheEnd, 2, 3, 0, 0);
             EXPECT_SCREEN_EQ(want, both);
         }
@@ -234,7 +227,7 @@ TEST_F(Images, BitmapInTheFrameBufferIsReadAsItIsDrawn) {
 
     // Drawn over itself three columns right: each byte is read before it is
     // written, so the row comes out as if drawn from a copy.
-    for (const int x : {2, 9, 12, 30}) both.call("DrawLine", {w(x), 2, w(x), 2});
+    for (const int x : {2, 9, 12, 30}) both.call("DrawLine", {word(x), 2, word(x), 2});
     const uint16_t row2 = 0x4000;
     const std::vector<uint8_t> before(both.frameBuffer().begin() + row2, both.frameBuffer().begin() + row2 + 4);
     ScreenModel want = ScreenModel::of(both);

@@ -12,20 +12,20 @@
 #include "tests/support/scratch_buffer.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 namespace {
 
 constexpr uint16_t kSourceOffset = 0x1000;
 
-uint16_t w(int v) { return static_cast<uint16_t>(v); }
 
 // PutImage of `src` (poked into the host block) by `code`, with the output's
 // rows and bytes per row as R and B, at (dx, dy) from the current position.
 void putTransformed(Both& both, const BitImage& src, int code, int rows, int bytesPerRow, int dx, int dy) {
     both.poke(kSourceOffset, src.bytes);
-    both.call("PutImage", {both.hostSeg(), kSourceOffset, w(rows), w(bytesPerRow), w(dx), w(dy), w(src.width - 1),
-                           w(src.height - 1), w(code)});
+    both.call("PutImage", {both.hostSeg(), kSourceOffset, word(rows), word(bytesPerRow), word(dx), word(dy), word(src.width - 1),
+                           word(src.height - 1), word(code)});
 }
 
 std::string describe(int code, const BitImage& src) {
@@ -97,7 +97,7 @@ TEST_F(Transforms, EveryCodeTurnsAndMirrorsLikeTheModelAndUsesItsHalfOfTheScratc
             putNoise(both, ++seed);
             fillScratch(both, seg);
             ScreenModel want = ScreenModel::of(both);
-            modelPutImage(want, true, ImageView{}, 21, 13, out.height, out.rowBytes(), out.bytes);
+            modelPutImage(want, true, View{}, 21, 13, out.height, out.rowBytes(), out.bytes);
 
             both.call("MoveTo", {0, 0});
             putTransformed(both, src, code, out.height, out.rowBytes(), 21, 13);
@@ -132,7 +132,7 @@ TEST_F(Transforms, TheTopLeftPixelOfA10x4SourceLandsWhereTheTableSays) {
 // The cuts apply to the output, as the host describes it in R and B.
 struct ClipCase {
     const char* what;
-    ImageView view;
+    View view;
     int code, width, height, x, y;
 };
 const ClipCase kClipCases[] = {
@@ -144,10 +144,8 @@ const ClipCase kClipCases[] = {
 TEST_F(Transforms, TransformedImagesAreClippedLikeAnyOther) {
     uint32_t seed = 7;
     for (const ClipCase& c : kClipCases) {
-        SCOPED_TRACE(std::string(c.what) + ", " + describeView(c.view));
-        both.call("SetWindow", {w(c.view.winXMin), w(c.view.winYMin), w(c.view.winXMax), w(c.view.winYMax)});
-        both.call("SetOrigin", {w(c.view.originX), w(c.view.originY)});
-        both.call("SetZoom", {w(c.view.zoom)});
+        SCOPED_TRACE(std::string(c.what) + ", " + describe(c.view));
+        applyView(both, c.view);
         const BitImage src = noiseImage(c.width, c.height, ++seed);
         const BitImage out = transformModel(src, effectOf(c.code));
         putNoise(both, ++seed);
@@ -168,7 +166,7 @@ TEST_F(Transforms, TheLargestTurnFillsTheFirstHalfExactly) {
     putNoise(both, 6);
     fillScratch(both, seg);
     ScreenModel want = ScreenModel::of(both);
-    modelPutImage(want, true, ImageView{}, 0, 0, out.height, out.rowBytes(), out.bytes);
+    modelPutImage(want, true, View{}, 0, 0, out.height, out.rowBytes(), out.bytes);
     both.call("MoveTo", {0, 0});
     putTransformed(both, src, 1, out.height, out.rowBytes(), 0, 0);
     EXPECT_SCREEN_EQ(want, both);
@@ -181,7 +179,7 @@ TEST_F(Transforms, TheLargestMirrorFillsTheSecondHalfExactly) {
     putNoise(both, 6);
     fillScratch(both, seg);
     ScreenModel want = ScreenModel::of(both);
-    modelPutImage(want, true, ImageView{}, 0, 0, out.height, out.rowBytes(), out.bytes);
+    modelPutImage(want, true, View{}, 0, 0, out.height, out.rowBytes(), out.bytes);
     both.call("MoveTo", {0, 0});
     putTransformed(both, src, 6, out.height, out.rowBytes(), 0, 0);
     EXPECT_SCREEN_EQ(want, both);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,17 +17,10 @@
 #include "tests/support/differential.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 namespace {
-
-uint16_t w16(int v) { return static_cast<uint16_t>(v); }
-
-struct View {
-    int xMin = 0, yMin = 0, xMax = 639, yMax = 399;
-    int originX = 0, originY = 0;
-    int zoom = 1;
-};
 
 const View kScreenView{};
 const View kInner{100, 50, 300, 200, 10, 20, 1};
@@ -40,10 +34,8 @@ struct Oval {
 
 std::string describe(const Oval& o, const View& v, bool xorMode) {
     return "DrawOval(" + std::to_string(o.cx) + ", " + std::to_string(o.cy) + ", " + std::to_string(o.rx) + ", " +
-           std::to_string(o.ry) + ", " + std::to_string(o.fill) + ") in " + (xorMode ? "XOR" : "OR") +
-           " mode, window " + std::to_string(v.xMin) + ".." + std::to_string(v.xMax) + " x " +
-           std::to_string(v.yMin) + ".." + std::to_string(v.yMax) + ", origin " + std::to_string(v.originX) +
-           "," + std::to_string(v.originY) + ", zoom " + std::to_string(v.zoom);
+           std::to_string(o.ry) + ", " + std::to_string(o.fill) + ") in " + (xorMode ? "XOR" : "OR") + " mode, " +
+           t3100test::describe(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -58,24 +50,18 @@ struct Outcome {
     int curX = 0, curY = 0;
 };
 
-bool inWindow(const View& v, int x, int y) { return v.xMin <= x && x <= v.xMax && v.yMin <= y && y <= v.yMax; }
-int mapX(const View& v, int x) { return (x - v.xMin) / v.zoom + v.originX; }
-int mapY(const View& v, int y) { return (y - v.yMin) / v.zoom + v.originY; }
-
 void plotWorld(Outcome& o, const View& v, int x, int y) {
-    if (inWindow(v, x, y)) ++o.drawn[{mapX(v, x), mapY(v, y)}];
+    if (v.contains(x, y)) ++o.drawn[{v.screenX(x), v.screenY(y)}];
 }
 
 // An axis-parallel world rectangle (a line when one side is a single unit),
-// cut to the window, mapped, every covered pixel drawn once.
+// ends in any order, every pixel it covers drawn once.
 void worldRect(Outcome& o, const View& v, int x1, int y1, int x2, int y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    x1 = std::max(x1, v.xMin), x2 = std::min(x2, v.xMax);
-    y1 = std::max(y1, v.yMin), y2 = std::min(y2, v.yMax);
-    if (x1 > x2 || y1 > y2) return;
-    for (int y = mapY(v, y1); y <= mapY(v, y2); ++y)
-        for (int x = mapX(v, x1); x <= mapX(v, x2); ++x) ++o.drawn[{x, y}];
+    const std::optional<ScreenRect> r =
+        rectOnScreen(v, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    if (!r) return;
+    for (int y = r->y1; y <= r->y2; ++y)
+        for (int x = r->x1; x <= r->x2; ++x) ++o.drawn[{x, y}];
 }
 void worldLine(Outcome& o, const View& v, int x1, int y1, int x2, int y2) {
     worldRect(o, v, x1, y1, x2, y2);
@@ -200,14 +186,9 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
     }
 
-    void setView(const View& v) {
-        both.call("SetWindow", {w16(v.xMin), w16(v.yMin), w16(v.xMax), w16(v.yMax)});
-        both.call("SetOrigin", {w16(v.originX), w16(v.originY)});
-        both.call("SetZoom", {w16(v.zoom)});
-    }
     void setMode(bool xorMode) { both.call(xorMode ? "SetXorMode" : "SetOrMode", {}); }
-    void oval(const Oval& o) { both.call("DrawOval", {w16(o.cx), w16(o.cy), w16(o.rx), w16(o.ry), w16(o.fill)}); }
-    void moveTo(int x, int y) { both.call("MoveTo", {w16(x), w16(y)}); }
+    void oval(const Oval& o) { both.call("DrawOval", {word(o.cx), word(o.cy), word(o.rx), word(o.ry), word(o.fill)}); }
+    void moveTo(int x, int y) { both.call("MoveTo", {word(x), word(y)}); }
 
     // The current position, read on the native side after checking that the
     // image's GraphicsState agrees.
@@ -220,7 +201,7 @@ protected:
     // position with the model.
     void expectLikeModel(const View& v, const Oval& o, bool xorMode, uint32_t seed) {
         const std::string what = describe(o, v, xorMode);
-        setView(v);
+        applyView(both, v);
         setMode(xorMode);
         putNoise(both, seed);
         moveTo(-7, -9);
@@ -235,7 +216,7 @@ protected:
     // Pixels set on an empty screen by one call at zoom 1, whole-screen window.
     std::vector<std::pair<int, int>> drawnAlone(const Oval& o, bool xorMode = false) {
         clearScreen();
-        setView(View{});
+        applyView(both, View{});
         setMode(xorMode);
         oval(o);
         std::vector<std::pair<int, int>> set;
@@ -376,7 +357,7 @@ TEST_F(OvalTest, RelativeFormIsTheAbsoluteOneAroundTheCurrentPosition) {
         const auto wantPos = position("absolute");
         clearScreen();
         moveTo(c.fromX, c.fromY);
-        both.call("DrawOvalRel", {w16(c.dx), w16(c.dy), w16(c.rx), w16(c.ry), w16(c.fill)});
+        both.call("DrawOvalRel", {word(c.dx), word(c.dy), word(c.rx), word(c.ry), word(c.fill)});
         PixelList got;
         for (int y = 0; y < 400; ++y)
             for (int x = 0; x < 640; ++x)
@@ -390,7 +371,7 @@ TEST_F(OvalTest, RelativeFormIsTheAbsoluteOneAroundTheCurrentPosition) {
 TEST_F(OvalTest, ZoomScalesFilledCirclesButNotOutlines) {
     for (int fill : {0, 1}) {
         clearScreen();
-        setView(kZoom2);
+        applyView(both, kZoom2);
         oval({400, 300, 10, 10, fill});
         int minX = 9999, maxX = -9999, minY = 9999, maxY = -9999;
         for (int y = 0; y < 400; ++y)
@@ -527,7 +508,7 @@ TEST_F(OvalTest, CallsOutsideTheLimitsDrawNothing) {
     };
     uint32_t seed = 700;
     for (const Case& c : cases) {
-        setView(c.view);
+        applyView(both, c.view);
         putNoise(both, seed++);
         const std::vector<uint8_t> outside = memoryOutsideFrameBuffer(both);
         const ScreenModel before = ScreenModel::of(both);
@@ -544,7 +525,7 @@ TEST_F(OvalTest, LimitsAreExactAtTheSixteenBitEdge) {
     // cx + r = 32767 still fits and is drawn; one more is not.
     expectLikeModel(farRight, {32667, 200, 100, 100, 0}, false, 31);
     clearScreen();
-    setView(farRight);
+    applyView(both, farRight);
     oval({32668, 200, 100, 100, 0});
     EXPECT_EQ(screenDifference(ScreenModel{}, ScreenModel::of(both)), "");
     // A filled circle reaching exactly 32,767 at zoom 40.
@@ -556,7 +537,7 @@ TEST_F(OvalTest, LimitsAreExactAtTheSixteenBitEdge) {
 
 TEST_F(OvalTest, ZoomWithoutTableOrZoomZeroDrawsNothing) {
     for (int z : {0, 2}) {  // zoom 0 with the table held, then zoom 2 without one
-        setView(kScreenView);
+        applyView(both, kScreenView);
         if (z == 2) {
             both.call("SetZoom", {2});
             both.call("CloseTables", {});  // the zoom stays 2 with no table held

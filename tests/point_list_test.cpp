@@ -15,11 +15,11 @@ namespace t3100test {
 namespace {
 
 constexpr uint16_t kListOffset = 0x100;
-const ViewModel kScreenView{0, 0, 639, 399, 0, 0, 1};
+const View kScreenView{0, 0, 639, 399, 0, 0, 1};
 
 struct Case {
     const char* what;
-    ViewModel view;
+    View view;
     int count;
     std::vector<std::pair<int, int>> list;
     PixelSet expected;
@@ -107,7 +107,7 @@ TEST_F(PointListTest, ListWrapsWithinItsSegment) {
 // With the window's image pushed past the screen's edge, points that map off
 // the screen are dropped and nothing outside the frame buffer changes.
 TEST_F(PointListTest, PointsMappedOffTheScreenAreDropped) {
-    const ViewModel shifted{0, 0, 639, 399, 600, 380, 1};
+    const View shifted{0, 0, 639, 399, 600, 380, 1};
     applyView(both, shifted);
     pokeList(kListOffset, {{10, 10}, {29, 0}, {30, 0}, {0, 9}, {0, 10}, {-20, -20}});
     const std::vector<uint8_t> before = memoryOutsideFrameBuffer(both);

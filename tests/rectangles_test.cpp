@@ -9,6 +9,7 @@
 #include "tests/support/rect_model.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 namespace {
@@ -21,10 +22,8 @@ void setXorMode(Both& both, bool xorMode) { both.call(xorMode ? "SetXorMode" : "
 
 std::string describe(const char* what, Op op, bool xorMode, const View& v, const Rect& r) {
     return std::string(what) + ": " + opName(op) + "(" + std::to_string(r.x1) + ", " + std::to_string(r.y1) + ", " +
-           std::to_string(r.x2) + ", " + std::to_string(r.y2) + ") in " + (xorMode ? "XOR" : "OR") +
-           " mode, window " + std::to_string(v.winXMin) + ".." + std::to_string(v.winXMax) + " x " +
-           std::to_string(v.winYMin) + ".." + std::to_string(v.winYMax) + ", origin " +
-           std::to_string(v.originX) + "," + std::to_string(v.originY) + ", zoom " + std::to_string(v.zoom);
+           std::to_string(r.x2) + ", " + std::to_string(r.y2) + ") in " + (xorMode ? "XOR" : "OR") + " mode, " +
+           t3100test::describe(v);
 }
 
 void call(Both& both, Op op, const Rect& r) {

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(SpanTableTest, RowLimitFollowsTheScreensLastRow) {
     struct Case {
-        ViewModel view;
+        View view;
         int limit;
         WideLineCall line;  // sloped, width 1, filled: no outline, no caps
         ArcCall arc;        // crosses the row limit

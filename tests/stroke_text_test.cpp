@@ -16,6 +16,7 @@
 #include "tests/support/differential.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace {
 
@@ -87,20 +88,16 @@ std::vector<Line> strokeLines(const Bytes& codes, int16_t x0, int16_t y0, int16_
 // The screen set-up and the calls.
 
 struct ScreenSetup {
-    uint16_t zoom = 1;
-    int16_t xMin = 0, yMin = 0, xMax = 639, yMax = 399;
-    int16_t originX = 0, originY = 0;
+    t3100test::View view;
     bool xorMode = false;
 };
 
 // Zoom 2 with the window that fills the screen.
-constexpr ScreenSetup kZoom2{.zoom = 2, .xMax = 1279, .yMax = 799};
+constexpr ScreenSetup kZoom2{.view = {.xMax = 1279, .yMax = 799, .zoom = 2}};
 
 void prepare(Both& both, const ScreenSetup& s) {
     ASSERT_EQ(t3100test::openDisplay(both, kMaxZoomOpened).status, 0);
-    both.call("SetWindow", {w(s.xMin), w(s.yMin), w(s.xMax), w(s.yMax)});
-    both.call("SetOrigin", {w(s.originX), w(s.originY)});
-    both.call("SetZoom", {s.zoom});
+    t3100test::applyView(both, s.view);
     if (s.xorMode) both.call("SetXorMode", {});
 }
 
@@ -251,8 +248,8 @@ TEST_F(StrokeText, StringsDrawTheirGlyphStrokes) {
     };
     Bytes symbols;
     for (int c = 0; c <= 0x15; ++c) symbols.push_back(static_cast<uint8_t>(c));
-    const ScreenSetup zoom3{.zoom = 3, .xMax = 1919, .yMax = 1199};
-    const ScreenSetup smallWindow{.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 10, .originY = 20};
+    const ScreenSetup zoom3{.view = {.xMax = 1919, .yMax = 1199, .zoom = 3}};
+    const ScreenSetup smallWindow{.view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 10, .originY = 20}};
     const ScreenSetup xorMode{.xorMode = true};
     const Case cases[] = {
         {"printable 0x21-0x3F at size 3", {}, codesOf(allPrintable(0x21, 0x3F)), 4, 60, 3},

@@ -13,7 +13,7 @@ namespace t3100test {
 namespace {
 
 // Windows whose images fill the screen at origin (0, 0).
-ViewModel viewAtZoom(int zoom) {
+View viewAtZoom(int zoom) {
     if (zoom == 1) return {-50, -50, 589, 349, 0, 0, 1};
     if (zoom == 2) return {-100, -100, 1179, 699, 0, 0, 2};
     return {0, 0, 640 * zoom - 1, 400 * zoom - 1, 0, 0, zoom};
@@ -69,7 +69,7 @@ TEST_F(TripleLineTest, CompanionsPerClassAndZoom) {
         both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(c.what) + (xorMode ? " in XOR mode" : " in OR mode"));
-            const ViewModel v = viewAtZoom(c.zoom);
+            const View v = viewAtZoom(c.zoom);
             applyView(both, v);
             clearScreen(both);
             const int x2 = c.x0 + c.dx, y2 = c.y0 + c.dy;
@@ -92,7 +92,7 @@ TEST_F(TripleLineTest, CompanionsPerClassAndZoom) {
 TEST_F(TripleLineTest, ThreePixelsWideAtZoomOneAndTwo) {
     for (const int zoom : {1, 2}) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
-        const ViewModel v = viewAtZoom(zoom);
+        const View v = viewAtZoom(zoom);
         applyView(both, v);
         clearScreen(both);
         both.call("DrawTripleLine", {word(v.xMin + 20 * zoom), word(v.yMin), word(v.xMin + 20 * zoom),

@@ -58,13 +58,13 @@ TEST(ScaleToRadius, RoundsHalvesAwayFromZero) {
 class WideArcTest : public SpanShapeTest {};
 
 // Window -50 .. 50 at origin (100, 100): world (x, y) is screen (x + 150, y + 150).
-const ViewModel kAround{-50, -50, 50, 50, 100, 100, 1};
+const View kAround{-50, -50, 50, 50, 100, 100, 1};
 
 using Rows = std::map<int, std::pair<int, int>>;
 
 // Empty when the table's rows listed hold those runs and the screen shows
 // them on those rows.
-std::string rowsShown(Both& both, uint16_t scratch, const ViewModel& v, const Rows& rows) {
+std::string rowsShown(Both& both, uint16_t scratch, const View& v, const Rows& rows) {
     std::string out;
     for (const auto& [y, r] : rows) {
         const auto got = tableRow(both, scratch, y - v.yMin);
@@ -72,7 +72,7 @@ std::string rowsShown(Both& both, uint16_t scratch, const ViewModel& v, const Ro
             out += " table row " + std::to_string(y) + ": " + std::to_string(got.first) + ".." +
                    std::to_string(got.second) + ";";
         for (int x = v.xMin; x <= v.xMax; ++x) {
-            const Pixel p = mapPoint(v, x, y);
+            const Pixel p = v.toScreen(x, y);
             if (both.pixel(p.x, p.y) != (x >= r.first && x <= r.second))
                 out += " screen (" + std::to_string(x) + ", " + std::to_string(y) + ");";
         }
@@ -132,7 +132,7 @@ TEST_F(WideArcTest, WidthOneSetsOnePointPerRow) {
     EXPECT_EQ(rowsShown(both, scratch, view, {{-8, {6, 6}}, {0, {10, 10}}, {8, {6, 6}}, {-9, {52, -52}}}), "");
     // A start point on the centre has a horizontal ray on the arc side.
     expectLikeModel(ArcCall{0, 0, 0, 0, 0, 0, 4, 1}, false);
-    EXPECT_EQ(screenDifference(both, {mapPoint(view, 4, 0)}), "");
+    EXPECT_EQ(screenDifference(both, {view.toScreen(4, 0)}), "");
 }
 
 TEST_F(WideArcTest, WidthRules) {
@@ -174,7 +174,7 @@ TEST_F(WideArcTest, NeverFillsTheCentreColumn) {
 }
 
 TEST_F(WideArcTest, RandomArcsMatchTheModel) {
-    const ViewModel views[] = {
+    const View views[] = {
         {0, 0, 639, 399, 0, 0, 1},
         {-200, -100, 199, 199, 100, 50, 1},
         {0, 0, 299, 399, 0, 0, 1},
@@ -183,7 +183,7 @@ TEST_F(WideArcTest, RandomArcsMatchTheModel) {
     std::mt19937 rng(8);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     open(views[0]);
-    for (const ViewModel& v : views) {
+    for (const View& v : views) {
         setView(v);
         for (int i = 0; i < 30; ++i) {
             const int cx = pick(v.xMin - 50, v.xMax + 50), cy = pick(v.yMin - 50, v.yMax + 50);

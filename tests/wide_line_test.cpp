@@ -22,18 +22,18 @@ class WideLineTest : public SpanShapeTest {};
 
 // Window -10 .. 100 in both axes at origin (10, 10): world (x, y) is screen
 // (x + 20, y + 20).
-const ViewModel kHandCheckedView{-10, -10, 100, 100, 10, 10, 1};
+const View kHandCheckedView{-10, -10, 100, 100, 10, 10, 1};
 
 using Rows = std::map<int, std::pair<int, int>>;
 
-PixelSet runsOnScreen(const ViewModel& v, const Rows& rows) {
+PixelSet runsOnScreen(const View& v, const Rows& rows) {
     PixelSet s;
     for (const auto& [y, r] : rows)
-        for (int x = r.first; x <= r.second; ++x) s.insert(mapPoint(v, x, y));
+        for (int x = r.first; x <= r.second; ++x) s.insert(v.toScreen(x, y));
     return s;
 }
 
-std::string rowsDifference(Both& both, uint16_t scratch, const ViewModel& v, const Rows& rows) {
+std::string rowsDifference(Both& both, uint16_t scratch, const View& v, const Rows& rows) {
     std::string out;
     for (int y = v.yMin; y <= spanRowLimit(v); ++y) {
         const auto it = rows.find(y);
@@ -331,7 +331,7 @@ TEST_F(WideLineTest, PositionEndsAtTheSecondEndWhateverHappens) {
 // Random lines of every kind against the model, in both modes, with windows
 // and origins that cut them.
 TEST_F(WideLineTest, RandomLinesMatchTheModel) {
-    const ViewModel views[] = {
+    const View views[] = {
         {0, 0, 639, 399, 0, 0, 1},
         {-50, -40, 249, 199, 200, 100, 1},      // a window in the middle of the screen
         {0, 0, 299, 399, 0, 0, 1},              // bodies run past the right side
@@ -340,7 +340,7 @@ TEST_F(WideLineTest, RandomLinesMatchTheModel) {
     std::mt19937 rng(5);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     open(views[0]);
-    for (const ViewModel& v : views) {
+    for (const View& v : views) {
         setView(v);
         for (int i = 0; i < 40; ++i) {
             const int x1 = pick(v.xMin - 60, v.xMax + 60), y1 = pick(v.yMin - 60, v.yMax + 60);
@@ -381,7 +381,7 @@ TEST_F(WideLineTest, ZoomedBodyMatchesTheModelAndItsOutline) {
         {100, 100, 900, 400, 41, 1}, {1200, 80, 300, 700, 25, 1}, {200, 650, 1100, 780, 31, 1},
         {600, 20, 640, 790, 15, 1},  {-100, 300, 1500, 420, 61, 2},
     };
-    for (const ViewModel& v : {ViewModel{0, 0, 1279, 799, 0, 0, 2}, ViewModel{-300, -150, 1499, 899, 20, 30, 3}}) {
+    for (const View& v : {View{0, 0, 1279, 799, 0, 0, 2}, View{-300, -150, 1499, 899, 20, 30, 3}}) {
         setView(v);
         for (const WideLineCall& c : lines) {
             SCOPED_TRACE(c.describe() + " at zoom " + std::to_string(v.zoom));

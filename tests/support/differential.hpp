@@ -104,5 +104,7 @@ private:
     std::unique_ptr<host::PcComparer> comparer_;
 };
 
+// An argument word from a signed value.
+inline uint16_t word(int v) { return static_cast<uint16_t>(v); }
 
 }  // namespace t3100test

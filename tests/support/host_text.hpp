@@ -28,6 +28,4 @@ inline uint16_t pokeCodes(Both& both, uint16_t offset, std::string_view codes) {
     return offset;
 }
 
-inline uint16_t word(int v) { return static_cast<uint16_t>(v); }
-
 }  // namespace t3100test

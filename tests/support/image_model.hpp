@@ -1,6 +1,7 @@
 // Plain models of the image operation for tests: where PutImage puts which
 // bits of an image as drawn (whole rows and whole bytes clipped to the
-// window), and what the turns and mirrors make of a source image.
+// window, mapped as view_model.hpp says), and what the turns and mirrors
+// make of a source image.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -8,37 +9,26 @@
 #include <vector>
 
 #include "tests/support/screen_model.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 
-struct ImageView {
-    int winXMin = 0, winYMin = 0, winXMax = 639, winYMax = 399;
-    int originX = 0, originY = 0;
-    int zoom = 1;
-};
-
-inline std::string describeView(const ImageView& v) {
-    return "window " + std::to_string(v.winXMin) + ".." + std::to_string(v.winXMax) + " x " +
-           std::to_string(v.winYMin) + ".." + std::to_string(v.winYMax) + ", origin " + std::to_string(v.originX) +
-           "," + std::to_string(v.originY) + ", zoom " + std::to_string(v.zoom);
-}
-
 // The image as drawn, rows x bytesPerRow bytes, with its top-left corner at
-// world (x, y), drawn into m by the WriteMode. Plain integer arithmetic: C++
-// division truncates toward zero, as the screen position needs.
-inline void modelPutImage(ScreenModel& m, bool xorMode, const ImageView& v, int x, int y, int rows,
-                          int bytesPerRow, const std::vector<uint8_t>& bits) {
+// world (x, y), drawn into m by the WriteMode. The corner maps like any
+// world point, also when it lies outside the window.
+inline void modelPutImage(ScreenModel& m, bool xorMode, const View& v, int x, int y, int rows, int bytesPerRow,
+                          const std::vector<uint8_t>& bits) {
     const int z = v.zoom;
-    if (x > v.winXMax || y > v.winYMax || x + 8 * bytesPerRow * z < v.winXMin || y + rows * z < v.winYMin) return;
+    if (x > v.xMax || y > v.yMax || x + 8 * bytesPerRow * z < v.xMin || y + rows * z < v.yMin) return;
     auto cut = [z](int overhang) { return overhang > 0 ? (overhang + z - 1) / z : 0; };
-    const int cutBottom = cut(y + rows * z - 1 - v.winYMax);
-    const int cutTop = cut(v.winYMin - y);
-    const int cutRight = cut(x + 8 * bytesPerRow * z - 1 - v.winXMax);
-    const int cutLeft = cut(v.winXMin - x);
+    const int cutBottom = cut(y + rows * z - 1 - v.yMax);
+    const int cutTop = cut(v.yMin - y);
+    const int cutRight = cut(x + 8 * bytesPerRow * z - 1 - v.xMax);
+    const int cutLeft = cut(v.xMin - x);
     const int firstByte = (cutLeft + 7) / 8;
     const int endByte = bytesPerRow - (cutRight + 7) / 8;
-    const int sx = v.originX + (x - v.winXMin) / z;
-    const int syOfRow0 = v.originY + (y - v.winYMin) / z;
+    const int sx = v.screenX(x);
+    const int syOfRow0 = v.screenY(y);
     for (int r = cutTop; r < rows - cutBottom; ++r)
         for (int b = firstByte; b < endByte; ++b)
             for (int i = 0; i < 8; ++i)

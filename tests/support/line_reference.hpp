@@ -1,10 +1,9 @@
 // Reference model of the line primitives, written plainly and apart from the
 // driver: which screen pixels a line sets (a closed form instead of the
-// driver's decision-value walk), the window clipping of world lines, the
-// world-to-screen mapping by division, and the screen read back as pixels.
+// driver's decision-value walk), the window clipping of world lines, and the
+// screen read back as pixels.
 #pragma once
 #include <algorithm>
-#include <compare>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,16 +15,10 @@
 
 #include "tests/support/differential.hpp"
 #include "tests/support/screen_model.hpp"  // memoryOutsideFrameBuffer
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 
-// An argument word from a signed value.
-inline uint16_t word(int v) { return static_cast<uint16_t>(v); }
-
-struct Pixel {
-    int x = 0, y = 0;
-    friend auto operator<=>(const Pixel&, const Pixel&) = default;
-};
 using PixelList = std::vector<Pixel>;
 using PixelSet = std::set<Pixel>;
 
@@ -68,21 +61,6 @@ inline PixelSet dottedPixels(int x1, int y1, int x2, int y2) {
     return s;
 }
 
-// Window, origin and zoom as the host set them.
-struct ViewModel {
-    int xMin = 0, yMin = 0, xMax = 639, yMax = 399;
-    int originX = 0, originY = 0;
-    int zoom = 1;
-};
-
-// Window, origin and zoom of v on both builds (the display already open with
-// a maximum zoom of at least v.zoom).
-inline void applyView(Both& both, const ViewModel& v) {
-    both.call("SetWindow", {word(v.xMin), word(v.yMin), word(v.xMax), word(v.yMax)});
-    both.call("SetOrigin", {word(v.originX), word(v.originY)});
-    both.call("SetZoom", {word(v.zoom)});
-}
-
 struct Segment {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
@@ -93,7 +71,7 @@ inline int wrap16(int v) { return static_cast<int16_t>(static_cast<uint16_t>(v))
 // one edge at a time, bottom, top, right, left, the quotient truncated toward
 // zero; the ends are exchanged when only end 2 is outside. Empty when the
 // line misses the window.
-inline std::optional<Segment> clipLine(const ViewModel& v, Segment s) {
+inline std::optional<Segment> clipLine(const View& v, Segment s) {
     auto code = [&](int x, int y) {
         int c = y > v.yMax ? 8 : y < v.yMin ? 4 : 0;
         return c | (x > v.xMax ? 2 : x < v.xMin ? 1 : 0);
@@ -131,16 +109,12 @@ inline std::optional<Segment> clipLine(const ViewModel& v, Segment s) {
     return std::nullopt;
 }
 
-inline Pixel mapPoint(const ViewModel& v, int x, int y) {
-    return {(x - v.xMin) / v.zoom + v.originX, (y - v.yMin) / v.zoom + v.originY};
-}
-
 // Pixels of DrawLine / DrawDottedLine for the world line s (a line that maps
 // to one point sets that point, also when dotted).
-inline PixelSet worldLinePixels(const ViewModel& v, Segment s, bool dotted = false) {
+inline PixelSet worldLinePixels(const View& v, Segment s, bool dotted = false) {
     const std::optional<Segment> c = clipLine(v, s);
     if (!c) return {};
-    const Pixel a = mapPoint(v, c->x1, c->y1), b = mapPoint(v, c->x2, c->y2);
+    const Pixel a = v.toScreen(c->x1, c->y1), b = v.toScreen(c->x2, c->y2);
     return dotted ? dottedPixels(a.x, a.y, b.x, b.y) : solidPixels(a.x, a.y, b.x, b.y);
 }
 
@@ -199,11 +173,11 @@ inline void clearScreen(Both& both) {
 // probe moves the position by the offset that takes (x, y) to the window's
 // top-left corner, plots it there with DrawLineRel(0, 0) on a cleared screen
 // and moves it back; the screen is left cleared.
-inline std::string positionDifference(Both& both, const ViewModel& v, int x, int y) {
+inline std::string positionDifference(Both& both, const View& v, int x, int y) {
     clearScreen(both);
     both.call("MoveRel", {word(v.xMin - x), word(v.yMin - y)});
     both.call("DrawLineRel", {0, 0});
-    const std::string d = screenDifference(both, {mapPoint(v, v.xMin, v.yMin)});
+    const std::string d = screenDifference(both, {v.toScreen(v.xMin, v.yMin)});
     both.call("MoveRel", {word(x - v.xMin), word(y - v.yMin)});
     clearScreen(both);
     return d.empty() ? d : "position is not (" + std::to_string(x) + ", " + std::to_string(y) + "): " + d;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -24,6 +25,7 @@
 #include "tests/support/line_reference.hpp"
 #include "tests/support/scratch_buffer.hpp"
 #include "tests/support/screen_fixture.hpp"
+#include "tests/support/view_model.hpp"
 
 namespace t3100test {
 
@@ -55,7 +57,7 @@ inline int64_t wideLineLengthModel(int64_t m, int64_t M) {
 // --- the screen as draw counts ---------------------------------------------
 
 struct DrawModel {
-    ViewModel view;
+    View view;
     std::map<Pixel, int> counts;
     int curX = 0, curY = 0;
     std::vector<Segment> lines;  // every DrawLine, in order
@@ -70,14 +72,12 @@ struct DrawModel {
         curX = x2;
         curY = y2;
     }
-    // FillRect(x1, y1, x2, y2): cut to the window, mapped, every pixel once.
+    // FillRect(x1, y1, x2, y2): every pixel it covers once.
     void rect(int x1, int y1, int x2, int y2) {
-        if (x1 > x2 || x1 > view.xMax || x2 < view.xMin) return;
-        if (y1 > y2 || y1 > view.yMax || y2 < view.yMin) return;
-        const Pixel a = mapPoint(view, std::max(x1, view.xMin), std::max(y1, view.yMin));
-        const Pixel b = mapPoint(view, std::min(x2, view.xMax), std::min(y2, view.yMax));
-        for (int y = a.y; y <= b.y; ++y)
-            for (int x = a.x; x <= b.x; ++x) ++counts[{x, y}];
+        const std::optional<ScreenRect> r = rectOnScreen(view, x1, y1, x2, y2);
+        if (!r) return;
+        for (int y = r->y1; y <= r->y2; ++y)
+            for (int x = r->x1; x <= r->x2; ++x) ++counts[{x, y}];
     }
     // ScreenLine(a, row, b, row).
     void run(int a, int row, int b) {
@@ -127,16 +127,16 @@ inline int saturate16(int v) { return std::clamp(v, -32768, 32767); }
 
 // Last world row the table covers: at zoom 1 the last window row that lands
 // on the screen, otherwise the window's last row.
-inline int spanRowLimit(const ViewModel& v) {
+inline int spanRowLimit(const View& v) {
     return v.zoom == 1 ? std::min(v.yMax, v.yMin + 399 - v.originY) : v.yMax;
 }
 
 struct SpanModel {
-    ViewModel view;
+    View view;
     int first = 0, last = -1;           // rows covered
     std::map<int, std::pair<int, int>> points;  // row -> smallest, largest x added
 
-    explicit SpanModel(const ViewModel& v) : view(v), first(v.yMin), last(spanRowLimit(v)) {}
+    explicit SpanModel(const View& v) : view(v), first(v.yMin), last(spanRowLimit(v)) {}
 
     void add(int x, int y) {
         if (y < first || y > last) return;
@@ -169,12 +169,12 @@ struct SpanModel {
     // screen's columns. Other zooms: cut to the window's columns, mapped,
     // all world rows of one screen row as one run.
     void fillDirect(DrawModel& d) const {
-        const ViewModel& v = view;
+        const View& v = view;
         if (v.zoom == 1) {
             for (int y = first; y <= last; ++y) {
                 if (!drawsRow(y)) continue;
-                const int a = row(y).first - v.xMin + v.originX, b = row(y).second - v.xMin + v.originX;
-                const int s = y - v.yMin + v.originY;
+                const int a = v.screenX(row(y).first), b = v.screenX(row(y).second);
+                const int s = v.screenY(y);
                 if (a > 639 || b < 0 || s < 0 || s > 399) continue;
                 d.run(std::max(a, 0), s, std::min(b, 639));
             }
@@ -184,7 +184,7 @@ struct SpanModel {
         for (int y = first; y <= last; ++y) {
             if (!drawsRow(y)) continue;
             const int lo = std::max(row(y).first, v.xMin), hi = std::min(row(y).second, v.xMax);
-            const int s = (y - v.yMin) / v.zoom + v.originY;
+            const int s = v.screenY(y);
             auto [it, fresh] = merged.try_emplace(s, lo, hi);
             if (!fresh) {
                 it->second.first = std::min(it->second.first, lo);
@@ -193,8 +193,8 @@ struct SpanModel {
         }
         for (const auto& [s, r] : merged) {
             if (s < 0 || s > 399) continue;
-            const int a = std::max((r.first - v.xMin) / v.zoom + v.originX, 0);
-            const int b = std::min((r.second - v.xMin) / v.zoom + v.originX, 639);
+            const int a = std::max(v.screenX(r.first), 0);
+            const int b = std::min(v.screenX(r.second), 639);
             if (a <= b) d.run(a, s, b);
         }
     }
@@ -217,7 +217,7 @@ struct ArcCall {
 // The arc's table and drawing; false when the call draws nothing before
 // the table is touched. Coordinates stay well inside 16 bits.
 inline bool modelWideArc(const ArcCall& c, DrawModel& d, SpanModel* tableOut = nullptr) {
-    const ViewModel& v = d.view;
+    const View& v = d.view;
     const int w = static_cast<int16_t>(c.w | 1);
     const int R = c.r + w - 1;
     if (c.r <= 0 || R <= 0) return false;
@@ -363,7 +363,7 @@ inline WideKind wideCorners(const WideLineCall& c, Corners& k) {
 // tableOut, and the result says whether the call used the table.
 // Coordinates stay inside 16 bits.
 inline bool modelWideLine(const WideLineCall& c, DrawModel& d, SpanModel* tableOut = nullptr) {
-    const ViewModel& v = d.view;
+    const View& v = d.view;
     const int w = static_cast<int16_t>(c.w | 1), h = w >> 1;
     const uint8_t style = static_cast<uint8_t>(c.style);
     bool tabled = false;
@@ -465,14 +465,14 @@ inline std::vector<uint8_t> memoryOutsideDrawingAreas(Both& both, uint16_t scrat
 // A test of the span shapes on both builds: the display open, a view set.
 class SpanShapeTest : public ::testing::Test {
 protected:
-    void open(const ViewModel& v, uint16_t maxZoom = 16) {
+    void open(const View& v, uint16_t maxZoom = 16) {
         openScreen(both, maxZoom);
         ASSERT_FALSE(HasFatalFailure());
         setView(v);
         scratch = scratchSegment(both);
         ASSERT_NE(scratch, 0);
     }
-    void setView(const ViewModel& v) {
+    void setView(const View& v) {
         applyView(both, v);
         view = v;
     }
@@ -509,7 +509,7 @@ protected:
     }
 
     Both both;
-    ViewModel view;
+    View view;
     uint16_t scratch = 0;
 };
 
