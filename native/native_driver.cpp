@@ -26,7 +26,7 @@ NativeDriver::NativeDriver(pc::Machine& machine) : machine_(machine) {
     machine_.memory().copyIn(pc::linear(segment_, drv::kBannerOffset), drv::kDriverBanner.text,
                              drv::kBannerBytes);
     bound() = {&machine_, segment_};
-    port::g_memory = machine_.memory().data();
+    port::g_memory = machine_.memory().cells();
 }
 
 NativeDriver::~NativeDriver() {

@@ -10,7 +10,7 @@ constexpr uint32_t kAddressMask = kMemorySize - 1;
 }
 
 // make_unique value-initialises the array, so memory starts out zeroed.
-Memory::Memory() : bytes_(std::make_unique<std::array<uint8_t, kMemorySize>>()) {}
+Memory::Memory() : bytes_(std::make_unique<std::array<MemoryCell, kMemorySize>>()) {}
 
 uint16_t Memory::read16(uint32_t addr) const {
     return static_cast<uint16_t>(read8(addr) | (read8(addr + 1) << 8));

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "pc/memory_cell.hpp"
+
 namespace pc {
 
 inline constexpr uint32_t kMemorySize = 1u << 20;
@@ -21,11 +23,12 @@ class Memory {
 public:
     Memory();
 
-    uint8_t* data() { return bytes_->data(); }
-    const uint8_t* data() const { return bytes_->data(); }
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(bytes_->data()); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes_->data()); }
+    MemoryCell* cells() { return bytes_->data(); }
 
-    uint8_t read8(uint32_t addr) const { return (*bytes_)[addr & (kMemorySize - 1)]; }
-    void write8(uint32_t addr, uint8_t v) { (*bytes_)[addr & (kMemorySize - 1)] = v; }
+    uint8_t read8(uint32_t addr) const { return data()[addr & (kMemorySize - 1)]; }
+    void write8(uint32_t addr, uint8_t v) { data()[addr & (kMemorySize - 1)] = v; }
     uint16_t read16(uint32_t addr) const;
     void write16(uint32_t addr, uint16_t v);
 
@@ -43,7 +46,7 @@ public:
     uint8_t* videoMemory() { return data() + linear(kVideoSegment, 0); }
 
 private:
-    std::unique_ptr<std::array<uint8_t, kMemorySize>> bytes_;
+    std::unique_ptr<std::array<MemoryCell, kMemorySize>> bytes_;
 };
 
 }  // namespace pc

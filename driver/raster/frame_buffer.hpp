@@ -53,11 +53,12 @@ inline uint16_t rowDownAfterCopy(uint16_t o) {
     return o;
 }
 
-// Combining rules. put() combines a pattern into one byte; wholeRun() writes
+// Combining rules. combine() is the rule on values; put() combines a pattern into one byte; wholeRun() writes
 // n bytes that the pattern covers completely from o upwards as one block; putBankColumn() combines a pattern into n
 // bytes from o, each one bank row (80 bytes, four screen rows) below the last;
 // putFromFar() combines n far bytes moved right by a shift (port.hpp).
 struct OrRule {
+    static uint8_t combine(uint8_t d, uint8_t p) { return static_cast<uint8_t>(d | p); }
     static void put(uint16_t o, uint8_t p) { port::fbOr(o, p); }
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbOrFromFar(o, seg, src, n, shift);
@@ -66,6 +67,7 @@ struct OrRule {
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbOrColumn(o, p, n); }
 };
 struct XorRule {  // also the invert rule
+    static uint8_t combine(uint8_t d, uint8_t p) { return static_cast<uint8_t>(d ^ p); }
     static void put(uint16_t o, uint8_t p) { port::fbXor(o, p); }
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbXorFromFar(o, seg, src, n, shift);

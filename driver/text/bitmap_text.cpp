@@ -30,22 +30,18 @@ void LayoutBitmapText(TextRef s, int16_t x, int16_t y) {
 
     const uint16_t sx = static_cast<uint16_t>(x - gs.winXMin + gs.originX);
     const uint16_t sy = static_cast<uint16_t>(y - gs.winYMin + gs.originY);
-    int column = x;
-    for (uint16_t i = 0; i < n; ++i, column += kCellPitch) {
-        if (column < left) continue;
-        // One column beyond the cell: a cell ending exactly on winXMax stops too.
-        if (column + kCellPitch > right) return;
-        raster::DrawGlyph8x8(s.at(static_cast<uint16_t>(i + 1)),
-                             static_cast<uint16_t>(sx + kCellPitch * i), sy);
-    }
+    // The cells from the first that starts inside the window to the last
+    // that ends left of winXMax (a cell ending exactly on it is left out).
+    int first = 0;
+    if (x < left) first = (left - x + kCellPitch - 1) / kCellPitch;
+    const int cells = (right - x) / kCellPitch;  // cells whose next column is <= right
+    const int last = (cells < static_cast<int>(n) ? cells : static_cast<int>(n)) - 1;
+    if (last < first) return;
+    raster::DrawGlyphRun(s, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(last - first + 1),
+                         static_cast<uint16_t>(sx + kCellPitch * first), sy);
 }
 
 }  // namespace
-
-uint8_t TextRef::at(uint16_t i) const {
-    if (local != nullptr) return local[i];
-    return port::farRead8(far.seg, static_cast<uint16_t>(far.off + i));
-}
 
 void DrawText(TextRef text, int16_t x, int16_t y) {
     gs.curX = x;

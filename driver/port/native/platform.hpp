@@ -1,27 +1,37 @@
 // Native port: the driver runs as host code over the emulated PC's 1 MiB.
-// Memory accesses are plain byte operations on that array; the services go
-// to the emulated PC bound by the native driver (native/).
+// Memory accesses are plain byte operations on its cells; the services go
+// to the emulated PC bound by the native driver (native/). The cells are not
+// of a character type (pc/memory_cell.hpp), so a store into the frame buffer
+// does not make the compiler reload g_memory or the driver's state.
 #pragma once
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "pc/memory_cell.hpp"
+
 namespace port {
 
+using Cell = pc::MemoryCell;
+
 // 1 MiB of the emulated PC; bound before any driver code runs.
-inline constinit uint8_t* g_memory = nullptr;
+inline constinit Cell* g_memory = nullptr;
 inline constexpr uint32_t kVideoBase = 0xB8000;
+
+inline uint8_t get(const Cell* p) { return static_cast<uint8_t>(*p); }
+inline void set(Cell* p, uint8_t v) { *p = Cell{v}; }
+inline Cell* fbCell(uint16_t off) { return g_memory + kVideoBase + off; }
 
 inline uint32_t linearAddress(uint16_t seg, uint16_t off) {
     return ((static_cast<uint32_t>(seg) << 4) + off) & 0xFFFFF;
 }
 
-inline uint8_t fbRead(uint16_t off) { return g_memory[kVideoBase + off]; }
-inline void fbWrite(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] = v; }
-inline void fbOr(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] |= v; }
-inline void fbXor(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] ^= v; }
-inline void fbAnd(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] &= v; }
+inline uint8_t fbRead(uint16_t off) { return get(fbCell(off)); }
+inline void fbWrite(uint16_t off, uint8_t v) { set(fbCell(off), v); }
+inline void fbOr(uint16_t off, uint8_t v) { set(fbCell(off), get(fbCell(off)) | v); }
+inline void fbXor(uint16_t off, uint8_t v) { set(fbCell(off), get(fbCell(off)) ^ v); }
+inline void fbAnd(uint16_t off, uint8_t v) { set(fbCell(off), get(fbCell(off)) & v); }
 
 // Runs of count whole frame-buffer bytes from off upwards, inside the 32 KB:
 // set to v, or XORed with v. The byte pointer is taken once, so the run is
@@ -31,7 +41,7 @@ inline void fbAnd(uint16_t off, uint8_t v) { g_memory[kVideoBase + off] &= v; }
 // Runs of up to 16 bytes, the most common, are two overlapping stores of
 // the pattern instead of a call.
 inline void fbFill(uint16_t off, uint8_t v, uint16_t count) {
-    uint8_t* p = g_memory + kVideoBase + off;
+    Cell* p = fbCell(off);
     if (count <= 16) {
         const uint64_t pattern = 0x0101010101010101ull * v;
         if (count >= 8) {
@@ -41,9 +51,9 @@ inline void fbFill(uint16_t off, uint8_t v, uint16_t count) {
             std::memcpy(p, &pattern, 4);
             std::memcpy(p + count - 4, &pattern, 4);
         } else if (count != 0) {
-            p[0] = v;
-            p[count >> 1] = v;
-            p[count - 1] = v;
+            set(p, v);
+            set(p + (count >> 1), v);
+            set(p + count - 1, v);
         }
         return;
     }
@@ -52,30 +62,25 @@ inline void fbFill(uint16_t off, uint8_t v, uint16_t count) {
     std::memset(p, v, n);
 }
 inline void fbXorFill(uint16_t off, uint8_t v, uint16_t count) {
-    uint8_t* p = g_memory + kVideoBase + off;
-    for (uint16_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(p[i] ^ v);
+    Cell* p = fbCell(off);
+    for (uint16_t i = 0; i < count; ++i) set(p + i, get(p + i) ^ v);
 }
 
 // v combined into count bytes from off, each 80 bytes below the last (the
-// rows of one bank), inside the 32 KB. The byte pointer is taken once: a
-// byte store could otherwise alias g_memory itself, which would be reloaded
-// for every row.
+// rows of one bank), inside the 32 KB.
 inline constexpr uint16_t kBankRowStep = 80;
 inline void fbOrColumn(uint16_t off, uint8_t v, uint16_t count) {
-    for (uint8_t* p = g_memory + kVideoBase + off; count != 0; --count, p += kBankRowStep)
-        *p = static_cast<uint8_t>(*p | v);
+    for (Cell* p = fbCell(off); count != 0; --count, p += kBankRowStep) set(p, get(p) | v);
 }
 inline void fbXorColumn(uint16_t off, uint8_t v, uint16_t count) {
-    for (uint8_t* p = g_memory + kVideoBase + off; count != 0; --count, p += kBankRowStep)
-        *p = static_cast<uint8_t>(*p ^ v);
+    for (Cell* p = fbCell(off); count != 0; --count, p += kBankRowStep) set(p, get(p) ^ v);
 }
 inline void fbAndColumn(uint16_t off, uint8_t v, uint16_t count) {
-    for (uint8_t* p = g_memory + kVideoBase + off; count != 0; --count, p += kBankRowStep)
-        *p = static_cast<uint8_t>(*p & v);
+    for (Cell* p = fbCell(off); count != 0; --count, p += kBankRowStep) set(p, get(p) & v);
 }
 
-inline uint8_t farRead8(uint16_t seg, uint16_t off) { return g_memory[linearAddress(seg, off)]; }
-inline void farWrite8(uint16_t seg, uint16_t off, uint8_t v) { g_memory[linearAddress(seg, off)] = v; }
+inline uint8_t farRead8(uint16_t seg, uint16_t off) { return get(g_memory + linearAddress(seg, off)); }
+inline void farWrite8(uint16_t seg, uint16_t off, uint8_t v) { set(g_memory + linearAddress(seg, off), v); }
 static_assert(std::endian::native == std::endian::little, "words are copied as the x86 lays them out");
 
 // A word whose two bytes lie side by side in the 1 MiB (neither at the end of
@@ -112,7 +117,7 @@ inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
 inline void farFill32(uint16_t seg, uint16_t off, uint32_t v, uint16_t count) {
     const uint32_t a = linearAddress(seg, off);
     if (a + 4u * count <= 0x100000) {
-        uint8_t* p = g_memory + a;
+        Cell* p = g_memory + a;
         for (uint16_t i = 0; i < count; ++i) std::memcpy(p + 4u * i, &v, 4);
         return;
     }
@@ -126,11 +131,11 @@ inline void farFill32(uint16_t seg, uint16_t off, uint32_t v, uint16_t count) {
 // the 32 KB; far offsets wrap inside their segment as string moves do.
 inline void fbCopyToFar(uint16_t seg, uint16_t off, uint16_t fbOff, uint16_t count) {
     for (; count != 0; --count, ++fbOff, off = static_cast<uint16_t>(off + 1))
-        g_memory[linearAddress(seg, off)] = g_memory[kVideoBase + fbOff];
+        g_memory[linearAddress(seg, off)] = *fbCell(fbOff);
 }
 inline void fbCopyFromFar(uint16_t fbOff, uint16_t seg, uint16_t off, uint16_t count) {
     for (; count != 0; --count, ++fbOff, off = static_cast<uint16_t>(off + 1))
-        g_memory[kVideoBase + fbOff] = g_memory[linearAddress(seg, off)];
+        *fbCell(fbOff) = g_memory[linearAddress(seg, off)];
 }
 inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t srcOff, uint16_t count) {
     for (; count != 0; --count, dstOff = static_cast<uint16_t>(dstOff + 1),
@@ -143,23 +148,24 @@ inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t 
 // combined into is read through one pointer, in loops the compiler can
 // widen; any other goes byte by byte in the same order.
 template <class Combine>
-inline void combineApart(uint8_t* __restrict d, const uint8_t* __restrict s, uint32_t count, uint8_t shift,
+inline void combineApart(Cell* __restrict d, const Cell* __restrict s, uint32_t count, uint8_t shift,
                          Combine combine) {
+    const auto put = [&](uint32_t i, uint8_t v) { set(d + i, combine(get(d + i), v)); };
+    const auto src = [&](uint32_t i) { return get(s + i); };
     if (shift == 0) {
-        for (uint32_t i = 0; i < count; ++i) d[i] = combine(d[i], s[i]);
+        for (uint32_t i = 0; i < count; ++i) put(i, src(i));
         return;
     }
     const unsigned back = 8u - shift;
-    d[0] = combine(d[0], static_cast<uint8_t>(s[0] >> shift));
-    for (uint32_t i = 1; i < count; ++i)
-        d[i] = combine(d[i], static_cast<uint8_t>((s[i - 1] << back) | (s[i] >> shift)));
-    d[count] = combine(d[count], static_cast<uint8_t>(s[count - 1] << back));
+    put(0, static_cast<uint8_t>(src(0) >> shift));
+    for (uint32_t i = 1; i < count; ++i) put(i, static_cast<uint8_t>((src(i - 1) << back) | (src(i) >> shift)));
+    put(count, static_cast<uint8_t>(src(count - 1) << back));
 }
 template <class Combine>
 inline void fbCombineFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift,
                              Combine combine) {
     if (count == 0) return;
-    uint8_t* d = g_memory + kVideoBase + off;
+    Cell* d = fbCell(off);
     const uint32_t a = linearAddress(seg, src);
     const uint32_t written = count + (shift != 0 ? 1u : 0u);
     const bool onePiece = uint32_t{src} + count <= 0x10000 && a + count <= 0x100000;
@@ -171,10 +177,10 @@ inline void fbCombineFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t 
     uint8_t carry = 0;
     for (uint16_t i = 0; i < count; ++i, src = static_cast<uint16_t>(src + 1)) {
         const uint8_t b = farRead8(seg, src);
-        d[i] = combine(d[i], static_cast<uint8_t>(shift == 0 ? b : (carry << (8 - shift)) | (b >> shift)));
+        set(d + i, combine(get(d + i), static_cast<uint8_t>(shift == 0 ? b : (carry << (8 - shift)) | (b >> shift))));
         carry = b;
     }
-    if (shift != 0) d[count] = combine(d[count], static_cast<uint8_t>(carry << (8 - shift)));
+    if (shift != 0) set(d + count, combine(get(d + count), static_cast<uint8_t>(carry << (8 - shift))));
 }
 inline void fbOrFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift) {
     fbCombineFromFar(off, seg, src, count, shift, [](uint8_t d, uint8_t v) { return static_cast<uint8_t>(d | v); });
