@@ -16,6 +16,7 @@
 #include "tests/support/host_text.hpp"
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
+#include "tools/font_sheet_layout.hpp"
 
 namespace t3100test {
 namespace {
@@ -150,16 +151,17 @@ TEST(Glyphs, GlyphThatWouldLeaveTheScreenIsDropped) {
 }
 
 // All 96 glyphs, 16 to a line, drawn through the driver on both builds and
-// checked against the font (the layout of the sheet t3100_font_sheets writes).
+// checked against the font, in the layout of the sheet t3100_font_sheets
+// writes (tools/font_sheet_layout.hpp).
 TEST(Glyphs, AllGlyphsOnOneScreenMatchTheFont) {
-    constexpr int kColumns = 16, kPitchX = 12, kPitchY = 14, kMargin = 4;
     Both both;
     openScreen(both);
     ScreenModel want = ScreenModel::of(both);
-    for (int g = 0; g < 96; ++g) {
-        const int x = kMargin + (g % kColumns) * kPitchX, y = kMargin + 7 + (g / kColumns) * kPitchY;
-        drawGlyph(both, static_cast<uint8_t>(0x20 + g), x, y);
-        modelGlyph(want, static_cast<uint8_t>(0x20 + g), x, y, false);
+    for (int g = 0; g < fontsheet::kBitmapGlyphs; ++g) {
+        const auto code = static_cast<uint8_t>(fontsheet::kBitmapFirstCode + g);
+        const fontsheet::Place p = fontsheet::bitmapGlyphPlace(g);
+        drawGlyph(both, code, p.x, p.y);
+        modelGlyph(want, code, p.x, p.y, false);
     }
     EXPECT_SCREEN_EQ(want, both);
 }

@@ -17,6 +17,7 @@
 #include "tests/support/screen_fixture.hpp"
 #include "tests/support/screen_model.hpp"
 #include "tests/support/view_model.hpp"
+#include "tools/font_sheet_layout.hpp"
 
 namespace {
 
@@ -671,8 +672,9 @@ TEST_F(StrokeText, ZoomWithoutAZoomTableDrawsNothing) {
 }
 
 // ---------------------------------------------------------------------------
-// All 160 glyphs in the layout of the sheet t3100_font_sheets writes: ink in
-// each glyph's cell exactly when the glyph has strokes.
+// All 160 glyphs in the layout of the sheet t3100_font_sheets writes
+// (tools/font_sheet_layout.hpp): ink in each glyph's cell exactly when the
+// glyph has strokes.
 
 TEST_F(StrokeText, GlyphSheet) {
     Both both;
@@ -684,35 +686,26 @@ TEST_F(StrokeText, GlyphSheet) {
         both.call("DrawText", {both.hostSeg(), kOtherTextOffset, w(x), w(y)});
     };
     auto inkIn = [&](int x0, int y0, int x1, int y1) { return !litBox(both, x0, y0, x1, y1).empty(); };
-    // One glyph per cell: its code above, the glyph at size 2 below, and
-    // ink in the glyph's part of the cell exactly when it has strokes.
-    auto cell = [&](int code, bool alternate, int x, int y, int cellWidth) {
+    // One glyph per cell: its code above, the glyph below, and ink in the
+    // glyph's part of the cell exactly when it has strokes.
+    auto cell = [&](int code, bool alternate, const fontsheet::Cell& c) {
         SCOPED_TRACE((alternate ? "alternate " : "standard ") + std::to_string(code));
-        label(code, x + 1, y + 7);
+        const fontsheet::Place labelAt = fontsheet::labelPlace(c), glyphAt = fontsheet::strokeGlyphPlace(c);
+        label(code, labelAt.x, labelAt.y);
         both.poke(kTextOffset, lengthPrefixed({static_cast<uint8_t>(code)}));
         if (alternate) markerCall(both);
-        drawScaledText(both, kTextOffset, x + 2, y + 34, 2);
+        drawScaledText(both, kTextOffset, glyphAt.x, glyphAt.y, fontsheet::kStrokeGlyphSize);
         bool pending = alternate;
-        const bool strokes = !strokeLines({static_cast<uint8_t>(code)}, 0, 0, 2, pending).empty();
-        EXPECT_EQ(inkIn(x, y + 10, x + cellWidth - 1, y + 49), strokes);
+        const bool strokes =
+            !strokeLines({static_cast<uint8_t>(code)}, 0, 0, fontsheet::kStrokeGlyphSize, pending).empty();
+        EXPECT_EQ(inkIn(c.x, c.y + 10, c.x + c.width - 1, c.y + fontsheet::kCellHeight - 1), strokes);
     };
-    for (int code = 0; code < 128; ++code) cell(code, false, (code % 16) * 40, (code / 16) * 50, 40);
+    for (int code = 0; code < fontsheet::kStandardGlyphs; ++code) cell(code, false, fontsheet::standardCell(code));
 
     clearScreen(both);
-    for (int code = 0; code < 32; ++code) cell(code, true, (code % 8) * 80, (code / 8) * 50, 80);
-    struct Sample {
-        Bytes codes;
-        int x, y, size;
-    };
-    const Sample samples[] = {
-        {codesOf("Quick brown fox, jumps; {lazy} dog?"), 4, 240, 2},
-        {codesOf("0123456789 #$%&*+-/<=>@[\\]^_`|~"), 4, 275, 2},
-        {{0xCF, 0xD6, 0xC5, 0xD2, 0xC2, 0xC1, 0xD2, 'r', 'e', 'd'}, 4, 325, 3},
-        {codesOf("Size 4: Ag"), 4, 385, 4},
-        {codesOf("Stack"), 610, 230, -2},
-    };
-    for (const Sample& s : samples) {
-        both.poke(kTextOffset, lengthPrefixed(s.codes));
+    for (int code = 0; code < fontsheet::kAlternateGlyphs; ++code) cell(code, true, fontsheet::alternateCell(code));
+    for (const fontsheet::Sample& s : fontsheet::kSamples) {
+        both.poke(kTextOffset, lengthPrefixed(Bytes(s.codes.begin(), s.codes.end())));
         drawScaledText(both, kTextOffset, s.x, s.y, s.size);
     }
     EXPECT_FALSE(litBox(both, 0, 220, 639, 399).empty()) << "the sample text drew nothing";

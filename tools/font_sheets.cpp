@@ -15,6 +15,7 @@
 
 #include "host/driver_session.hpp"
 #include "host/screen_pictures.hpp"
+#include "tools/font_sheet_layout.hpp"
 
 namespace {
 
@@ -31,9 +32,9 @@ std::string bytesForm(const Bytes& codes) {
     return s;
 }
 
-std::string at(int x, int y) {
+std::string at(fontsheet::Place p) {
     char text[32];
-    std::snprintf(text, sizeof text, " %d %d", x, y);
+    std::snprintf(text, sizeof text, " %d %d", p.x, p.y);
     return text;
 }
 
@@ -66,47 +67,40 @@ private:
 // Codes 0x20 to 0x7F in the bitmap font at zoom 1, world = screen.
 Bytes bitmapFontSheet() {
     std::string script = "OpenDisplay 1\nSetWindow 0 0 639 399\nSetOrigin 0 0\n";
-    for (int g = 0; g < 96; ++g)
-        script += "DrawText " + bytesForm({static_cast<uint8_t>(0x20 + g)}) + at(4 + (g % 16) * 12, 11 + (g / 16) * 14) + "\n";
+    for (int g = 0; g < fontsheet::kBitmapGlyphs; ++g)
+        script += "DrawText " + bytesForm({static_cast<uint8_t>(fontsheet::kBitmapFirstCode + g)}) +
+                  at(fontsheet::bitmapGlyphPlace(g)) + "\n";
     Page page;
     page.run(script);
     return page.screen("bitmap font sheet");
 }
 
-// One glyph per cell: its code above in the bitmap font, the glyph at size 2
-// below; alternate glyphs are reached through the marker call.
-std::string strokeCell(int code, bool alternate, int x, int y) {
+// One glyph per cell: its code above in the bitmap font, the glyph below;
+// alternate glyphs are reached through the marker call.
+std::string strokeCell(int code, bool alternate, const fontsheet::Cell& cell) {
     char label[32];
     std::snprintf(label, sizeof label, "DrawText \"%02X\"", code);
-    std::string s = label + at(x + 1, y + 7) + "\n";
+    std::string s = label + at(fontsheet::labelPlace(cell)) + "\n";
     if (alternate) s += "DrawScaledText bytes(0 0xFF) 0 0 2\n";
-    return s + "DrawScaledText " + bytesForm({static_cast<uint8_t>(code)}) + at(x + 2, y + 34) + " 2\n";
+    return s + "DrawScaledText " + bytesForm({static_cast<uint8_t>(code)}) + at(fontsheet::strokeGlyphPlace(cell)) +
+           " " + std::to_string(fontsheet::kStrokeGlyphSize) + "\n";
 }
 
 std::vector<Bytes> strokeFontSheet() {
     Page page;
     std::string standard = "OpenDisplay 4\nSetWindow 0 0 639 399\nSetOrigin 0 0\nSetZoom 1\n";
-    for (int code = 0; code < 128; ++code) standard += strokeCell(code, false, (code % 16) * 40, (code / 16) * 50);
+    for (int code = 0; code < fontsheet::kStandardGlyphs; ++code)
+        standard += strokeCell(code, false, fontsheet::standardCell(code));
     page.run(standard);
     std::vector<Bytes> screens{page.screen("stroke font sheet, standard glyphs")};
 
     page.clearScreen();
     std::string alternate;
-    for (int code = 0; code < 32; ++code) alternate += strokeCell(code, true, (code % 8) * 80, (code / 8) * 50);
-    struct Sample {
-        Bytes codes;
-        int x, y, size;
-    };
-    auto codesOf = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
-    const Sample samples[] = {
-        {codesOf("Quick brown fox, jumps; {lazy} dog?"), 4, 240, 2},
-        {codesOf("0123456789 #$%&*+-/<=>@[\\]^_`|~"), 4, 275, 2},
-        {{0xCF, 0xD6, 0xC5, 0xD2, 0xC2, 0xC1, 0xD2, 'r', 'e', 'd'}, 4, 325, 3},  // overbars
-        {codesOf("Size 4: Ag"), 4, 385, 4},
-        {codesOf("Stack"), 610, 230, -2},
-    };
-    for (const Sample& s : samples)
-        alternate += "DrawScaledText " + bytesForm(s.codes) + at(s.x, s.y) + " " + std::to_string(s.size) + '\n';
+    for (int code = 0; code < fontsheet::kAlternateGlyphs; ++code)
+        alternate += strokeCell(code, true, fontsheet::alternateCell(code));
+    for (const fontsheet::Sample& s : fontsheet::kSamples)
+        alternate += "DrawScaledText " + bytesForm(Bytes(s.codes.begin(), s.codes.end())) + at({s.x, s.y}) + " " +
+                     std::to_string(s.size) + '\n';
     page.run(alternate);
     screens.push_back(page.screen("stroke font sheet, alternate glyphs and samples"));
     return screens;
