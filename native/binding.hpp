@@ -9,8 +9,16 @@ namespace native {
 struct Binding {
     pc::Machine* machine = nullptr;
     uint16_t driverSegment = 0;
+    // Set by the first service call of a driver call, which is when the
+    // PC's per-call bookkeeping begins: a call that asks for no service
+    // cannot pass a bound, so it pays for none.
+    bool callUsedServices = false;
 };
 
-Binding& bound();
+// One binding, since the driver's statics exist once.
+inline Binding& bound() {
+    static constinit Binding binding;
+    return binding;
+}
 
 }  // namespace native

@@ -1,7 +1,6 @@
 #include "native/native_driver.hpp"
 
 #include <cstring>
-#include <vector>
 
 #include "driver/frame/entry_table.hpp"
 #include "driver/frame/texts.hpp"
@@ -34,12 +33,40 @@ NativeDriver::~NativeDriver() {
     port::g_memory = nullptr;
 }
 
+namespace {
+
+constexpr size_t mostWords() {
+    size_t most = 2;  // LoadEntry's
+    for (const drv::EntryInfo& e : drv::kEntryTable) most = e.words > most ? e.words : most;
+    return most;
+}
+constexpr size_t kMostWords = mostWords();
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuseSlot(int slot) {
+    throw std::out_of_range("no slot " + std::to_string(slot));
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void refuseWords(const drv::EntryInfo& e) {
+    throw std::out_of_range(std::string(e.name) + " takes " + std::to_string(e.words) + " words");
+}
+
+}  // namespace
+
+uint32_t NativeDriver::enter(drv::EntryFn fn, const uint16_t* raw, const char* operation) {
+    // The PC's per-call bookkeeping begins at the call's first service
+    // (native/port_services.cpp), so only a call that asked for one can
+    // have passed a bound.
+    Binding& b = bound();
+    b.callUsedServices = false;
+    const uint32_t r = fn(raw);
+    if (b.callUsedServices) [[unlikely]]
+        checkServiceBounds(operation);
+    return r;
+}
+
 uint16_t NativeDriver::loadEntry(uint16_t seg, uint16_t off) {
     const uint16_t raw[2] = {off, seg};  // stack order: offset pushed last
-    machine_.beginCall();
-    const auto ax = static_cast<uint16_t>(drv::op_LoadEntry(raw));
-    checkServiceBounds("LoadEntry");
-    return ax;
+    return static_cast<uint16_t>(enter(&drv::op_LoadEntry, raw, "LoadEntry"));
 }
 
 void NativeDriver::checkServiceBounds(const char* operation) const {
@@ -47,16 +74,16 @@ void NativeDriver::checkServiceBounds(const char* operation) const {
 }
 
 CallResult NativeDriver::call(int slot, std::span<const uint16_t> words) {
-    if (slot < 0 || slot >= drv::kEntryCount) throw std::out_of_range("no slot " + std::to_string(slot));
+    if (static_cast<unsigned>(slot) >= static_cast<unsigned>(drv::kEntryCount)) [[unlikely]]
+        refuseSlot(slot);
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
-    if (words.size() != e.words)
-        throw std::out_of_range(std::string(e.name) + " takes " + std::to_string(e.words) + " words");
+    if (words.size() != e.words) [[unlikely]]
+        refuseWords(e);
     // The entry sees the words as they lie on the host's stack: last pushed first.
-    uint16_t raw[16] = {};
-    for (size_t i = 0; i < words.size(); ++i) raw[words.size() - 1 - i] = words[i];
-    machine_.beginCall();
-    const uint32_t r = e.fn(raw);
-    checkServiceBounds(e.name);
+    uint16_t raw[kMostWords];
+    const uint16_t* from = words.data();
+    for (uint16_t* to = raw + words.size(); to != raw;) *--to = *from++;
+    const uint32_t r = enter(e.fn, raw, e.name);
     return {static_cast<uint16_t>(r), static_cast<uint16_t>(r >> 16)};
 }
 

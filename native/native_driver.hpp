@@ -38,6 +38,8 @@ public:
     CallResult call(int slot, std::span<const uint16_t> words);
 
 private:
+    // Runs one entry on words in stack order; throws when it passed a bound.
+    uint32_t enter(uint32_t (*fn)(const uint16_t*), const uint16_t* raw, const char* operation);
     // Throws when the call passed a bound of the PC's services.
     void checkServiceBounds(const char* operation) const;
 

@@ -8,16 +8,17 @@
 
 namespace native {
 
-Binding& bound() {
-    static Binding b;
-    return b;
-}
-
 namespace {
 
+// The bound PC, its per-call bookkeeping begun at the call's first service.
 pc::Machine& machine() {
-    if (bound().machine == nullptr) throw std::logic_error("driver code ran without a NativeDriver");
-    return *bound().machine;
+    Binding& b = bound();
+    if (b.machine == nullptr) throw std::logic_error("driver code ran without a NativeDriver");
+    if (!b.callUsedServices) {
+        b.machine->beginCall();
+        b.callUsedServices = true;
+    }
+    return *b.machine;
 }
 
 void serviceCall(port::Regs& r, bool video) {
