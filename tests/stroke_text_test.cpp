@@ -251,6 +251,14 @@ TEST_F(StrokeText, StringsDrawTheirGlyphStrokes) {
     for (int c = 0; c <= 0x15; ++c) symbols.push_back(static_cast<uint8_t>(c));
     const ScreenSetup zoom3{.view = {.xMax = 1919, .yMax = 1199, .zoom = 3}};
     const ScreenSetup smallWindow{.view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 10, .originY = 20}};
+    // The window lies inside the screen with room on every side, so a stroke
+    // past any window edge would still land on the screen if it were not clipped.
+    const ScreenSetup roomAround{.view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 200, .originY = 100}};
+    // Outside the limits: strokes with an end off the screen are dropped whole.
+    const ScreenSetup offLeft{.view = {.originX = -100}};
+    const ScreenSetup offTop{.view = {.originY = -50}};
+    const ScreenSetup offRight{.view = {.originX = 200}};
+    const ScreenSetup offBottom{.view = {.originY = 60}};
     const ScreenSetup xorMode{.xorMode = true};
     const Case cases[] = {
         {"printable 0x21-0x3F at size 3", {}, codesOf(allPrintable(0x21, 0x3F)), 4, 60, 3},
@@ -264,6 +272,14 @@ TEST_F(StrokeText, StringsDrawTheirGlyphStrokes) {
         {"stacked at size -1", {}, codesOf("Wq"), 500, 40, -1},
         {"lone symbol 0x07 at size 1, zoom 1", {}, {0x07}, 300, 200, 1},
         {"clipped at every window edge", smallWindow, codesOf("Clip!"), 20, 80, 14},
+        {"clipped at the left, top and right edges, screen around the window", roomAround, codesOf("Clip!"), 20, 80, 14},
+        {"clipped at the left edge alone, screen around the window", roomAround, codesOf("Left"), 20, 200, 6},
+        {"clipped at the bottom edge alone, screen around the window", roomAround, codesOf("gjpq"), 100, 240, 6},
+        {"clipped at the right edge alone, screen around the window", roomAround, codesOf("Right"), 200, 200, 6},
+        {"an origin that maps the window's left part off the screen", offLeft, codesOf("Off the left"), 10, 200, 4},
+        {"an origin that maps the window's top part off the screen", offTop, codesOf("Above"), 100, 60, 4},
+        {"an origin that maps the window's right part off the screen", offRight, codesOf("Off right"), 300, 200, 4},
+        {"an origin that maps the window's bottom part off the screen", offBottom, codesOf("Below"), 100, 340, 4},
         {"XOR mode, strokes meeting at their ends", xorMode, codesOf("XOX#8"), 100, 300, 4},
         {"size 60, mostly outside the window", {}, codesOf("W"), -100, 600, 60},
         {"size 0 draws nothing", {}, codesOf("AB"), 100, 100, 0},

@@ -1,6 +1,10 @@
 #include "driver/text/stroke_text.hpp"
 
+#include <array>
+
 #include "driver/lines/clipped_line.hpp"
+#include "driver/raster/frame_buffer.hpp"
+#include "driver/raster/screen_line.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"
 #include "driver/text/stroke_font.hpp"
@@ -24,9 +28,98 @@ void DrawOverbar(int16_t scale) {
     MoveTo(penX, penY);
 }
 
+// The pen's positions while a glyph is walked, in font units from where the
+// walk starts: the box of every position, the start included.
+struct StrokeBox {
+    int16_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+constexpr uint16_t kStrokeWordCount = static_cast<uint16_t>(std::size(font::kStrokeWords));
+// The box of the walk from every word to its glyph's end (glyphs start at
+// words that follow an end word, and the tables name only those).
+constexpr std::array<StrokeBox, kStrokeWordCount> makeStrokeBoxes() {
+    std::array<StrokeBox, kStrokeWordCount> boxes{};
+    for (uint16_t first = 0; first < kStrokeWordCount; ++first) {
+        StrokeBox b;
+        int16_t x = 0, y = 0;
+        for (uint16_t i = first; i < kStrokeWordCount && font::kStrokeWords[i] != font::kGlyphEnd; ++i) {
+            x = static_cast<int16_t>(x + font::strokeDx(font::kStrokeWords[i]));
+            y = static_cast<int16_t>(y + font::strokeDy(font::kStrokeWords[i]));
+            b.minX = x < b.minX ? x : b.minX;
+            b.maxX = x > b.maxX ? x : b.maxX;
+            b.minY = y < b.minY ? y : b.minY;
+            b.maxY = y > b.maxY ? y : b.maxY;
+        }
+        boxes[first] = b;
+    }
+    return boxes;
+}
+constexpr std::array<StrokeBox, kStrokeWordCount> kStrokeBoxes = makeStrokeBoxes();
+
+// The largest step of any stroke, in font units along either axis: scales up
+// to kLargestExactScale keep every scaled step inside 16 bits, so the box's
+// products are the positions the walk reaches (a larger scale could not fit
+// a glyph on the screen anyway).
+constexpr int16_t largestStrokeStep() {
+    int16_t m = 1;
+    for (const uint16_t w : font::kStrokeWords) {
+        const int16_t dx = font::strokeDx(w), dy = font::strokeDy(w);
+        m = dx > m ? dx : -dx > m ? static_cast<int16_t>(-dx) : m;
+        m = dy > m ? dy : -dy > m ? static_cast<int16_t>(-dy) : m;
+    }
+    return m;
+}
+constexpr int16_t kLargestExactScale = static_cast<int16_t>(0x7FFF / largestStrokeStep());
+
+// True when every position of the glyph's walk from pen (x, y) lies inside
+// the window and maps onto the screen at zoom 1: each stroke is then drawn
+// whole, as the window and the screen would leave it. Worked in 32 bits, so
+// no wrap can hide a position outside.
+bool glyphInsideWindow(uint16_t first, int16_t scale, int16_t x, int16_t y) {
+    if (gs.zoom != 1 || scale <= 0 || scale > kLargestExactScale) return false;
+    const StrokeBox& b = kStrokeBoxes[first];
+    const int32_t x0 = x + int32_t{scale} * b.minX, x1 = x + int32_t{scale} * b.maxX;
+    const int32_t y0 = y + int32_t{scale} * b.minY, y1 = y + int32_t{scale} * b.maxY;
+    if (x0 < gs.winXMin || x1 > gs.winXMax || y0 < gs.winYMin || y1 > gs.winYMax) return false;
+    const int32_t sx0 = x0 - gs.winXMin + gs.originX, sx1 = x1 - gs.winXMin + gs.originX;
+    const int32_t sy0 = y0 - gs.winYMin + gs.originY, sy1 = y1 - gs.winYMin + gs.originY;
+    return sx0 >= 0 && sx1 <= kMaxX && sy0 >= 0 && sy1 <= kMaxY;
+}
+
+// A glyph that glyphInsideWindow() accepts: its strokes go straight to the
+// screen, each as DrawLineRel would draw it with nothing to clip.
+void DrawGlyphOnScreen(uint16_t first, int16_t scale) {
+    const int16_t shiftX = static_cast<int16_t>(gs.originX - gs.winXMin);
+    const int16_t shiftY = static_cast<int16_t>(gs.originY - gs.winYMin);
+    int16_t x = static_cast<int16_t>(gs.curX + shiftX), y = static_cast<int16_t>(gs.curY + shiftY);
+    for (uint16_t i = first;; ++i) {
+        const uint16_t word = font::kStrokeWords[i];
+        if (word == font::kGlyphEnd) break;
+        const int16_t x2 = static_cast<int16_t>(x + scaled(font::strokeDx(word), scale));
+        const int16_t y2 = static_cast<int16_t>(y + scaled(font::strokeDy(word), scale));
+        if (font::strokeDraws(word)) {
+            if (x == x2 && y == y2)
+                raster::PlotPixel(x, y);
+            else if (y == y2)
+                raster::ScreenLine(x < x2 ? x : x2, y, x < x2 ? x2 : x, y);
+            else if (x == x2)
+                raster::ScreenLine(x, y < y2 ? y : y2, x, y < y2 ? y2 : y);
+            else
+                raster::ScreenLine(x, y, x2, y2);
+        }
+        x = x2;
+        y = y2;
+    }
+    gs.curX = static_cast<int16_t>(x - shiftX);
+    gs.curY = static_cast<int16_t>(y - shiftY);
+}
+
 // Walks one glyph from the current position; the pen stays where its last
 // step leaves it.
 void DrawGlyphStrokes(uint16_t first, int16_t scale) {
+    if (glyphInsideWindow(first, scale, gs.curX, gs.curY)) {
+        DrawGlyphOnScreen(first, scale);
+        return;
+    }
     for (uint16_t i = first;; ++i) {
         const uint16_t word = font::kStrokeWords[i];
         if (word == font::kGlyphEnd) return;
