@@ -24,8 +24,8 @@ constexpr uint16_t kSourceOffset = 0x1000;
 // rows and bytes per row as R and B, at (dx, dy) from the current position.
 void putTransformed(Both& both, const BitImage& src, int code, int rows, int bytesPerRow, int dx, int dy) {
     both.poke(kSourceOffset, src.bytes);
-    both.call("PutImage", {both.hostSeg(), kSourceOffset, word(rows), word(bytesPerRow), word(dx), word(dy), word(src.width - 1),
-                           word(src.height - 1), word(code)});
+    both.call("PutImage", {both.hostSeg(), kSourceOffset, word(rows), word(bytesPerRow), word(dx), word(dy),
+                           word(src.width - 1), word(src.height - 1), word(code)});
 }
 
 std::string describe(int code, const BitImage& src) {

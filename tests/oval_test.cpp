@@ -113,7 +113,7 @@ void modelFilledCircle(Outcome& o, const View& v, int cx, int cy, int r) {
 
 void modelOval(Outcome& o, const View& v, int cx, int cy, int rx, int ry, bool filled) {
     o.curX = cx, o.curY = cy;
-    if (cx - rx > v.xMax || cx + rx < v.xMin || cy - ry > v.yMax || cy + ry < v.yMin) return;
+    if (!v.meets(cx - rx, cy - ry, cx + rx, cy + ry)) return;
     if (rx == 0 || ry == 0) return;
     const int r = std::min(rx, ry), d = std::max(rx, ry) - r;
     const bool horizontal = rx > ry;

@@ -65,6 +65,8 @@ const Case kCases[] = {
     {"inner window, left of it", kInner, {0, 60, 99, 70}},
     {"inner window, far left corner does not wrap", kInner, {-32768, 60, 150, 70}},
     {"inner window, on its last column", kInner, {300, 60, 310, 70}},
+    {"inner window, ending on its first column", kInner, {90, 60, 100, 70}},
+    {"inner window, ending on its first row", kInner, {150, 40, 160, 50}},
     {"zoom 3", kZoom3, {10, 10, 100, 50}},
     {"zoom 3, one screen column", kZoom3, {30, 0, 32, 20}},
     {"zoom 3, whole window", kZoom3, {0, 0, 1919, 1199}},

@@ -250,10 +250,12 @@ TEST_F(StrokeText, StringsDrawTheirGlyphStrokes) {
     Bytes symbols;
     for (int c = 0; c <= 0x15; ++c) symbols.push_back(static_cast<uint8_t>(c));
     const ScreenSetup zoom3{.view = {.xMax = 1919, .yMax = 1199, .zoom = 3}};
-    const ScreenSetup smallWindow{.view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 10, .originY = 20}};
+    const ScreenSetup smallWindow{
+        .view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 10, .originY = 20}};
     // The window lies inside the screen with room on every side, so a stroke
     // past any window edge would still land on the screen if it were not clipped.
-    const ScreenSetup roomAround{.view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 200, .originY = 100}};
+    const ScreenSetup roomAround{
+        .view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 200, .originY = 100}};
     // Outside the limits: strokes with an end off the screen are dropped whole.
     const ScreenSetup offLeft{.view = {.originX = -100}};
     const ScreenSetup offTop{.view = {.originY = -50}};

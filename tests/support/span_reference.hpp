@@ -88,7 +88,7 @@ struct DrawModel {
     void filledCircle(int cx, int cy, int r) {
         curX = cx;
         curY = cy;
-        if (cx - r > view.xMax || cx + r < view.xMin || cy - r > view.yMax || cy + r < view.yMin) return;
+        if (!view.meets(cx - r, cy - r, cx + r, cy + r)) return;
         if (r <= 0) return;
         const int z = view.zoom;
         auto rowPair = [&](int u, int v) {
@@ -223,8 +223,7 @@ inline bool modelWideArc(const ArcCall& c, DrawModel& d, SpanModel* tableOut = n
     if (c.r <= 0 || R <= 0) return false;
     // The bounding square of the larger radius (r itself for a negative width).
     const int reach = std::max(c.r, R);
-    if (c.cx - reach > v.xMax || c.cx + reach < v.xMin || c.cy - reach > v.yMax || c.cy + reach < v.yMin)
-        return false;
+    if (!v.meets(c.cx - reach, c.cy - reach, c.cx + reach, c.cy + reach)) return false;
     const int sx = c.x1 - c.cx, sy = c.y1 - c.cy, ex = c.x2 - c.cx, ey = c.y2 - c.cy;
     int side;
     if (sx > 0)

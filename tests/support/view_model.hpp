@@ -27,6 +27,9 @@ struct View {
     int zoom = 1;
 
     bool contains(int x, int y) const { return xMin <= x && x <= xMax && yMin <= y && y <= yMax; }
+    // Whether the box x1..x2 by y1..y2 (ends in order) shares a point with
+    // the window: the shapes' window test on their bounding box.
+    bool meets(int x1, int y1, int x2, int y2) const { return x1 <= xMax && x2 >= xMin && y1 <= yMax && y2 >= yMin; }
     int screenX(int x) const { return (x - xMin) / zoom + originX; }
     int screenY(int y) const { return (y - yMin) / zoom + originY; }
     Pixel toScreen(int x, int y) const { return {screenX(x), screenY(y)}; }
@@ -55,8 +58,7 @@ struct ScreenRect {
 // window, mapped, then kept on the screen. Empty when an end pair is reversed
 // or nothing is left.
 inline std::optional<ScreenRect> rectOnScreen(const View& v, int x1, int y1, int x2, int y2) {
-    if (x1 > x2 || x1 > v.xMax || x2 < v.xMin) return std::nullopt;
-    if (y1 > y2 || y1 > v.yMax || y2 < v.yMin) return std::nullopt;
+    if (x1 > x2 || y1 > y2 || !v.meets(x1, y1, x2, y2)) return std::nullopt;
     const ScreenRect r{std::max(v.screenX(std::max(x1, v.xMin)), 0), std::max(v.screenY(std::max(y1, v.yMin)), 0),
                        std::min(v.screenX(std::min(x2, v.xMax)), kScreenWidth - 1),
                        std::min(v.screenY(std::min(y2, v.yMax)), kScreenHeight - 1)};
