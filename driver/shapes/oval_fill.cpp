@@ -7,31 +7,11 @@
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/shapes/oval.hpp"
 #include "driver/shapes/oval_midpoint.hpp"
+#include "driver/shapes/row_runs.hpp"
 #include "driver/shapes/shapes.hpp"
 
 namespace drv {
 namespace {
-
-// The runs DrawRowRun draws, at zoom 1, with the write rule picked and the
-// window and origin read once per shape: the same clipping to the window,
-// the same mapping and the same test that both ends land on the screen.
-template <class Rule>
-struct UnzoomedRuns {
-    int16_t xMin = gs.winXMin, yMin = gs.winYMin, xMax = gs.winXMax, yMax = gs.winYMax;
-    int16_t originX = gs.originX, originY = gs.originY;
-
-    void run(int16_t x1, int16_t x2, int16_t y) const {
-        if (y < yMin || y > yMax || x1 > xMax || x2 < xMin) return;
-        x1 = std::max(x1, xMin);
-        x2 = std::min(x2, xMax);
-        auto a = static_cast<int16_t>(static_cast<uint16_t>(x1 - xMin) + originX);
-        auto b = static_cast<int16_t>(static_cast<uint16_t>(x2 - xMin) + originX);
-        const auto row = static_cast<int16_t>(static_cast<uint16_t>(y - yMin) + originY);
-        if (!onScreen(a, row) || !onScreen(b, row)) return;
-        if (a > b) std::swap(a, b);
-        raster::rowSpan<Rule>(raster::PixelAddress(a, row), a, b);
-    }
-};
 
 struct ZoomedRuns {
     void run(int16_t x1, int16_t x2, int16_t y) const { DrawRowRun(x1, x2, y); }
@@ -73,14 +53,37 @@ void fillWith(int16_t cx, int16_t cy, int16_t r, uint16_t zoom, Runs runs) {
     MoveTo(drawer.lastRight, drawer.lastRow);
 }
 
+// The run of every row pair, and the last pair walked. The walk gives each
+// row pair one run: rows cy +- x while x < y (or x = y at the end), rows
+// cy +- y, above them, when y steps.
+struct RowWidthRecorder {
+    int16_t* widths;
+    CircleRowPair last{0, 0};
+    void record(int16_t u, int16_t v) {
+        widths[u] = v;
+        last = {u, v};
+    }
+    void point(int16_t x, int16_t y) { record(x, y); }
+    void beforeYStep(int16_t x, int16_t y) { record(y, x); }
+};
+
 }  // namespace
+
+CircleRowPair CircleRowWidths(int16_t r, int16_t* widths) {
+    RowWidthRecorder recorder{widths};
+    walkOctant(r, recorder);
+    return recorder.last;
+}
 
 void FillCircle(int16_t cx, int16_t cy, int16_t r, uint16_t zoom) {
     if (zoom != 1) {
         fillWith(cx, cy, r, zoom, ZoomedRuns{});
         return;
     }
-    raster::withWriteMode([&]<class Rule>() { fillWith(cx, cy, r, zoom, UnzoomedRuns<Rule>{}); });
+    if (WhollyVisible(int32_t{cx} - r, int32_t{cy} - r, int32_t{cx} + r, int32_t{cy} + r))
+        raster::withWriteMode([&]<class Rule>() { fillWith(cx, cy, r, zoom, VisibleRuns<Rule>{}); });
+    else
+        raster::withWriteMode([&]<class Rule>() { fillWith(cx, cy, r, zoom, UnzoomedRuns<Rule>{}); });
 }
 
 void FillStadium(const OvalShape& s) {

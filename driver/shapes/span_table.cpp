@@ -5,7 +5,9 @@
 
 #include "driver/lines/clipped_line.hpp"
 #include "driver/port/port.hpp"
+#include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/screen_line.hpp"
+#include "driver/shapes/row_runs.hpp"
 #include "driver/state/driver_state.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"
@@ -17,9 +19,8 @@ namespace {
 struct SpanBand {
     int32_t limit = -1;            // row limit of the call
     int32_t top = 0, bottom = -1;  // world rows the shape reaches
+    int32_t pointsTop = 0, pointsBottom = -1;  // world rows its points fall on
     int16_t first = 0, last = -1;  // world rows of the band
-    // Rows of the band that AddSpanPoint reached; every other row is empty.
-    int32_t touchedTop = 0, touchedBottom = -1;
     // Away from zoom 1 several world rows land on one screen row; the direct
     // fill merges them into one run, which may go on into the next band.
     bool runPending = false;
@@ -38,43 +39,31 @@ DRIVER_STATE_LABEL(band_runLeft, band.runLeft)
 DRIVER_STATE_LABEL(band_runRight, band.runRight)
 DRIVER_STATE_LABEL(band_runRow, band.runRow)
 
-constexpr uint16_t kRightField = 2;
-
 int16_t saturate(int32_t v) {
     return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
 
-int16_t readField(uint16_t o) { return static_cast<int16_t>(port::farRead16(gs.scratchSeg, o)); }
-void writeField(uint16_t o, int16_t v) { port::farWrite16(gs.scratchSeg, o, static_cast<uint16_t>(v)); }
-
-// A row that never reached into the window's columns draws nothing.
-bool rowMissesWindow(int16_t left, int16_t right) { return left > gs.winXMax || right < gs.winXMin; }
-
-// The empty row: left winXMax + 2 and right winXMin - 2, saturated so that a
-// window at the end of the 16-bit range still gets empty rows outside it.
-int16_t emptyLeft() { return saturate(int32_t{gs.winXMax} + 2); }
-int16_t emptyRight() { return saturate(int32_t{gs.winXMin} - 2); }
-
-// The rows of the band a fill has to read, as indices from band.first: the
-// rows AddSpanPoint reached, since every other row is empty and draws
-// nothing. Only a window of the whole 16-bit range of columns lets an empty
-// row into it; then every row is read.
-struct RowRange {
-    int32_t from, to;
-};
-RowRange rowsToFill() {
-    if (!rowMissesWindow(emptyLeft(), emptyRight())) return {0, int32_t{band.last} - band.first};
-    return {band.touchedTop - band.first, band.touchedBottom - band.first};
+// A table row as it lies in the ScratchBuffer: the left word, then the right.
+uint32_t packedRow(int16_t left, int16_t right) {
+    static_assert(kSpanRowBytes == 4, "a row is its left word, then its right word");
+    return static_cast<uint16_t>(left) | uint32_t{static_cast<uint16_t>(right)} << 16;
 }
+uint16_t rowOffset(int32_t y) { return static_cast<uint16_t>((y - band.first) * kSpanRowBytes); }
 
-// visit(i, left, right) for the rows from .. to of the band (indices from
-// band.first, inside the table) that reach into the window's columns.
+// visit(y, left, right) for the rows from .. to of the band that reach into
+// the window's columns. Everything is read into locals first: visit()
+// writes through the port, which could alias any field.
 template <class Visit>
-void forEachRowInWindow(int32_t from, int32_t to, Visit&& visit) {
-    auto o = static_cast<uint16_t>(from * kSpanRowBytes);
-    for (int32_t i = from; i <= to; ++i, o = static_cast<uint16_t>(o + kSpanRowBytes)) {
-        const int16_t left = readField(o), right = readField(static_cast<uint16_t>(o + kRightField));
-        if (!rowMissesWindow(left, right)) visit(i, left, right);
+void forEachRowInWindow(const SpanRows& rows, int32_t from, int32_t to, Visit&& visit) {
+    const int32_t first = rows.first, count = rows.count;
+    const int16_t emptyLeft = rows.emptyLeft, emptyRight = rows.emptyRight;
+    const int16_t *left = rows.left, *right = rows.right;
+    const int16_t xMin = gs.winXMin, xMax = gs.winXMax;
+    for (int32_t y = from; y <= to; ++y) {
+        const auto i = static_cast<uint32_t>(y - first);
+        const bool held = i < static_cast<uint32_t>(count);
+        const int16_t l = held ? left[i] : emptyLeft, r = held ? right[i] : emptyRight;
+        if (l <= xMax && r >= xMin) visit(y, l, r);
     }
 }
 
@@ -97,19 +86,21 @@ void flushRun() {
 
 // Zoom 1: the run's screen columns are its world columns moved by the
 // origin, clipped to the screen's columns rather than the window's.
-void fillDirectUnzoomed() {
+template <class Rule>
+void fillDirectUnzoomed(const SpanRows& rows) {
     const int32_t shift = int32_t{gs.originX} - gs.winXMin;
-    const int32_t firstScreenRow = int32_t{band.first} - gs.winYMin + gs.originY;
+    const int32_t rowShift = int32_t{gs.originY} - gs.winYMin;
     // Only an origin off the screen puts rows of the band off it.
-    const RowRange rows = rowsToFill();
-    const int32_t from = std::max<int32_t>(rows.from, -firstScreenRow);
-    const int32_t to = std::min<int32_t>(rows.to, kMaxY - firstScreenRow);
-    forEachRowInWindow(from, to, [&](int32_t i, int16_t left, int16_t right) {
+    const SpanRowRange range = SpanRowsToFill(rows);
+    const int32_t from = std::max<int32_t>(range.top, -rowShift);
+    const int32_t to = std::min<int32_t>(range.bottom, kMaxY - rowShift);
+    forEachRowInWindow(rows, from, to, [&](int32_t y, int16_t left, int16_t right) {
         const int32_t a = left + shift, b = right + shift;
         if (a > kMaxX || b < 0) return;
-        const auto row = static_cast<int16_t>(firstScreenRow + i);
-        raster::ScreenLine(static_cast<int16_t>(std::max<int32_t>(a, 0)), row,
-                           static_cast<int16_t>(std::min<int32_t>(b, kMaxX)), row);
+        const auto x1 = static_cast<uint16_t>(std::max<int32_t>(a, 0));
+        const auto x2 = static_cast<uint16_t>(std::min<int32_t>(b, kMaxX));
+        const auto row = static_cast<uint16_t>(y + rowShift);
+        raster::rowSpan<Rule>(raster::PixelAddress(x1, row), x1, x2);
     });
 }
 
@@ -118,11 +109,10 @@ void fillDirectUnzoomed() {
 // are cut to the window's columns, the part of the world the mapping covers,
 // and all world rows of one screen row make one run, so that XOR inverts
 // each pixel once.
-void fillDirectZoomed() {
-    const RowRange rows = rowsToFill();
-    forEachRowInWindow(rows.from, rows.to, [](int32_t i, int16_t left, int16_t right) {
+void fillDirectZoomed(const SpanRows& rows) {
+    const SpanRowRange range = SpanRowsToFill(rows);
+    forEachRowInWindow(rows, range.top, range.bottom, [](int32_t y, int16_t left, int16_t right) {
         const int16_t lo = std::max(left, gs.winXMin), hi = std::min(right, gs.winXMax);
-        const int32_t y = int32_t{band.first} + i;
         const int32_t row = mapRelative(static_cast<uint16_t>(y - gs.winYMin)) + int32_t{gs.originY};
         if (band.runPending && row == band.runRow) {
             band.runLeft = std::min(band.runLeft, lo);
@@ -140,19 +130,23 @@ void fillDirectZoomed() {
 
 }  // namespace
 
+bool SpanRowMissesWindow(int16_t left, int16_t right) { return left > gs.winXMax || right < gs.winXMin; }
+
 int32_t SpanRowLimit() {
     if (gs.zoom != 1) return gs.winYMax;  // every window row reaches the screen
     return std::min<int32_t>(gs.winYMax, int32_t{gs.winYMin} + kMaxY - gs.originY);
 }
 
-bool BeginSpans(int32_t limit, int32_t top, int32_t bottom) {
+bool BeginSpans(int32_t limit, const SpanReach& reach) {
     if (gs.scratchSeg == 0) return false;  // never write through segment 0
     if (gs.zoom == 0 || !zoomMapHeld()) return false;
     if (limit < gs.winYMin) return false;
     band = {};
     band.limit = limit;
-    band.top = top;
-    band.bottom = bottom;
+    band.top = reach.top;
+    band.bottom = reach.bottom;
+    band.pointsTop = reach.pointsTop;
+    band.pointsBottom = reach.pointsBottom;
     band.first = gs.winYMin;
     band.last = static_cast<int16_t>(std::min<int32_t>(limit, int32_t{gs.winYMin} + kSpanTableRows - 1));
     return true;
@@ -170,41 +164,67 @@ bool NextSpanBand() {
     return true;
 }
 
-int16_t SpanFirstRow() { return band.first; }
-int16_t SpanLastRow() { return band.last; }
-
-void ResetSpans() {
+void ResetSpans(SpanRows& rows) {
+    // The empty row: saturated, so that a window at the end of the 16-bit
+    // range still gets empty rows outside it.
+    rows.emptyLeft = saturate(int32_t{gs.winXMax} + 2);
+    rows.emptyRight = saturate(int32_t{gs.winXMin} - 2);
     // Every row is written, also those the shape will not reach: the table
     // is the ScratchBuffer's content after the call.
-    const uint32_t emptyRow = static_cast<uint16_t>(emptyLeft()) | uint32_t{static_cast<uint16_t>(emptyRight())} << 16;
-    static_assert(kSpanRowBytes == 4 && kRightField == 2, "a row is its left word, then its right word");
-    port::farFill32(gs.scratchSeg, 0, emptyRow, static_cast<uint16_t>(band.last - band.first + 1));
-    band.touchedTop = int32_t{band.last} + 1;
-    band.touchedBottom = int32_t{band.first} - 1;
+    port::farFill32(gs.scratchSeg, 0, packedRow(rows.emptyLeft, rows.emptyRight),
+                    static_cast<uint16_t>(band.last - band.first + 1));
+    rows.first = std::max<int32_t>(band.first, band.pointsTop);
+    rows.count = std::max<int32_t>(std::min<int32_t>(band.last, band.pointsBottom) - rows.first + 1, 0);
+    std::fill_n(rows.left, rows.count, rows.emptyLeft);
+    std::fill_n(rows.right, rows.count, rows.emptyRight);
 }
 
-void AddSpanPoint(int16_t x, int16_t y) {
-    if (y < band.first || y > band.last) return;
-    if (y < band.touchedTop) band.touchedTop = y;
-    if (y > band.touchedBottom) band.touchedBottom = y;
-    const auto o = static_cast<uint16_t>((y - band.first) * kSpanRowBytes);
-    if (x < readField(o)) writeField(o, x);
-    if (x > readField(static_cast<uint16_t>(o + kRightField))) writeField(static_cast<uint16_t>(o + kRightField), x);
+void StoreSpans(const SpanRows& rows) {
+    // Locals throughout: a store through the port could alias any field.
+    const uint16_t seg = gs.scratchSeg;
+    const int32_t count = rows.count;
+    const int16_t *left = rows.left, *right = rows.right;
+    auto o = rowOffset(rows.first);
+    for (int32_t i = 0; i < count; ++i, o = static_cast<uint16_t>(o + kSpanRowBytes))
+        port::farFill32(seg, o, packedRow(left[i], right[i]), 1);
 }
 
-void FillSpans() {
-    const RowRange rows = rowsToFill();
-    forEachRowInWindow(rows.from, rows.to, [](int32_t i, int16_t left, int16_t right) {
-        const auto y = static_cast<int16_t>(band.first + i);
-        DrawLine(left, y, right, y);
+SpanRowRange SpanRowsToFill(const SpanRows& rows) {
+    if (!SpanRowMissesWindow(rows.emptyLeft, rows.emptyRight)) return {band.first, band.last};
+    return {rows.firstRow(), rows.lastRow()};
+}
+
+void FillSpansThroughLines(const SpanRows& rows) {
+    const SpanRowRange range = SpanRowsToFill(rows);
+    if (gs.zoom != 1) {
+        forEachRowInWindow(rows, range.top, range.bottom, [](int32_t y, int16_t left, int16_t right) {
+            const auto row = static_cast<int16_t>(y);
+            DrawLine(left, row, right, row);
+        });
+        return;
+    }
+    // DrawLine along one row at zoom 1 is the row's run; only the last one
+    // drawn leaves its mark on the current position.
+    bool drawn = false;
+    int16_t lastRight = 0, lastRow = 0;
+    raster::withWriteMode([&]<class Rule>() {
+        const UnzoomedRuns<Rule> runs;
+        forEachRowInWindow(rows, range.top, range.bottom, [&](int32_t y, int16_t left, int16_t right) {
+            const auto row = static_cast<int16_t>(y);
+            runs.run(left, right, row);
+            drawn = true;
+            lastRight = right;
+            lastRow = row;
+        });
     });
+    if (drawn) MoveTo(lastRight, lastRow);
 }
 
-void FillSpansDirect() {
+void FillSpansDirect(const SpanRows& rows) {
     if (gs.zoom == 1)
-        fillDirectUnzoomed();
+        raster::withWriteMode([&]<class Rule>() { fillDirectUnzoomed<Rule>(rows); });
     else
-        fillDirectZoomed();
+        fillDirectZoomed(rows);
 }
 
 }  // namespace drv

@@ -56,16 +56,12 @@ Direction shortened(Direction d) {
     return d;
 }
 
-// Passes the points of the edges, relative to the centre, to the SpanTable.
-// Walks over rows skip the rows outside the table's band, which would be
-// ignored anyway.
+// Passes the points of the edges, relative to the centre, to the SpanRows.
+// Walks over rows skip the rows outside the band, which would be ignored
+// anyway.
 struct ArcWalk {
     int16_t cx, cy;
     int16_t side;  // +1 right, -1 left
-
-    void add(int32_t u, int32_t v) const {
-        AddSpanPoint(static_cast<int16_t>(cx + u), static_cast<int16_t>(cy + v));
-    }
 
     // x of the circle of radius rad at height y, on the arc side; never 0.
     int16_t circleX(int16_t rad, int16_t y) const {
@@ -77,9 +73,18 @@ struct ArcWalk {
         const int16_t v = ScaleToRadius(dirY, rad, length);
         return {circleX(rad, v), v};
     }
+};
 
-    int32_t bandTop() const { return int32_t{SpanFirstRow()} - cy; }
-    int32_t bandBottom() const { return int32_t{SpanLastRow()} - cy; }
+// The walk over the rows of one band.
+struct BandWalk {
+    const ArcWalk& arc;
+    SpanRows& rows;
+
+    void add(int32_t u, int32_t v) const {
+        rows.add(static_cast<int16_t>(arc.cx + u), static_cast<int16_t>(arc.cy + v));
+    }
+    int32_t bandTop() const { return rows.firstRow() - arc.cy; }
+    int32_t bandBottom() const { return rows.lastRow() - arc.cy; }
 
     // The half divisor is added before a division that truncates toward
     // zero, so a positive slope rounds to nearest and a negative one stops
@@ -100,14 +105,23 @@ struct ArcWalk {
         }
     }
 
+    // Rows ya .. yb of the circle of radius rad (|ya|, |yb| <= rad). Each
+    // row's root is the one before moved until it is ArcSqrt's again: the
+    // smallest k >= 1 with k * (k + 1) > rad * rad - y * y.
     void circularEdge(int16_t rad, int16_t ya, int16_t yb) const {
         if (ya > yb) std::swap(ya, yb);
-        const int32_t to = std::min<int32_t>(yb, bandBottom());
-        for (int32_t y = std::max<int32_t>(ya, bandTop()); y <= to; ++y)
-            add(circleX(rad, static_cast<int16_t>(y)), y);
+        const int32_t from = std::max<int32_t>(ya, bandTop()), to = std::min<int32_t>(yb, bandBottom());
+        if (from > to) return;
+        const int32_t squared = int32_t{rad} * rad;
+        int32_t k = arc.circleX(rad, static_cast<int16_t>(from)) * arc.side;
+        for (int32_t y = from; y <= to; ++y) {
+            const int32_t n = squared - y * y;
+            while (k * (k + 1) <= n) ++k;
+            while (k > 1 && (k - 1) * k > n) --k;
+            add(arc.side * k, y);
+        }
     }
 };
-
 }  // namespace
 
 uint16_t ArcSqrt(uint32_t n) {
@@ -170,12 +184,17 @@ void DrawWideArc(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
     const ArcPoint innerEnd = walk.onCircle(r, ey, lengthE);
     const ArcPoint outerStart = walk.onCircle(rOuter, sy, lengthS);
     const ArcPoint outerEnd = walk.onCircle(rOuter, ey, lengthE);
-    ScanSpans(limit, cy - reach, cy + reach, SpanFill::ThroughLines, [&] {
-        walk.radialEdge(innerStart, outerStart);
-        walk.radialEdge(innerEnd, outerEnd);
-        walk.circularEdge(r, innerStart.v, innerEnd.v);
-        walk.circularEdge(rOuter, outerStart.v, outerEnd.v);
-    });
+    const auto walkBand = [&](SpanRows& rows) {
+        const BandWalk band{walk, rows};
+        band.radialEdge(innerStart, outerStart);
+        band.radialEdge(innerEnd, outerEnd);
+        band.circularEdge(r, innerStart.v, innerEnd.v);
+        band.circularEdge(rOuter, outerStart.v, outerEnd.v);
+    };
+    // The edges' rows run between the four corners' rows.
+    const auto [lowest, highest] = std::minmax({innerStart.v, innerEnd.v, outerStart.v, outerEnd.v});
+    const SpanReach rows{cy - reach, cy + reach, int32_t{cy} + lowest, int32_t{cy} + highest};
+    ScanSpans(limit, rows, walkBand, FillSpansThroughLines);
 }
 
 }  // namespace drv

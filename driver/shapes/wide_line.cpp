@@ -11,8 +11,11 @@
 
 #include "driver/port/entry_args.hpp"
 #include "driver/lines/clipped_line.hpp"
+#include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/midpoint_walk.hpp"
 #include "driver/raster/rectangles.hpp"
+#include "driver/shapes/oval.hpp"
+#include "driver/shapes/row_runs.hpp"
 #include "driver/shapes/shapes.hpp"
 #include "driver/shapes/span_table.hpp"
 #include "driver/state/graphics_state.hpp"
@@ -145,16 +148,101 @@ void fillDiagonal(const WideLine& l) {
     DrawLine(l.x1, l.y1, l.x2, l.y2);
 }
 
+// An edge's points into the SpanRows a row at a time: along x the points of
+// one row follow each other from left to right.
+struct EdgeWalker : raster::PointWalker {
+    SpanRows& rows;
+    int16_t runLeft = 0;
+
+    explicit EdgeWalker(SpanRows& r) : rows(r) {}
+    void start(int16_t x0, int16_t y0, int16_t minorStep) {
+        begin(x0, y0, minorStep);
+        runLeft = x0;
+    }
+    template <bool xMajor>
+    void step(bool minorToo) {
+        if (xMajor && !minorToo) {
+            ++x;
+            return;
+        }
+        rows.widen(runLeft, x, y);
+        advance<xMajor>(minorToo);
+        runLeft = x;
+    }
+    void finish() { rows.widen(runLeft, x, y); }
+};
+
+void walkBody(const WideLine& l, SpanRows& rows) {
+    WalkEdge(rows, l.x[0], l.y[0], l.x[2], l.y[2]);
+    WalkEdge(rows, l.x[0], l.y[0], l.x[1], l.y[1]);
+    WalkEdge(rows, l.x[1], l.y[1], l.x[3], l.y[3]);
+    WalkEdge(rows, l.x[2], l.y[2], l.x[3], l.y[3]);
+}
+
+// The round caps' rows, for a line whose caps and body are drawn as one
+// shape (capsMerge).
+struct CapRows {
+    int16_t r;
+    int16_t widths[kMaxTabledRadius + 1];
+};
+
+// Under OR a capped body whose whole box lies in the window and maps onto
+// the screen is one shape: no run of the body or of a cap is clipped, so
+// each row can be drawn once, as the union of the body's run and the caps'
+// runs on it, with the same pixels as the body and two filled circles.
+bool capsMerge(const WideLine& l, uint8_t style) {
+    if (style != kWideFilledWithCaps || l.h < kSmallestCapRadius || l.kind != LineKind::Sloped) return false;
+    if (gs.writeMode != WriteMode::Or) return false;
+    const auto [cornerMinX, cornerMaxX] = std::minmax({l.x[0], l.x[1], l.x[2], l.x[3]});
+    const auto [cornerMinY, cornerMaxY] = std::minmax({l.y[0], l.y[1], l.y[2], l.y[3]});
+    return WhollyVisible(std::min<int32_t>(cornerMinX, std::min(l.x1, l.x2) - l.h),
+                         std::min<int32_t>(cornerMinY, std::min(l.y1, l.y2) - l.h),
+                         std::max<int32_t>(cornerMaxX, std::max(l.x1, l.x2) + l.h),
+                         std::max<int32_t>(cornerMaxY, std::max(l.y1, l.y2) + l.h));
+}
+
+// Merges the cap's rows into the body's rows they meet; under OR any other
+// cap row is drawn on its own (a pixel drawn twice stays lit).
+void mergeCap(SpanRows& rows, const CapRows& caps, int16_t cx, int16_t cy, const VisibleRuns<raster::OrRule>& runs) {
+    const int32_t first = rows.first, count = rows.count;
+    int16_t *left = rows.left, *right = rows.right;
+    for (int32_t u = -caps.r; u <= caps.r; ++u) {
+        const int16_t v = caps.widths[magnitude(u)];
+        const auto a = static_cast<int16_t>(cx - v), b = static_cast<int16_t>(cx + v);
+        const auto y = static_cast<int16_t>(cy + u);
+        const auto i = static_cast<uint32_t>(y - first);
+        if (i < static_cast<uint32_t>(count) && left[i] <= right[i] && a <= right[i] + 1 && b + 1 >= left[i]) {
+            left[i] = std::min(left[i], a);
+            right[i] = std::max(right[i], b);
+        } else {
+            runs.run(a, b, y);
+        }
+    }
+}
+
+// The body's rows with both caps merged into them (capsMerge holds).
+void fillBodyWithCaps(const WideLine& l, const CapRows& caps, SpanRows& rows) {
+    const VisibleRuns<raster::OrRule> runs;
+    mergeCap(rows, caps, l.x1, l.y1, runs);
+    mergeCap(rows, caps, l.x2, l.y2, runs);
+    const int32_t first = rows.first, count = rows.count;
+    const int16_t *left = rows.left, *right = rows.right;
+    for (int32_t i = 0; i < count; ++i)
+        if (left[i] <= right[i]) runs.run(left[i], right[i], static_cast<int16_t>(first + i));
+}
+
 // A sloped body: its four edges into the SpanTable, the rows straight onto
-// the screen. False when the table cannot be used.
-bool fillSloped(const WideLine& l, int32_t limit) {
+// the screen, with the caps when they merge into it. False when the table
+// cannot be used.
+bool fillSloped(const WideLine& l, int32_t limit, bool withCaps) {
     const auto [top, bottom] = std::minmax({l.y[0], l.y[1], l.y[2], l.y[3]});
-    return ScanSpans(limit, top, bottom, SpanFill::Direct, [&] {
-        WalkEdge(l.x[0], l.y[0], l.x[2], l.y[2]);
-        WalkEdge(l.x[0], l.y[0], l.x[1], l.y[1]);
-        WalkEdge(l.x[1], l.y[1], l.x[3], l.y[3]);
-        WalkEdge(l.x[2], l.y[2], l.x[3], l.y[3]);
-    });
+    const SpanReach reach{top, bottom, top, bottom};
+    const auto walk = [&](SpanRows& rows) { walkBody(l, rows); };
+    if (!withCaps) return ScanSpans(limit, reach, walk, FillSpansDirect);
+    CapRows caps;
+    caps.r = l.h;
+    CircleRowWidths(caps.r, caps.widths);
+    return ScanSpans(limit, reach, walk, [&](SpanRows& rows) { fillBodyWithCaps(l, caps, rows); });
 }
 
 void drawWideLine(WideLine& l, uint8_t style, int32_t limit) {
@@ -171,8 +259,10 @@ void drawWideLine(WideLine& l, uint8_t style, int32_t limit) {
                  std::max(l.y[0], l.y[3]));
     } else if (l.kind == LineKind::Diagonal) {
         fillDiagonal(l);
-    } else if (!fillSloped(l, limit)) {
-        return;  // no body, so no caps either
+    } else {
+        const bool merged = capsMerge(l, style);
+        if (!fillSloped(l, limit, merged)) return;  // no body, so no caps either
+        if (merged) return;
     }
     if (style == kWideFilledWithCaps && l.h >= kSmallestCapRadius) {
         // A filled circle's radius counts in screen pixels at every zoom, the
@@ -183,19 +273,6 @@ void drawWideLine(WideLine& l, uint8_t style, int32_t limit) {
         DrawOval(l.x1, l.y1, r, r, 1);
     }
 }
-
-// An edge's points, each added to the SpanTable.
-struct EdgeWalker : raster::PointWalker {
-    void start(int16_t x0, int16_t y0, int16_t minorStep) {
-        begin(x0, y0, minorStep);
-        AddSpanPoint(x, y);
-    }
-    template <bool xMajor>
-    void step(bool minorToo) {
-        advance<xMajor>(minorToo);
-        AddSpanPoint(x, y);
-    }
-};
 
 }  // namespace
 
@@ -213,9 +290,10 @@ uint16_t WideLineLength(uint16_t m, uint16_t M) {
     return static_cast<uint16_t>(next == 0 ? 1 : next);
 }
 
-void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
-    EdgeWalker walker;
+void WalkEdge(SpanRows& rows, int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
+    EdgeWalker walker(rows);
     raster::MidpointWalk(xa, ya, xb, yb, walker);
+    walker.finish();
 }
 
 void DrawWideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t w, uint8_t style) {

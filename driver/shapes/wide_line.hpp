@@ -13,8 +13,9 @@ void DrawWideLineRel(int16_t dx, int16_t dy, int16_t w, uint8_t style);
 // m*m + M*M rounded down or to nearest depending on the path.
 uint16_t WideLineLength(uint16_t m, uint16_t M);
 
+struct SpanRows;
 // Visits the points ScreenLine sets for the same two ends, in world
-// coordinates, and adds each to the SpanTable.
-void WalkEdge(int16_t xa, int16_t ya, int16_t xb, int16_t yb);
+// coordinates, and adds each to the rows.
+void WalkEdge(SpanRows& rows, int16_t xa, int16_t ya, int16_t xb, int16_t yb);
 
 }  // namespace drv
