@@ -115,28 +115,47 @@ inline void writeByMode(uint16_t o, uint8_t p) {
         port::fbOr(o, p);
 }
 
+// The bytes of one row's pixels x1 .. x2 (x1 <= x2), relative to the byte
+// of x1: a masked left byte when x1 is not on a byte boundary, whole bytes,
+// and a masked right byte (the only byte, with both masks, when the span
+// lies in one byte). Worked out once for the many rows of a rectangle.
+struct SpanBytes {
+    bool oneByte;
+    uint8_t leftMask;   // byte 0 when lead is 1
+    uint16_t lead;      // 0 or 1: bytes before the whole ones
+    uint16_t whole;     // whole bytes from byte lead
+    uint8_t rightMask;  // byte lead + whole; the one byte's mask when oneByte
+    SpanBytes(uint16_t x1, uint16_t x2) {
+        const uint16_t a = x1 & 7;
+        uint16_t n = static_cast<uint16_t>(x2 - x1);
+        oneByte = a != 0 && n + a <= 7;
+        leftMask = kLeftMask[a];
+        lead = a != 0 ? 1 : 0;
+        if (a != 0) n = static_cast<uint16_t>(x2 - (x1 & ~7u) - 8);
+        whole = n >> 3;
+        rightMask = oneByte ? static_cast<uint8_t>(kLeftMask[a] & kRightMask[x2 & 7]) : kRightMask[n & 7];
+    }
+    // The row whose byte of x1 is at offset o.
+    template <class Rule>
+    void put(uint16_t o) const {
+        if (oneByte) {
+            Rule::put(o, rightMask);
+            return;
+        }
+        if (lead != 0) Rule::put(o, leftMask);
+        o = static_cast<uint16_t>(o + lead);
+        // The right end byte before the block of whole bytes: combined right
+        // after the block store, its read would wait for that store.
+        Rule::put(static_cast<uint16_t>(o + whole), rightMask);
+        if (whole != 0) Rule::wholeRun(o, whole);
+    }
+};
+
 // Row-span rule: combine pixels x1 .. x2 (x1 <= x2) of the row whose byte of
 // x1 is at offset o.
 template <class Rule>
 inline void rowSpan(uint16_t o, uint16_t x1, uint16_t x2) {
-    const uint16_t a = x1 & 7;
-    uint16_t n;
-    if (a != 0) {
-        if ((x2 - x1) + a <= 7) {
-            Rule::put(o, static_cast<uint8_t>(kLeftMask[a] & kRightMask[x2 & 7]));
-            return;
-        }
-        Rule::put(o, kLeftMask[a]);
-        ++o;
-        n = static_cast<uint16_t>(x2 - (x1 & ~7u) - 8);
-    } else {
-        n = static_cast<uint16_t>(x2 - x1);
-    }
-    // The right end byte before the block of whole bytes: combined right
-    // after the block store, its read would wait for that store.
-    const uint16_t wholeBytes = n >> 3;
-    Rule::put(static_cast<uint16_t>(o + wholeBytes), kRightMask[n & 7]);
-    if (wholeBytes != 0) Rule::wholeRun(o, wholeBytes);
+    SpanBytes(x1, x2).put<Rule>(o);
 }
 
 // One pixel, by the WriteMode.

@@ -18,13 +18,27 @@ void columnRun(int16_t x, int16_t y1, int16_t y2) {
                        static_cast<uint16_t>(y2 - y1 + 1), kBitMask[x & 7]);
 }
 
-// The row-span rule on every row y1 .. y2.
+// The row-span rule on every row y1 .. y2, the rows of each bank together
+// (as columnByBank does): consecutive rows lie 8 KB apart, and the read of
+// one row's end byte would wait for the writes to the row before it. Each
+// row is combined once, so the order leaves the same bytes.
+// Rows that span the screen's width lie back to back in their bank: each
+// bank's rows are then one run of whole bytes.
 template <class Rule>
 void rowSpans(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    const auto rows = static_cast<uint16_t>(y2 - y1 + 1);
+    const bool wholeRows = x1 == 0 && x2 == kMaxX;
+    const SpanBytes span(static_cast<uint16_t>(x1), static_cast<uint16_t>(x2));
     uint16_t o = PixelAddress(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1));
-    for (int16_t rows = static_cast<int16_t>(y2 - y1 + 1); rows != 0; --rows) {
-        rowSpan<Rule>(o, static_cast<uint16_t>(x1), static_cast<uint16_t>(x2));
-        o = rowDown(o);
+    for (uint16_t pass = 0; pass < 4 && pass < rows; ++pass, o = rowDown(o)) {
+        const auto bankRows = static_cast<uint16_t>((rows - pass + 3) >> 2);
+        if (wholeRows) {
+            Rule::wholeRun(o, static_cast<uint16_t>(bankRows * kRowBytes));
+            continue;
+        }
+        uint16_t row = o;
+        for (uint16_t n = bankRows; n != 0; --n, row = static_cast<uint16_t>(row + kRowBytes))
+            span.put<Rule>(row);
     }
 }
 

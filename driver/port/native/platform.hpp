@@ -38,14 +38,14 @@ inline void fbAnd(uint16_t off, uint8_t v) { set(fbCell(off), get(fbCell(off)) &
 // one memset or one loop the compiler can widen. A longer fill's length is
 // hidden from the compiler, which would otherwise expand a bounded memset
 // into a slow-starting rep stos instead of calling the library's.
-// Runs of up to 16 bytes, the most common, are two overlapping stores of
-// the pattern instead of a call.
+// Runs of up to 64 bytes, the most common, are stores of the pattern eight
+// bytes at a time, the last one overlapping, instead of a call.
 inline void fbFill(uint16_t off, uint8_t v, uint16_t count) {
     Cell* p = fbCell(off);
-    if (count <= 16) {
+    if (count <= 64) {
         const uint64_t pattern = 0x0101010101010101ull * v;
         if (count >= 8) {
-            std::memcpy(p, &pattern, 8);
+            for (uint16_t i = 0; i + 8 < count; i = static_cast<uint16_t>(i + 8)) std::memcpy(p + i, &pattern, 8);
             std::memcpy(p + count - 8, &pattern, 8);
         } else if (count >= 4) {
             std::memcpy(p, &pattern, 4);
