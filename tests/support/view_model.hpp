@@ -27,8 +27,8 @@ struct View {
     int zoom = 1;
 
     bool contains(int x, int y) const { return xMin <= x && x <= xMax && yMin <= y && y <= yMax; }
-    // Whether the box x1..x2 by y1..y2 (ends in order) shares a point with
-    // the window: the shapes' window test on their bounding box.
+    // The shapes' window test on their bounding box x1..x2 by y1..y2: false
+    // when the box lies wholly left of, right of, above or below the window.
     bool meets(int x1, int y1, int x2, int y2) const { return x1 <= xMax && x2 >= xMin && y1 <= yMax && y2 >= yMin; }
     int screenX(int x) const { return (x - xMin) / zoom + originX; }
     int screenY(int y) const { return (y - yMin) / zoom + originY; }
