@@ -128,6 +128,57 @@ void fillDirectZoomed(const SpanRows& rows) {
     if (!moreBands()) flushRun();
 }
 
+// The last row a fill drew, for the current position.
+struct SpanRowsDrawn {
+    bool any = false;
+    int16_t lastRight = 0, lastRow = 0;
+};
+
+// Zoom 1, every row with points inside a WhollyVisible box and every empty
+// row outside the window: both fills then draw exactly the rows with points,
+// each as it is.
+bool rowsWhollyVisible(const SpanRows& rows) {
+    if (!SpanRowMissesWindow(rows.emptyLeft, rows.emptyRight)) return false;
+    int16_t lo = INT16_MAX, hi = INT16_MIN;
+    for (int32_t i = 0; i < rows.count; ++i) {
+        if (rows.left[i] > rows.right[i]) continue;  // empty
+        lo = std::min(lo, rows.left[i]);
+        hi = std::max(hi, rows.right[i]);
+    }
+    return lo > hi || WhollyVisible(lo, rows.firstRow(), hi, rows.lastRow());
+}
+
+SpanRowsDrawn drawVisibleRows(const SpanRows& rows) {
+    SpanRowsDrawn drawn;
+    raster::withWriteMode([&]<class Rule>() {
+        const VisibleRuns<Rule> runs;
+        const int32_t first = rows.first, count = rows.count;
+        const int16_t *left = rows.left, *right = rows.right;
+        for (int32_t i = 0; i < count; ++i) {
+            if (left[i] > right[i]) continue;
+            const auto row = static_cast<int16_t>(first + i);
+            runs.run(left[i], right[i], row);
+            drawn = {true, right[i], row};
+        }
+    });
+    return drawn;
+}
+
+// Zoom 1, any window: each row that reaches into the window's columns as
+// DrawRowRun draws it.
+SpanRowsDrawn drawRowRuns(const SpanRows& rows, SpanRowRange range) {
+    SpanRowsDrawn drawn;
+    raster::withWriteMode([&]<class Rule>() {
+        const UnzoomedRuns<Rule> runs;
+        forEachRowInWindow(rows, range.top, range.bottom, [&](int32_t y, int16_t left, int16_t right) {
+            const auto row = static_cast<int16_t>(y);
+            runs.run(left, right, row);
+            drawn = {true, right, row};
+        });
+    });
+    return drawn;
+}
+
 }  // namespace
 
 bool SpanRowMissesWindow(int16_t left, int16_t right) { return left > gs.winXMax || right < gs.winXMin; }
@@ -205,26 +256,17 @@ void FillSpansThroughLines(const SpanRows& rows) {
     }
     // DrawLine along one row at zoom 1 is the row's run; only the last one
     // drawn leaves its mark on the current position.
-    bool drawn = false;
-    int16_t lastRight = 0, lastRow = 0;
-    raster::withWriteMode([&]<class Rule>() {
-        const UnzoomedRuns<Rule> runs;
-        forEachRowInWindow(rows, range.top, range.bottom, [&](int32_t y, int16_t left, int16_t right) {
-            const auto row = static_cast<int16_t>(y);
-            runs.run(left, right, row);
-            drawn = true;
-            lastRight = right;
-            lastRow = row;
-        });
-    });
-    if (drawn) MoveTo(lastRight, lastRow);
+    const SpanRowsDrawn drawn = rowsWhollyVisible(rows) ? drawVisibleRows(rows) : drawRowRuns(rows, range);
+    if (drawn.any) MoveTo(drawn.lastRight, drawn.lastRow);
 }
 
 void FillSpansDirect(const SpanRows& rows) {
-    if (gs.zoom == 1)
-        raster::withWriteMode([&]<class Rule>() { fillDirectUnzoomed<Rule>(rows); });
-    else
+    if (gs.zoom != 1)
         fillDirectZoomed(rows);
+    else if (rowsWhollyVisible(rows))
+        drawVisibleRows(rows);
+    else
+        raster::withWriteMode([&]<class Rule>() { fillDirectUnzoomed<Rule>(rows); });
 }
 
 }  // namespace drv

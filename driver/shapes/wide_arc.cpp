@@ -106,22 +106,38 @@ struct BandWalk {
     }
 
     // Rows ya .. yb of the circle of radius rad (|ya|, |yb| <= rad). Each
-    // row's root is the one before moved until it is ArcSqrt's again: the
-    // smallest k >= 1 with k * (k + 1) > rad * rad - y * y.
+    // row's x is ArcSqrt(n) for n = rad * rad - y * y, the smallest k >= 1
+    // with k * (k + 1) > n: the k of the row before, stepped while n lies
+    // outside k's range lo = (k - 1) * k <= n < hi = k * (k + 1). Down to the
+    // centre row n grows from row to row and below it n shrinks, so k only
+    // rises until the centre row and only falls after it.
     void circularEdge(int16_t rad, int16_t ya, int16_t yb) const {
         if (ya > yb) std::swap(ya, yb);
         const int32_t from = std::max<int32_t>(ya, bandTop()), to = std::min<int32_t>(yb, bandBottom());
         if (from > to) return;
-        const int32_t squared = int32_t{rad} * rad;
-        int32_t k = arc.circleX(rad, static_cast<int16_t>(from)) * arc.side;
-        for (int32_t y = from; y <= to; ++y) {
-            const int32_t n = squared - y * y;
-            while (k * (k + 1) <= n) ++k;
-            while (k > 1 && (k - 1) * k > n) --k;
+        int32_t n = int32_t{rad} * rad - from * from;
+        int32_t k = ArcSqrt(static_cast<uint32_t>(n));
+        int32_t lo = (k - 1) * k, hi = k * (k + 1);
+        int32_t y = from;
+        for (; y <= to && y <= 0; n -= 2 * y + 1, ++y) {
+            while (hi <= n) {
+                ++k;
+                lo = hi;
+                hi += 2 * k;
+            }
+            add(arc.side * k, y);
+        }
+        for (; y <= to; n -= 2 * y + 1, ++y) {
+            while (k > 1 && lo > n) {
+                --k;
+                hi = lo;
+                lo -= 2 * k;
+            }
             add(arc.side * k, y);
         }
     }
 };
+
 }  // namespace
 
 uint16_t ArcSqrt(uint32_t n) {
