@@ -20,6 +20,7 @@ struct SpanBand {
     int32_t limit = -1;            // row limit of the call
     int32_t top = 0, bottom = -1;  // world rows the shape reaches
     int32_t pointsTop = 0, pointsBottom = -1;  // world rows its points fall on
+    int32_t pointsLeft = 0, pointsRight = -1;  // and their columns
     int16_t first = 0, last = -1;  // world rows of the band
     // Away from zoom 1 several world rows land on one screen row; the direct
     // fill merges them into one run, which may go on into the next band.
@@ -134,18 +135,11 @@ struct SpanRowsDrawn {
     int16_t lastRight = 0, lastRow = 0;
 };
 
-// Zoom 1, every row with points inside a WhollyVisible box and every empty
-// row outside the window: both fills then draw exactly the rows with points,
-// each as it is.
+// Zoom 1, the points in a WhollyVisible box and every empty row outside the
+// window: both fills then draw exactly the rows with points, each as it is.
 bool rowsWhollyVisible(const SpanRows& rows) {
-    if (!SpanRowMissesWindow(rows.emptyLeft, rows.emptyRight)) return false;
-    int16_t lo = INT16_MAX, hi = INT16_MIN;
-    for (int32_t i = 0; i < rows.count; ++i) {
-        if (rows.left[i] > rows.right[i]) continue;  // empty
-        lo = std::min(lo, rows.left[i]);
-        hi = std::max(hi, rows.right[i]);
-    }
-    return lo > hi || WhollyVisible(lo, rows.firstRow(), hi, rows.lastRow());
+    return SpanRowMissesWindow(rows.emptyLeft, rows.emptyRight) &&
+           WhollyVisible(rows.pointsLeft, rows.firstRow(), rows.pointsRight, rows.lastRow());
 }
 
 SpanRowsDrawn drawVisibleRows(const SpanRows& rows) {
@@ -198,6 +192,8 @@ bool BeginSpans(int32_t limit, const SpanReach& reach) {
     band.bottom = reach.bottom;
     band.pointsTop = reach.pointsTop;
     band.pointsBottom = reach.pointsBottom;
+    band.pointsLeft = reach.pointsLeft;
+    band.pointsRight = reach.pointsRight;
     band.first = gs.winYMin;
     band.last = static_cast<int16_t>(std::min<int32_t>(limit, int32_t{gs.winYMin} + kSpanTableRows - 1));
     return true;
@@ -224,6 +220,8 @@ void ResetSpans(SpanRows& rows) {
     // is the ScratchBuffer's content after the call.
     port::farFill32(gs.scratchSeg, 0, packedRow(rows.emptyLeft, rows.emptyRight),
                     static_cast<uint16_t>(band.last - band.first + 1));
+    rows.pointsLeft = band.pointsLeft;
+    rows.pointsRight = band.pointsRight;
     rows.first = std::max<int32_t>(band.first, band.pointsTop);
     rows.count = std::max<int32_t>(std::min<int32_t>(band.last, band.pointsBottom) - rows.first + 1, 0);
     std::fill_n(rows.left, rows.count, rows.emptyLeft);

@@ -32,6 +32,7 @@ inline constexpr int32_t kSpanTableRows = 4096;  // 16 KB of ScratchBuffer
 // so is every row held that no point reaches.
 struct SpanRows {
     int32_t first = 0, count = 0;  // world row of index 0; rows held
+    int32_t pointsLeft = 0, pointsRight = -1;  // columns the points fall in
     int16_t emptyLeft = 0, emptyRight = 0;
     int16_t left[kSpanTableRows], right[kSpanTableRows];
 
@@ -57,10 +58,12 @@ struct SpanRows {
 int32_t SpanRowLimit();
 
 // The world rows a shape reaches, top .. bottom, which decide its bands, and
-// the rows its points fall on, pointsTop .. pointsBottom inside them.
+// the box its points fall in: rows pointsTop .. pointsBottom inside them,
+// columns pointsLeft .. pointsRight.
 struct SpanReach {
     int32_t top, bottom;
     int32_t pointsTop, pointsBottom;
+    int32_t pointsLeft, pointsRight;
 };
 
 // Starts the table for a shape. False when nothing can be drawn: no

@@ -6,6 +6,7 @@
 #include "driver/shapes/wide_arc.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "driver/port/entry_args.hpp"
@@ -141,21 +142,9 @@ struct BandWalk {
 }  // namespace
 
 uint16_t ArcSqrt(uint32_t n) {
-    // First values by the magnitude of n; every one lets the steps below
-    // reach the root from above within 14 steps.
-    uint32_t g;
-    if (n >= 0x10000)
-        g = 0x8000;
-    else if (n >= 0x8000)
-        g = 2;
-    else if (n >= 0x4000)
-        g = 0x80;
-    else if (n >= 0x400)
-        g = 0x20;
-    else if (n >= 0x40)
-        g = 8;
-    else
-        g = 2;
+    // The first value, a power of two, lies above the root and within twice
+    // it, so the steps come down onto it in a few divisions.
+    uint32_t g = uint32_t{1} << ((std::bit_width(n) + 1) / 2);
     uint32_t next = g;
     for (int step = 0; step < 14; ++step) {
         next = (n / g + g + 1) >> 1;  // at least 1, so g never becomes 0
@@ -207,10 +196,13 @@ void DrawWideArc(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
         band.circularEdge(r, innerStart.v, innerEnd.v);
         band.circularEdge(rOuter, outerStart.v, outerEnd.v);
     };
-    // The edges' rows run between the four corners' rows.
+    // The edges' rows run between the four corners' rows, their columns
+    // from 1 to reach away from the centre on the piece's side.
     const auto [lowest, highest] = std::minmax({innerStart.v, innerEnd.v, outerStart.v, outerEnd.v});
-    const SpanReach rows{cy - reach, cy + reach, int32_t{cy} + lowest, int32_t{cy} + highest};
-    ScanSpans(limit, rows, walkBand, FillSpansThroughLines);
+    const int32_t nearX = cx + side, farX = cx + side * reach;
+    const SpanReach box{cy - reach, cy + reach, int32_t{cy} + lowest, int32_t{cy} + highest,
+                        std::min(nearX, farX), std::max(nearX, farX)};
+    ScanSpans(limit, box, walkBand, FillSpansThroughLines);
 }
 
 }  // namespace drv

@@ -236,7 +236,8 @@ void fillBodyWithCaps(const WideLine& l, const CapRows& caps, SpanRows& rows) {
 // cannot be used.
 bool fillSloped(const WideLine& l, int32_t limit, bool withCaps) {
     const auto [top, bottom] = std::minmax({l.y[0], l.y[1], l.y[2], l.y[3]});
-    const SpanReach reach{top, bottom, top, bottom};
+    const auto [left, right] = std::minmax({l.x[0], l.x[1], l.x[2], l.x[3]});
+    const SpanReach reach{top, bottom, top, bottom, left, right};
     const auto walk = [&](SpanRows& rows) { walkBody(l, rows); };
     if (!withCaps) return ScanSpans(limit, reach, walk, FillSpansDirect);
     CapRows caps;
