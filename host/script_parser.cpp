@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "host/counted.hpp"
 
@@ -41,9 +40,9 @@ constexpr PointerRole kPointerRoles[] = {
     {"DrawScaledTextZRel", 1, ParamKind::ZeroText},
 };
 
-ParamKind pointerKind(const char* operation, int argument) {
+constexpr ParamKind pointerKind(std::string_view operation, int argument) {
     for (const PointerRole& r : kPointerRoles)
-        if (r.argument == argument && std::strcmp(r.operation, operation) == 0) return r.kind;
+        if (r.argument == argument && operation == r.operation) return r.kind;
     return ParamKind::Data;
 }
 
@@ -51,26 +50,28 @@ ParamKind pointerKind(const char* operation, int argument) {
 
 enum class TokenKind { Number, String, Bytes, Points, Bits };
 
+// One token of the line being read; tokens are kept from line to line so
+// that their buffers are reused.
 struct Token {
-    TokenKind kind;
+    TokenKind kind = TokenKind::Number;
     Position at;
     int64_t number = 0;          // Number
-    std::string written;         // Number: its text when it does not fit 64 bits
+    std::string_view written;    // Number: its text (in the line) when it does not fit 64 bits
     std::vector<uint8_t> bytes;  // String, Bytes, Points, Bits
     std::vector<int> columns;    // String: the column each byte was written at
 };
 
 // How messages show a number: its value, or as written when it does not
 // fit 64 bits. Made only for a message, since most numbers never need it.
-std::string shownNumber(int64_t value, const std::string& written) {
-    return written.empty() ? std::to_string(value) : written;
+std::string shownNumber(int64_t value, std::string_view written) {
+    return written.empty() ? std::to_string(value) : std::string(written);
 }
 
 // A number as read: its value, exact when it fits 64 bits, and its text
 // when it does not.
 struct Number {
     int64_t value = 0;
-    std::string written;
+    std::string_view written;
     std::string shown() const { return shownNumber(value, written); }
 };
 
@@ -123,8 +124,9 @@ public:
     // A decimal or 0x-hexadecimal integer with an optional minus sign,
     // ending at a separator (or at `also`, inside a list).
     Number integer(const char* also = "") {
+        if (std::optional<int64_t> v = plainDecimal(also)) return {*v, {}};
         const Position at = here();
-        const std::string text(lexemeUntil(also));
+        const std::string_view text = lexemeUntil(also);
         size_t j = 0;
         bool negative = false;
         if (j < text.size() && text[j] == '-') {
@@ -151,18 +153,24 @@ public:
         return {negative ? -v : v, {}};
     }
 
-    Token next() {
-        Token t{TokenKind::Number, here()};
+    // The next token into t, whose buffers are reused.
+    void next(Token& t) {
+        t.kind = TokenKind::Number;
+        t.at = here();
+        t.number = 0;
+        t.written = {};
+        t.bytes.clear();
+        t.columns.clear();
         const char c = s_[i_];
         if (c == '"') {
             t.kind = TokenKind::String;
             stringLiteral(t);
         } else if (c == '-' || isDigit(c)) {
-            Number n = integer();
+            const Number n = integer();
             t.number = n.value;
-            t.written = std::move(n.written);
+            t.written = n.written;
         } else if (isLetter(c)) {
-            const std::string name(word());
+            const std::string_view name = word();
             if (i_ >= s_.size() || s_[i_] != '(')
                 fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" + printable(name) + "'");
             ++i_;
@@ -189,10 +197,26 @@ public:
         }
         if (i_ < s_.size() && !isSpace(s_[i_]) && s_[i_] != '#')
             fail(here(), "expected a blank between arguments, found '" + printable(lexeme()) + "'");
-        return t;
     }
 
 private:
+    // The common case in one pass: up to 18 decimal digits, which always
+    // fit, with an optional minus, ending at a separator. Anything else
+    // is left to the general reading and its messages.
+    std::optional<int64_t> plainDecimal(const char* also) {
+        size_t j = i_;
+        const bool negative = j < s_.size() && s_[j] == '-';
+        j += negative ? 1 : 0;
+        const size_t first = j;
+        uint64_t value = 0;
+        while (j < s_.size() && j - first < 18 && isDigit(s_[j])) value = value * 10 + static_cast<uint64_t>(s_[j++] - '0');
+        if (j == first) return std::nullopt;
+        if (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#' && !isOneOf(s_[j], also)) return std::nullopt;
+        i_ = j;
+        const auto v = static_cast<int64_t>(value);
+        return negative ? -v : v;
+    }
+
     static bool isOneOf(char c, const char* set) {
         for (; *set != 0; ++set)
             if (c == *set) return true;
@@ -242,11 +266,11 @@ private:
 
     // Items separated by blanks up to ')'.
     template <class Item>
-    void list(Position open, const std::string& name, Item item) {
+    void list(Position open, std::string_view name, Item item) {
         // Items hold no ')' of their own, so an unclosed list shows before
         // any of its items is read.
         const size_t close = s_.find_first_of(")#", i_);
-        if (close == std::string_view::npos || s_[close] != ')') fail(open, "unterminated " + name + "(: missing ')'");
+        if (close == std::string_view::npos || s_[close] != ')') fail(open, "unterminated " + std::string(name) + "(: missing ')'");
         while (true) {
             skipSpace();
             if (s_[i_] == ')') {
@@ -285,7 +309,7 @@ private:
     // A run of hexadecimal digit pairs, first pair first.
     void hexBytes(std::vector<uint8_t>& out) {
         const Position at = here();
-        const std::string text(lexemeUntil(")"));
+        const std::string_view text = lexemeUntil(")");
         size_t j = 0;
         if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) j = 2;
         if (j >= text.size()) fail(at, "expected hexadecimal digits, found '" + printable(text) + "'");
@@ -335,8 +359,12 @@ std::string argumentList(const std::vector<ParamKind>& params) {
     return s;
 }
 
-Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token& t, const LineReader& r) {
-    Argument a{kind, t.at};
+// Fills `a` (its buffer reused) from the token t for the argument `index`.
+void argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, const Token& t, const LineReader& r, Argument& a) {
+    a.kind = kind;
+    a.at = t.at;
+    a.number = 0;
+    a.data.clear();
     const auto which = [&] { return "argument " + std::to_string(index + 1) + " of " + e.name; };
     if (!isPointer(kind)) {
         if (t.kind != TokenKind::Number)
@@ -347,7 +375,7 @@ Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token&
             r.fail(t.at, "value " + shownNumber(t.number, t.written) + " does not fit " + which() + " (" + describe(kind) +
                              ", " + range(lo, hi) + ")");
         a.number = static_cast<int32_t>(t.number);
-        return a;
+        return;
     }
     const bool fits = t.kind == TokenKind::Bytes || kind == ParamKind::Data ||
                       (t.kind == TokenKind::String && (kind == ParamKind::CountedText || kind == ParamKind::ZeroText)) ||
@@ -361,27 +389,26 @@ Argument argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, Token&
             r.fail({t.at.line, t.columns[kMaxCountedBytes]},
                    "a length-prefixed string holds at most 255 characters, this one has " +
                        std::to_string(t.bytes.size()));
-        a.data.resize(t.bytes.size() + 1);
-        a.data[0] = static_cast<uint8_t>(t.bytes.size());
-        std::copy(t.bytes.begin(), t.bytes.end(), a.data.begin() + 1);
+        a.data.push_back(static_cast<uint8_t>(t.bytes.size()));
+        a.data.insert(a.data.end(), t.bytes.begin(), t.bytes.end());
     } else if (t.kind == TokenKind::String && kind == ParamKind::ZeroText) {
         const auto zero = std::find(t.bytes.begin(), t.bytes.end(), uint8_t{0});
         if (zero != t.bytes.end())
             r.fail({t.at.line, t.columns[static_cast<size_t>(zero - t.bytes.begin())]},
                    "a zero byte would end this zero-terminated string early; write the text before it, or "
                    "bytes(...) for raw bytes");
-        a.data = std::move(t.bytes);
+        a.data.assign(t.bytes.begin(), t.bytes.end());
         a.data.push_back(0);
     } else {
-        a.data = std::move(t.bytes);
+        a.data.assign(t.bytes.begin(), t.bytes.end());
     }
-    return a;
 }
 
-Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
-    Call c;
+void rawCall(Position at, const LineReader& r, std::span<const Token> tokens, Call& c) {
     c.at = at;
     c.raw = true;
+    c.args.clear();
+    c.words.clear();
     if (tokens.empty()) r.fail(r.here(), "Call takes a slot number 0..51 and the slot's words");
     const Token& s = tokens[0];
     if (s.kind != TokenKind::Number) r.fail(s.at, std::string("the slot of Call is a number, not ") + tokenName(s.kind));
@@ -403,10 +430,9 @@ Call rawCall(Position at, LineReader& r, std::vector<Token>& tokens) {
     if (c.words.size() != e.words)
         r.fail(r.here(), "slot " + std::to_string(c.slot) + " (" + e.name + ") takes " + counted(e.words, "word") +
                              ", found " + std::to_string(c.words.size()));
-    return c;
 }
 
-Call operationCall(int slot, Position at, LineReader& r, std::vector<Token>& tokens) {
+void operationCall(int slot, Position at, const LineReader& r, std::span<const Token> tokens, Call& c) {
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
     const std::vector<ParamKind>& params = paramsOf(e);
     size_t wanted = 0;
@@ -418,60 +444,91 @@ Call operationCall(int slot, Position at, LineReader& r, std::vector<Token>& tok
         r.fail(tokens.size() > wanted ? tokens[wanted].at : r.here(), e.name + counts);
     }
 
-    Call c;
     c.slot = slot;
     c.at = at;
-    c.args.reserve(wanted);
+    c.raw = false;
+    c.words.clear();
+    c.args.resize(wanted);
     uint32_t dataBytes = 0;
     size_t next = 0;
     for (size_t k = 0; k < params.size(); ++k) {
         if (isOutPointer(params[k])) continue;
-        c.args.push_back(argumentFrom(e, static_cast<int>(k), params[k], tokens[next++], r));
-        dataBytes += static_cast<uint32_t>(c.args.back().data.size());
+        Argument& a = c.args[next];
+        argumentFrom(e, static_cast<int>(k), params[k], tokens[next], r, a);
+        ++next;
+        dataBytes += static_cast<uint32_t>(a.data.size());
     }
     if (dataBytes > kDataCapacity)
         r.fail(at, std::string(e.name) + "'s data takes " + std::to_string(dataBytes) + " bytes, more than the " +
                        std::to_string(kDataCapacity) + " bytes of host memory for it");
-    return c;
 }
 
-// The slot of the operation of that name, or -1; one lookup per line.
-int slotNamed(std::string_view name) {
-    static const std::unordered_map<std::string_view, int> slots = [] {
-        std::unordered_map<std::string_view, int> m;
-        for (const drv::EntryInfo& e : drv::kEntryTable) m.emplace(e.name, e.slot);  // the first of a name
-        return m;
-    }();
-    const auto it = slots.find(name);
-    return it == slots.end() ? -1 : it->second;
+// Operation names hashed into a table built at compile time; the first
+// slot of a name is the one found.
+constexpr uint32_t nameHash(std::string_view name) {
+    uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+    return h;
 }
-
-std::optional<Call> parseLine(std::string_view text, int line) {
-    LineReader r(text, line);
-    r.skipSpace();
-    if (r.atEnd()) return std::nullopt;
-    const Position at = r.here();
-    if (!isLetter(text[static_cast<size_t>(at.column - 1)]))
-        r.fail(at, "expected an operation name, found '" + printable(r.lexeme()) + "'");
-    const std::string_view name = r.word();
-    if (const std::string_view rest = r.lexeme(); !rest.empty())
-        r.fail(at, "unknown operation '" + printable(std::string(name) + std::string(rest)) + "'");
-    const int slot = name == "Call" ? -1 : slotNamed(name);
-    if (name != "Call" && slot < 0) r.fail(at, "unknown operation '" + printable(name) + "'");
-    std::vector<Token> tokens;
-    tokens.reserve(8);
-    while (true) {
-        r.skipSpace();
-        if (r.atEnd()) break;
-        tokens.push_back(r.next());
+constexpr size_t kNameTableSize = 128;  // a power of two, well over the slots
+static_assert(kNameTableSize >= 2 * drv::kEntryCount);
+constexpr std::array<int8_t, kNameTableSize> kSlotsByName = [] {
+    std::array<int8_t, kNameTableSize> table{};
+    table.fill(-1);
+    for (const drv::EntryInfo& e : drv::kEntryTable) {
+        if (drv::findEntry(e.name) != e.slot) continue;
+        size_t i = nameHash(e.name) & (kNameTableSize - 1);
+        while (table[i] >= 0) i = (i + 1) & (kNameTableSize - 1);
+        table[i] = static_cast<int8_t>(e.slot);
     }
-    return slot < 0 ? rawCall(at, r, tokens) : operationCall(slot, at, r, tokens);
+    return table;
+}();
+
+// The slot of the operation of that name, or -1.
+int slotNamed(std::string_view name) {
+    for (size_t i = nameHash(name) & (kNameTableSize - 1); kSlotsByName[i] >= 0; i = (i + 1) & (kNameTableSize - 1))
+        if (name == drv::kEntryTable[static_cast<size_t>(kSlotsByName[i])].name) return kSlotsByName[i];
+    return -1;
 }
+
+// Reads lines into one call, keeping the tokens' and the call's buffers
+// from line to line.
+class LineParser {
+public:
+    // False for a line without a call (blank or comment); faults thrown.
+    bool parse(std::string_view text, int line, Call& c) {
+        LineReader r(text, line);
+        r.skipSpace();
+        if (r.atEnd()) return false;
+        const Position at = r.here();
+        if (!isLetter(text[static_cast<size_t>(at.column - 1)]))
+            r.fail(at, "expected an operation name, found '" + printable(r.lexeme()) + "'");
+        const std::string_view name = r.word();
+        if (const std::string_view rest = r.lexeme(); !rest.empty())
+            r.fail(at, "unknown operation '" + printable(std::string(name) + std::string(rest)) + "'");
+        const bool raw = name == "Call";
+        const int slot = raw ? -1 : slotNamed(name);
+        if (!raw && slot < 0) r.fail(at, "unknown operation '" + printable(name) + "'");
+        size_t count = 0;
+        while (true) {
+            r.skipSpace();
+            if (r.atEnd()) break;
+            if (count == tokens_.size()) tokens_.emplace_back();
+            r.next(tokens_[count++]);
+        }
+        const std::span<const Token> tokens(tokens_.data(), count);
+        if (raw)
+            rawCall(at, r, tokens, c);
+        else
+            operationCall(slot, at, r, tokens, c);
+        return true;
+    }
+
+private:
+    std::vector<Token> tokens_;
+};
 
 }  // namespace
-
-bool isPointer(ParamKind k) { return k >= ParamKind::CountedText; }
-bool isOutPointer(ParamKind k) { return k >= ParamKind::OutScratchSeg; }
 
 const char* describe(ParamKind k) {
     switch (k) {
@@ -519,40 +576,100 @@ const std::vector<ParamKind>& paramsOf(const drv::EntryInfo& entry) {
     return bySlot[entry.slot];
 }
 
-ParseResult parseLines(const LineSource& next, size_t expectedCalls) {
+namespace {
+
+// Whether an entry's far pointers (kind 'P', argument index counting each
+// argument once) include one the runner supplies.
+constexpr bool outPointersIn(const drv::EntryInfo& e) {
+    for (int i = 0; e.kinds[i] != 0; ++i)
+        if (e.kinds[i] == 'P' && isOutPointer(pointerKind(e.name, i))) return true;
+    return false;
+}
+
+constexpr std::array<bool, drv::kEntryCount> kHasOutPointers = [] {
+    std::array<bool, drv::kEntryCount> t{};
+    for (const drv::EntryInfo& e : drv::kEntryTable) t[e.slot] = outPointersIn(e);
+    return t;
+}();
+
+}  // namespace
+
+bool hasOutPointers(const drv::EntryInfo& entry) { return kHasOutPointers[entry.slot]; }
+
+namespace {
+
+// The script's bounds and the parsing of each line, for both ways of
+// reading a script.
+class ScriptReader {
+public:
+    explicit ScriptReader(const CallSink& sink) : sink_(sink) {}
+
+    // Throws a Fault at the line's first fault.
+    void line(std::string_view text, int line) {
+        total_ += text.size() + 1;
+        if (text.size() > kMaxLineBytes)
+            throw Fault{{{line, static_cast<int>(kMaxLineBytes) + 1},
+                         "line longer than " + std::to_string(kMaxLineBytes) + " bytes"}};
+        if (total_ > kMaxScriptBytes)
+            throw Fault{{{line, 1}, "the script goes on past " + std::to_string(kMaxScriptBytes) + " bytes"}};
+        if (parser_.parse(text, line, call_)) sink_(call_);
+    }
+
+private:
+    const CallSink& sink_;
+    LineParser parser_;
+    Call call_;
+    size_t total_ = 0;
+};
+
+}  // namespace
+
+std::optional<Error> readCalls(const LineSource& next, const CallSink& sink) {
+    ScriptReader reader(sink);
+    std::string text;
+    try {
+        for (int line = 1; next(text, kMaxLineBytes + 1); ++line) reader.line(text, line);
+    } catch (const Fault& f) {
+        return f.error;
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> readCalls(std::string_view text, const CallSink& sink) {
+    ScriptReader reader(sink);
+    try {
+        // No line after the last line end.
+        for (size_t from = 0, line = 1; from < text.size(); ++line) {
+            size_t end = text.find('\n', from);
+            if (end == std::string_view::npos) end = text.size();
+            reader.line(text.substr(from, end - from), static_cast<int>(line));
+            from = end + 1;
+        }
+    } catch (const Fault& f) {
+        return f.error;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+ParseResult collected(const auto& read, size_t expectedCalls) {
     ParseResult result;
     result.script.calls.reserve(expectedCalls);
-    std::string text;
-    size_t total = 0;
-    for (int line = 1; next(text, kMaxLineBytes + 1); ++line) {
-        try {
-            total += text.size() + 1;
-            if (text.size() > kMaxLineBytes)
-                throw Fault{{{line, static_cast<int>(kMaxLineBytes) + 1},
-                             "line longer than " + std::to_string(kMaxLineBytes) + " bytes"}};
-            if (total > kMaxScriptBytes)
-                throw Fault{{{line, 1}, "the script goes on past " + std::to_string(kMaxScriptBytes) + " bytes"}};
-            if (std::optional<Call> c = parseLine(text, line)) result.script.calls.push_back(std::move(*c));
-        } catch (const Fault& f) {
-            result.error = f.error;
-            result.script.calls.clear();
-            return result;
-        }
-    }
+    result.error = read([&](const Call& c) { result.script.calls.push_back(c); });
+    if (result.error) result.script.calls.clear();
     return result;
 }
 
+}  // namespace
+
+ParseResult parseLines(const LineSource& next, size_t expectedCalls) {
+    return collected([&](const CallSink& sink) { return readCalls(next, sink); }, expectedCalls);
+}
+
 ParseResult parse(std::string_view text) {
-    size_t from = 0;
     const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    return parseLines([&](std::string& line, size_t cap) {
-        if (from >= text.size()) return false;  // no line after the last line end
-        size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) end = text.size();
-        line.assign(text.substr(from, std::min(end - from, cap)));
-        from = end + 1;
-        return true;
-    }, std::min<size_t>(lines, 0x10000));
+    return collected([&](const CallSink& sink) { return readCalls(text, sink); }, std::min<size_t>(lines, 0x10000));
 }
 
 std::string printable(std::string_view text, char quote) {

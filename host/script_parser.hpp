@@ -43,14 +43,16 @@ enum class ParamKind : uint8_t {
     OutRowDescriptor,  // three words: offset, segment, bytes per row
 };
 
-bool isPointer(ParamKind k);
-bool isOutPointer(ParamKind k);
+constexpr bool isPointer(ParamKind k) { return k >= ParamKind::CountedText; }
+constexpr bool isOutPointer(ParamKind k) { return k >= ParamKind::OutScratchSeg; }
 // "signed", "text", "points" ...: for messages.
 const char* describe(ParamKind k);
 
 // The arguments of an entry of the EntryTable in call order (one per
 // argument, a far pointer counting once), worked out once per slot.
 const std::vector<ParamKind>& paramsOf(const drv::EntryInfo& entry);
+// Whether any argument of the entry is an out-pointer the runner supplies.
+bool hasOutPointers(const drv::EntryInfo& entry);
 
 struct Position {
     int line = 0;    // from 1
@@ -104,6 +106,15 @@ using LineSource = std::function<bool(std::string& line, size_t cap)>;
 // Calls read one line at a time, stopping at the first fault; room is made
 // for `expectedCalls` calls at the start.
 ParseResult parseLines(const LineSource& next, size_t expectedCalls = 0);
+
+// Receives each call as its line is read. The call is the reader's own and
+// is overwritten by the next line's, so a sink that keeps it copies it.
+using CallSink = std::function<void(const Call&)>;
+// The same reading without a list of calls: each call goes to `sink` as it
+// is read, until the first fault, which is returned (the sink has then had
+// the calls of the lines before it).
+std::optional<Error> readCalls(const LineSource& next, const CallSink& sink);
+std::optional<Error> readCalls(std::string_view text, const CallSink& sink);
 
 // Text as messages show it: backslash, controls and bytes past ASCII
 // escaped (\\, \n, \r, \t, \xNN), and `quote` too when given.
