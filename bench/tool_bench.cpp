@@ -1,6 +1,6 @@
-// The tool's own cost per script line, before and around the driver: the
-// parser on a generated script, and a native session making the parsed
-// calls as `t3100 run --native` makes them. Two scripts of 100,000 lines:
+// The tool's own cost per script line, before and around the driver: a
+// generated script read whole into packed calls, and a native session
+// making the calls as `t3100 run --native` makes them. Two scripts of 100,000 lines:
 // MoveTo (the driver does next to nothing, so the time is the tool's) and
 // random DrawLine (the picture of the whole-process pair in scripts/bench.sh).
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 
 #include "bench/support/tool_script.hpp"
 #include "host/driver_session.hpp"
+#include "host/packed_calls.hpp"
 #include "host/script_parser.hpp"
 
 namespace bench {
@@ -24,10 +25,11 @@ const std::string& scriptOf(ScriptKind kind) {
     return kind == ScriptKind::MoveTo ? moveTo : drawLine;
 }
 
-host::script::Script parsed(const std::string& text) {
-    host::script::ParseResult r = host::script::parse(text);
-    if (r.error) throw std::runtime_error(host::script::format("generated script", *r.error));
-    return std::move(r.script);
+// The script read whole, as the tool reads it before its first call.
+host::script::PackedScript read(const std::string& text) {
+    host::script::PackedScript s = host::script::readPacked(text);
+    if (s.error) throw std::runtime_error(host::script::format("generated script", *s.error));
+    return s;
 }
 
 // Time per script line: iterations run whole scripts.
@@ -36,31 +38,43 @@ void perLine(benchmark::State& st, size_t lines) {
     st.counters["lines"] = static_cast<double>(lines);
 }
 
+// Every call unpacked and made as `t3100 run --native` makes it: laid out,
+// made, its out-pointers read and its result line made.
+size_t runAll(host::DriverSession& session, const host::script::PackedCalls& calls) {
+    host::script::Call c;
+    size_t resultBytes = 0;
+    for (host::script::PackedCalls::Reader r(calls); r.next(c);) {
+        const host::CallRecords records = host::runOnEach(&session, nullptr, c);
+        resultBytes += host::describeResult(c, records.native).size();
+    }
+    return resultBytes;
+}
+
 void Parse(benchmark::State& st, ScriptKind kind) {
     const std::string& text = scriptOf(kind);
     size_t lines = 0;
     for (auto _ : st) {
-        host::script::ParseResult r = host::script::parse(text);
-        if (r.error) {
+        host::script::PackedScript s = host::script::readPacked(text);
+        if (s.error) {
             st.SkipWithError("the generated script does not parse");
             return;
         }
-        lines = r.script.calls.size();
-        benchmark::DoNotOptimize(r.script.calls.data());
+        lines = s.calls.size();
+        benchmark::DoNotOptimize(s);
     }
     perLine(st, lines);
 }
 
-// The parsed calls through a fresh native session, made outside the timed part.
+// The read calls through a fresh native session, made outside the timed part.
 void Session(benchmark::State& st, ScriptKind kind) {
     try {
-        const host::script::Script script = parsed(scriptOf(kind));
+        const host::script::PackedScript script = read(scriptOf(kind));
         for (auto _ : st) {
             st.PauseTiming();
             {
                 host::DriverSession s(host::Build::Native);
                 st.ResumeTiming();
-                for (const host::script::Call& c : script.calls) benchmark::DoNotOptimize(s.run(c));
+                benchmark::DoNotOptimize(runAll(s, script.calls));
                 st.PauseTiming();
             }
             st.ResumeTiming();
@@ -71,7 +85,7 @@ void Session(benchmark::State& st, ScriptKind kind) {
     }
 }
 
-// Both, as the tool does them: the text parsed, then every call made.
+// Both, as the tool does them: the text read whole, then every call made.
 void ParseAndSession(benchmark::State& st, ScriptKind kind) {
     try {
         const std::string& text = scriptOf(kind);
@@ -81,8 +95,8 @@ void ParseAndSession(benchmark::State& st, ScriptKind kind) {
             {
                 host::DriverSession s(host::Build::Native);
                 st.ResumeTiming();
-                const host::script::Script script = parsed(text);
-                for (const host::script::Call& c : script.calls) benchmark::DoNotOptimize(s.run(c));
+                const host::script::PackedScript script = read(text);
+                benchmark::DoNotOptimize(runAll(s, script.calls));
                 lines = script.calls.size();
                 st.PauseTiming();
             }

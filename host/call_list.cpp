@@ -35,11 +35,22 @@ uint16_t get16(std::span<const uint8_t> b, size_t at) { return static_cast<uint1
 
 }  // namespace
 
+void CallWords::assign(std::span<const uint16_t> words) {
+    if (words.size() > kCapacity) throw std::length_error("a call of " + std::to_string(words.size()) + " words");
+    std::copy(words.begin(), words.end(), words_.begin());
+    size_ = words.size();
+}
+
+void CallWords::push_back(uint16_t w) {
+    if (size_ == kCapacity) throw std::length_error("a call of more than " + std::to_string(kCapacity) + " words");
+    words_[size_++] = w;
+}
+
 PreparedCall prepareCall(const script::Call& c, uint16_t hostSeg) {
     PreparedCall p;
     p.slot = c.slot;
     if (c.raw) {
-        p.words = c.words;
+        p.words.assign(c.words);
         return p;
     }
     const auto pushSegment = [&] {
@@ -47,7 +58,6 @@ PreparedCall prepareCall(const script::Call& c, uint16_t hostSeg) {
         p.words.push_back(hostSeg);
     };
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
-    p.words.reserve(e.words);
     size_t next = 0;
     for (const ParamKind k : script::paramsOf(e)) {
         if (script::isOutPointer(k)) {
@@ -67,21 +77,40 @@ PreparedCall prepareCall(const script::Call& c, uint16_t hostSeg) {
     return p;
 }
 
-std::vector<uint8_t> encodeCallList(std::span<const script::Call> calls) {
-    if (calls.size() > 0xFFFF)
-        throw std::length_error("a call list holds at most 65,535 calls; the script has " + std::to_string(calls.size()));
+namespace {
+
+// The list's head for `calls` calls, refused past what its count holds.
+std::vector<uint8_t> callListHead(size_t calls) {
+    if (calls > 0xFFFF)
+        throw std::length_error("a call list holds at most 65,535 calls; the script has " + std::to_string(calls));
     std::vector<uint8_t> b = {'T', '3', 'C', 'L'};
     put16(b, kVersion);
-    put16(b, static_cast<uint16_t>(calls.size()));
-    for (const script::Call& c : calls) {
-        const PreparedCall p = prepareCall(c, 0);
-        b.push_back(static_cast<uint8_t>(p.slot));
-        b.push_back(static_cast<uint8_t>(p.words.size()));
-        put16(b, p.segmentMask);
-        for (const uint16_t w : p.words) put16(b, w);
-        put16(b, static_cast<uint16_t>(p.data.size()));
-        b.insert(b.end(), p.data.begin(), p.data.end());
-    }
+    put16(b, static_cast<uint16_t>(calls));
+    return b;
+}
+
+void appendCall(std::vector<uint8_t>& b, const script::Call& c) {
+    const PreparedCall p = prepareCall(c, 0);
+    b.push_back(static_cast<uint8_t>(p.slot));
+    b.push_back(static_cast<uint8_t>(p.words.size()));
+    put16(b, p.segmentMask);
+    for (const uint16_t w : p.words) put16(b, w);
+    put16(b, static_cast<uint16_t>(p.data.size()));
+    b.insert(b.end(), p.data.begin(), p.data.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeCallList(std::span<const script::Call> calls) {
+    std::vector<uint8_t> b = callListHead(calls.size());
+    for (const script::Call& c : calls) appendCall(b, c);
+    return b;
+}
+
+std::vector<uint8_t> encodeCallList(const script::PackedCalls& calls) {
+    std::vector<uint8_t> b = callListHead(calls.size());
+    script::Call c;
+    for (script::PackedCalls::Reader r(calls); r.next(c);) appendCall(b, c);
     return b;
 }
 

@@ -12,6 +12,7 @@
 // the call (the out-pointer targets, filled with 0xEE before it); then the
 // 32,768 bytes at 0xB800.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -19,20 +20,47 @@
 #include <string>
 #include <vector>
 
+#include "host/packed_calls.hpp"
 #include "host/script_parser.hpp"
 
 namespace host {
 
+// The argument words of one call, in push order: no more than an entry
+// takes, held in place.
+class CallWords {
+public:
+    static constexpr size_t kCapacity = 16;
+    CallWords() = default;
+    CallWords(std::span<const uint16_t> words) { assign(words); }
+
+    void assign(std::span<const uint16_t> words);
+    void push_back(uint16_t w);
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const uint16_t* data() const { return words_.data(); }
+    const uint16_t* begin() const { return words_.data(); }
+    const uint16_t* end() const { return words_.data() + size_; }
+    uint16_t operator[](size_t i) const { return words_[i]; }
+    operator std::span<const uint16_t>() const { return {words_.data(), size_}; }
+    bool operator==(const CallWords& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+
+private:
+    std::array<uint16_t, kCapacity> words_{};
+    size_t size_ = 0;
+};
+
 // One script call laid out for a host data block at segment hostSeg.
 struct PreparedCall {
     int slot = -1;
-    std::vector<uint16_t> words;  // in push order
-    uint16_t segmentMask = 0;     // bit i: words[i] is hostSeg
-    std::vector<uint8_t> data;    // placed at HostLayout::kData
+    CallWords words;            // in push order
+    uint16_t segmentMask = 0;   // bit i: words[i] is hostSeg
+    std::vector<uint8_t> data;  // placed at HostLayout::kData
 };
 PreparedCall prepareCall(const script::Call& call, uint16_t hostSeg);
 
+// Throws std::length_error for more calls than a list holds.
 std::vector<uint8_t> encodeCallList(std::span<const script::Call> calls);
+std::vector<uint8_t> encodeCallList(const script::PackedCalls& calls);
 
 inline constexpr size_t kOutBytes = 14;
 

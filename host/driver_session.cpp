@@ -1,5 +1,7 @@
 #include "host/driver_session.hpp"
 
+#include <array>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -36,24 +38,42 @@ native::CallResult DriverSession::call(int slot, std::span<const uint16_t> words
     return image_ ? image_->call(slot, words) : native_->call(slot, words);
 }
 
+namespace {
+
+constexpr std::array<uint8_t, kOutBytes> kUnwrittenOut = [] {
+    std::array<uint8_t, kOutBytes> bytes{};
+    bytes.fill(static_cast<uint8_t>(HostLayout::kUnwrittenWord));
+    return bytes;
+}();
+static_assert(HostLayout::kUnwrittenWord == 0x0101 * (HostLayout::kUnwrittenWord & 0xFF));
+static_assert(HostLayout::kRowDescriptor + 6 - HostLayout::kScratchSegOut == kOutBytes);
+
+uint16_t wordAt(const uint8_t* out, uint16_t offset) {
+    const size_t at = offset - HostLayout::kScratchSegOut;
+    return static_cast<uint16_t>(out[at] | (out[at + 1] << 8));
+}
+
+}  // namespace
+
 CallRecord DriverSession::run(const script::Call& c) {
     CallRecord rec;
-    pc::Memory& mem = machine_.memory();
-    PreparedCall p = prepareCall(c, hostSeg_);
-    rec.words = std::move(p.words);
+    const PreparedCall p = prepareCall(c, hostSeg_);
+    rec.words = p.words;
+    // DOS gave the host data block below the end of memory, so it lies
+    // whole below 1 MiB and its bytes are reached without the wrap.
+    uint8_t* const block = machine_.memory().data() + pc::linear(hostSeg_, 0);
+    uint8_t* const out = block + HostLayout::kScratchSegOut;
     // The out-pointer targets show what a call left unwritten; T3100DEM
     // fills them the same way.
-    for (uint16_t off = 0; off < kOutBytes; off += 2)
-        mem.write16(hostSeg_, static_cast<uint16_t>(HostLayout::kScratchSegOut + off), HostLayout::kUnwrittenWord);
-    mem.copyIn(pc::linear(hostSeg_, HostLayout::kData), p.data.data(), p.data.size());
+    std::memcpy(out, kUnwrittenOut.data(), kOutBytes);
+    if (!p.data.empty()) std::memcpy(block + HostLayout::kData, p.data.data(), p.data.size());
     rec.result = call(c.slot, rec.words);
     if (c.raw) return rec;
-    rec.scratchSeg = mem.read16(hostSeg_, HostLayout::kScratchSegOut);
-    rec.openStatus = mem.read8(hostSeg_, HostLayout::kOpenStatus);
-    rec.maxX = mem.read16(hostSeg_, HostLayout::kMaxXOut);
-    rec.maxY = mem.read16(hostSeg_, HostLayout::kMaxYOut);
-    for (int i = 0; i < 3; ++i)
-        rec.descriptor[i] = mem.read16(hostSeg_, static_cast<uint16_t>(HostLayout::kRowDescriptor + 2 * i));
+    rec.scratchSeg = wordAt(out, HostLayout::kScratchSegOut);
+    rec.openStatus = out[HostLayout::kOpenStatus - HostLayout::kScratchSegOut];
+    rec.maxX = wordAt(out, HostLayout::kMaxXOut);
+    rec.maxY = wordAt(out, HostLayout::kMaxYOut);
+    for (int i = 0; i < 3; ++i) rec.descriptor[i] = wordAt(out, static_cast<uint16_t>(HostLayout::kRowDescriptor + 2 * i));
     return rec;
 }
 
@@ -76,6 +96,7 @@ CallRecords runOnEach(DriverSession* native, DriverSession* image, const script:
 
 std::string describeResult(const script::Call& c, const CallRecord& r) {
     const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
+    if (e.result == drv::ResultKind::None && !script::hasOutPointers(e)) return "";
     const std::string name = e.name;
     if (!c.raw) {
         for (const ParamKind k : script::paramsOf(e)) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "host/call_list.hpp"
 #include "host/image_driver.hpp"
 #include "host/image_path.hpp"
 #include "host/script_parser.hpp"
@@ -50,7 +51,7 @@ static_assert(HostLayout::kData + script::kDataCapacity <= 0x10000);
 
 // What a script call pushed and got back.
 struct CallRecord {
-    std::vector<uint16_t> words;  // in push order
+    CallWords words;  // in push order
     native::CallResult result;
     // Read back from the out-pointer targets the call had.
     uint16_t scratchSeg = 0;

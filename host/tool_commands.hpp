@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/cpu.hpp"
+#include "host/packed_calls.hpp"
 #include "host/screen_pictures.hpp"
 #include "host/script_parser.hpp"
 
@@ -50,7 +51,7 @@ struct RunOptions {
 // the fault (or the help, with *help set).
 bool parseRunOptions(const Args& args, bool wantScript, RunOptions* out, bool* help);
 
-// Runs a parsed script under the options; returns the exit status.
-int runScript(const std::string& name, const host::script::ParseResult& parsed, const RunOptions& options);
+// Runs a script read whole under the options; returns the exit status.
+int runScript(const std::string& name, const host::script::PackedScript& script, const RunOptions& options);
 
 }  // namespace tool

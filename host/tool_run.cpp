@@ -201,10 +201,10 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
     return true;
 }
 
-int runScript(const std::string& name, const host::script::ParseResult& parsed, const RunOptions& o) {
+int runScript(const std::string& name, const host::script::PackedScript& script, const RunOptions& o) {
     using host::script::format;
-    if (parsed.error) {
-        std::fprintf(stderr, "%s\n", format(name, *parsed.error).c_str());
+    if (script.error) {
+        std::fprintf(stderr, "%s\n", format(name, *script.error).c_str());
         return kExitUsage;
     }
     const std::string imagePath = o.image.empty() ? defaultImagePath() : o.image;
@@ -241,7 +241,8 @@ int runScript(const std::string& name, const host::script::ParseResult& parsed, 
     }
     host::DriverSession& primary = image ? *image : *native;
 
-    for (const host::script::Call& c : parsed.script.calls) {
+    host::script::Call c;  // each call unpacked in turn
+    for (host::script::PackedCalls::Reader calls(script.calls); calls.next(c);) {
         // Only a fault needs the place, so it is not formatted for every line.
         const auto where = [&] { return name + ":" + std::to_string(c.at.line); };
         const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(c.slot)];
@@ -279,7 +280,7 @@ int runScript(const std::string& name, const host::script::ParseResult& parsed, 
         if (!o.png.empty()) files.emplace_back(o.png, host::encodePng(video, o.scale, o.palette));
         if (!o.pbm.empty()) files.emplace_back(o.pbm, host::encodePbm(video));
         if (!o.fb.empty()) files.emplace_back(o.fb, std::vector<uint8_t>(video.begin(), video.end()));
-        if (!o.calls.empty()) files.emplace_back(o.calls, host::encodeCallList(parsed.script.calls));
+        if (!o.calls.empty()) files.emplace_back(o.calls, host::encodeCallList(script.calls));
         for (const auto& [path, bytes] : files) {
             if (path == "-")
                 host::writeAll(STDOUT_FILENO, bytes, "standard output");
@@ -297,22 +298,22 @@ int runCommand(const Args& args) {
     RunOptions o;
     bool help = false;
     if (!parseRunOptions(args, true, &o, &help)) return help ? kExitOk : kExitUsage;
-    host::script::ParseResult parsed;
+    host::script::PackedScript script;
     try {
         host::LineInput input(o.script);
-        parsed = host::script::parseLines([&](std::string& line, size_t cap) { return input.next(line, cap); });
+        script = host::script::readPacked([&](std::string& line, size_t cap) { return input.next(line, cap); });
     } catch (const host::InputError& e) {
         std::fprintf(stderr, "t3100 run: %s\n", e.what());
         return kExitUsage;
     }
-    return runScript(o.script == "-" ? "<stdin>" : o.script, parsed, o);
+    return runScript(o.script == "-" ? "<stdin>" : o.script, script, o);
 }
 
 int demoCommand(const Args& args) {
     RunOptions o;
     bool help = false;
     if (!parseRunOptions(args, false, &o, &help)) return help ? kExitOk : kExitUsage;
-    return runScript(kDemoSceneName, host::script::parse(kDemoScene), o);
+    return runScript(kDemoSceneName, host::script::readPacked(kDemoScene), o);
 }
 
 }  // namespace tool
