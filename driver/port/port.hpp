@@ -21,6 +21,13 @@
 //     bytes, one more when shift is not 0; byte by byte upwards, each source
 //     byte read before the bytes after it are written; inside the 32 KB,
 //     far offsets wrap inside their segment
+//   void fbOrRowsFromFar / fbXorRowsFromFar(off, seg, src, count, shift, rows, srcStep)
+//     the same for rows runs: run k combined from off + 80 k (the rows of
+//     one bank) out of seg:src + srcStep k; the source, all of it, lies
+//     apart from the frame buffer in one piece (farApartFromFb)
+//   bool farApartFromFb(uint16_t seg, uint16_t off, uint32_t count)
+//     whether count bytes from seg:off lie in one piece (no wrap of the
+//     offset or of the address space) and share no byte with the frame buffer
 // Far memory (host memory, the ScratchBuffer and ZoomTable blocks):
 //   uint8_t farRead8(uint16_t seg, uint16_t off);   farWrite8(seg, off, v)
 //   uint16_t farRead16(uint16_t seg, uint16_t off); farWrite16(seg, off, v)

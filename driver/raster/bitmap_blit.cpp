@@ -24,7 +24,23 @@ void BlitBits(FarPtr bits, uint16_t rows, uint16_t widthBytes, uint16_t x, uint1
     // whole rather than written past the frame buffer.
     if (!blitFitsScreen(rows, widthBytes, x, y)) return;
     const auto shift = static_cast<uint8_t>(x & 7);
+    // A bitmap apart from the frame buffer is drawn a bank at a time:
+    // consecutive rows lie 8 KB apart, and reading one row's bytes would wait
+    // for the writes to the row before it. One that may overlap what it
+    // draws goes row by row, so every row reads what the rows above left.
+    const bool byBank = rows > 1 && port::farApartFromFb(bits.seg, bits.off, uint32_t{rows} * widthBytes);
     withWriteMode([&]<class Rule>() {
+        if (byBank) {
+            const auto bankStride = static_cast<uint16_t>(4 * widthBytes);
+            uint16_t first = PixelAddress(x, y), firstSrc = bits.off;
+            for (uint16_t pass = 0; pass < 4 && pass < rows; ++pass) {
+                Rule::putRowsFromFar(first, bits.seg, firstSrc, widthBytes, shift,
+                                     static_cast<uint16_t>((rows - pass + 3) >> 2), bankStride);
+                first = rowDown(first);
+                firstSrc = static_cast<uint16_t>(firstSrc + widthBytes);
+            }
+            return;
+        }
         uint16_t src = bits.off;
         uint16_t rowStart = PixelAddress(x, y);
         for (uint16_t r = rows; r != 0; --r, src = static_cast<uint16_t>(src + widthBytes)) {

@@ -53,15 +53,21 @@ inline uint16_t rowDownAfterCopy(uint16_t o) {
     return o;
 }
 
-// Combining rules. combine() is the rule on values; put() combines a pattern into one byte; wholeRun() writes
-// n bytes that the pattern covers completely from o upwards as one block; putBankColumn() combines a pattern into n
-// bytes from o, each one bank row (80 bytes, four screen rows) below the last;
-// putFromFar() combines n far bytes moved right by a shift (port.hpp).
+// Combining rules. combine() is the rule on values; put() combines a
+// pattern into one byte; wholeRun() writes n bytes that the pattern covers
+// completely from o upwards as one block; putBankColumn() combines a pattern
+// into n bytes from o, each one bank row (80 bytes, four screen rows) below
+// the last; putFromFar() combines n far bytes moved right by a shift
+// (port.hpp), and putRowsFromFar() does so for the rows of one bank.
 struct OrRule {
     static uint8_t combine(uint8_t d, uint8_t p) { return static_cast<uint8_t>(d | p); }
     static void put(uint16_t o, uint8_t p) { port::fbOr(o, p); }
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbOrFromFar(o, seg, src, n, shift);
+    }
+    static void putRowsFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift, uint16_t rows,
+                               uint16_t srcStep) {
+        port::fbOrRowsFromFar(o, seg, src, n, shift, rows, srcStep);
     }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbFill(o, 0xFF, n); }
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbOrColumn(o, p, n); }
@@ -71,6 +77,10 @@ struct XorRule {  // also the invert rule
     static void put(uint16_t o, uint8_t p) { port::fbXor(o, p); }
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbXorFromFar(o, seg, src, n, shift);
+    }
+    static void putRowsFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift, uint16_t rows,
+                               uint16_t srcStep) {
+        port::fbXorRowsFromFar(o, seg, src, n, shift, rows, srcStep);
     }
     static void wholeRun(uint16_t o, uint16_t n) { port::fbXorFill(o, 0xFF, n); }
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbXorColumn(o, p, n); }

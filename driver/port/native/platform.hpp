@@ -143,6 +143,12 @@ inline void farCopy(uint16_t dstSeg, uint16_t dstOff, uint16_t srcSeg, uint16_t 
         g_memory[linearAddress(dstSeg, dstOff)] = g_memory[linearAddress(srcSeg, srcOff)];
 }
 
+inline bool farApartFromFb(uint16_t seg, uint16_t off, uint32_t count) {
+    const uint32_t a = linearAddress(seg, off);
+    return uint32_t{off} + count <= 0x10000 && a + count <= 0x100000 &&
+           (a + count <= kVideoBase || a >= kVideoBase + 0x8000);
+}
+
 // Far bytes moved right by shift and combined into the frame buffer (see
 // port.hpp). A source that lies in one piece and apart from the bytes it is
 // combined into is read through one pointer, in loops the compiler can
@@ -181,6 +187,24 @@ inline void fbCombineFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t 
         carry = b;
     }
     if (shift != 0) set(d + count, combine(get(d + count), static_cast<uint8_t>(carry << (8 - shift))));
+}
+template <class Combine>
+inline void fbCombineRowsFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift,
+                                 uint16_t rows, uint16_t srcStep, Combine combine) {
+    if (count == 0) return;
+    Cell* d = fbCell(off);
+    const Cell* s = g_memory + linearAddress(seg, src);
+    for (; rows != 0; --rows, d += kBankRowStep, s += srcStep) combineApart(d, s, count, shift, combine);
+}
+inline void fbOrRowsFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift,
+                            uint16_t rows, uint16_t srcStep) {
+    fbCombineRowsFromFar(off, seg, src, count, shift, rows, srcStep,
+                         [](uint8_t d, uint8_t v) { return static_cast<uint8_t>(d | v); });
+}
+inline void fbXorRowsFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift,
+                             uint16_t rows, uint16_t srcStep) {
+    fbCombineRowsFromFar(off, seg, src, count, shift, rows, srcStep,
+                         [](uint8_t d, uint8_t v) { return static_cast<uint8_t>(d ^ v); });
 }
 inline void fbOrFromFar(uint16_t off, uint16_t seg, uint16_t src, uint16_t count, uint8_t shift) {
     fbCombineFromFar(off, seg, src, count, shift, [](uint8_t d, uint8_t v) { return static_cast<uint8_t>(d | v); });
