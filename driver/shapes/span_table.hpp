@@ -44,8 +44,10 @@ struct SpanRows {
     void widen(int16_t lo, int16_t hi, int16_t y) {
         const int32_t i = int32_t{y} - first;
         if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(count)) return;
-        if (lo < left[i]) left[i] = lo;
-        if (hi > right[i]) right[i] = hi;
+        // Stored either way: a branch on the comparison is mispredicted
+        // as often as not.
+        left[i] = lo < left[i] ? lo : left[i];
+        right[i] = hi > right[i] ? hi : right[i];
     }
     void add(int16_t x, int16_t y) { widen(x, x, y); }
 

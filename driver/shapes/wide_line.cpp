@@ -148,16 +148,22 @@ void fillDiagonal(const WideLine& l) {
     DrawLine(l.x1, l.y1, l.x2, l.y2);
 }
 
-// An edge's points into the SpanRows a row at a time: along x the points of
-// one row follow each other from left to right.
-struct EdgeWalker : raster::PointWalker {
+// The points of an edge and of its copy moved by (dx, dy) into the SpanRows,
+// a row at a time: along x the points of one row follow each other from
+// left to right. Both edges make the same steps, so one walk serves both.
+struct EdgePairWalker : raster::PointWalker {
     SpanRows& rows;
+    int16_t dx, dy;
     int16_t runLeft = 0;
 
-    explicit EdgeWalker(SpanRows& r) : rows(r) {}
+    EdgePairWalker(SpanRows& r, int16_t moveX, int16_t moveY) : rows(r), dx(moveX), dy(moveY) {}
     void start(int16_t x0, int16_t y0, int16_t minorStep) {
         begin(x0, y0, minorStep);
         runLeft = x0;
+    }
+    void widenRows() {
+        rows.widen(runLeft, x, y);
+        rows.widen(static_cast<int16_t>(runLeft + dx), static_cast<int16_t>(x + dx), static_cast<int16_t>(y + dy));
     }
     template <bool xMajor>
     void step(bool minorToo) {
@@ -165,18 +171,19 @@ struct EdgeWalker : raster::PointWalker {
             ++x;
             return;
         }
-        rows.widen(runLeft, x, y);
+        widenRows();
         advance<xMajor>(minorToo);
         runLeft = x;
     }
-    void finish() { rows.widen(runLeft, x, y); }
 };
 
+// The four edges as two pairs of parallel ones: P1 to P3 is P0 to P2 moved
+// by P1 - P0, and P2 to P3 is P0 to P1 moved by P2 - P0.
 void walkBody(const WideLine& l, SpanRows& rows) {
-    WalkEdge(rows, l.x[0], l.y[0], l.x[2], l.y[2]);
-    WalkEdge(rows, l.x[0], l.y[0], l.x[1], l.y[1]);
-    WalkEdge(rows, l.x[1], l.y[1], l.x[3], l.y[3]);
-    WalkEdge(rows, l.x[2], l.y[2], l.x[3], l.y[3]);
+    WalkEdgePair(rows, l.x[0], l.y[0], l.x[2], l.y[2], static_cast<int16_t>(l.x[1] - l.x[0]),
+                 static_cast<int16_t>(l.y[1] - l.y[0]));
+    WalkEdgePair(rows, l.x[0], l.y[0], l.x[1], l.y[1], static_cast<int16_t>(l.x[2] - l.x[0]),
+                 static_cast<int16_t>(l.y[2] - l.y[0]));
 }
 
 // The round caps' rows, for a line whose caps and body are drawn as one
@@ -207,16 +214,21 @@ void mergeCap(SpanRows& rows, const CapRows& caps, int16_t cx, int16_t cy, const
     const int32_t first = rows.first, count = rows.count;
     int16_t *left = rows.left, *right = rows.right;
     for (int32_t u = -caps.r; u <= caps.r; ++u) {
-        const int16_t v = caps.widths[magnitude(u)];
+        const int16_t v = caps.widths[u < 0 ? -u : u];
         const auto a = static_cast<int16_t>(cx - v), b = static_cast<int16_t>(cx + v);
         const auto y = static_cast<int16_t>(cy + u);
         const auto i = static_cast<uint32_t>(y - first);
-        if (i < static_cast<uint32_t>(count) && left[i] <= right[i] && a <= right[i] + 1 && b + 1 >= left[i]) {
-            left[i] = std::min(left[i], a);
-            right[i] = std::max(right[i], b);
-        } else {
-            runs.run(a, b, y);
+        if (i < static_cast<uint32_t>(count)) {
+            const int16_t l = left[i], r = right[i];
+            // A row with points whose run meets the cap's (l <= r, since
+            // the cap's run is never empty).
+            if (a <= r + 1 && b + 1 >= l && l <= r) {
+                left[i] = std::min(l, a);
+                right[i] = std::max(r, b);
+                continue;
+            }
         }
+        runs.run(a, b, y);
     }
 }
 
@@ -291,10 +303,10 @@ uint16_t WideLineLength(uint16_t m, uint16_t M) {
     return static_cast<uint16_t>(next == 0 ? 1 : next);
 }
 
-void WalkEdge(SpanRows& rows, int16_t xa, int16_t ya, int16_t xb, int16_t yb) {
-    EdgeWalker walker(rows);
+void WalkEdgePair(SpanRows& rows, int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t dx, int16_t dy) {
+    EdgePairWalker walker(rows, dx, dy);
     raster::MidpointWalk(xa, ya, xb, yb, walker);
-    walker.finish();
+    walker.widenRows();
 }
 
 void DrawWideLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t w, uint8_t style) {

@@ -15,7 +15,9 @@ uint16_t WideLineLength(uint16_t m, uint16_t M);
 
 struct SpanRows;
 // Visits the points ScreenLine sets for the same two ends, in world
-// coordinates, and adds each to the rows.
-void WalkEdge(SpanRows& rows, int16_t xa, int16_t ya, int16_t xb, int16_t yb);
+// coordinates, and adds each to the rows; and the same points moved by
+// (dx, dy), which are those of the edge between the moved ends (every
+// point of both must be a signed 16-bit value).
+void WalkEdgePair(SpanRows& rows, int16_t xa, int16_t ya, int16_t xb, int16_t yb, int16_t dx, int16_t dy);
 
 }  // namespace drv
