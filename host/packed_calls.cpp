@@ -43,10 +43,18 @@ uint8_t* PackedCalls::roomFor(size_t bytes) {
     return blocks_.back().bytes.get() + blocks_.back().used;
 }
 
+// An argument's first byte: its kind, and which of the fields that are
+// most often absent follow.
+constexpr uint8_t kKindBits = 0x0F;
+constexpr uint8_t kOtherLine = 0x10;  // a line other than the call's
+constexpr uint8_t kNumber = 0x20;     // a number other than 0
+constexpr uint8_t kData = 0x40;       // data
+static_assert(static_cast<uint8_t>(ParamKind::OutRowDescriptor) <= kKindBits);
+
 // Per call: slot and raw flag (slot * 2 + raw), the line's step from the
 // last call, the column, the words (count, then each), the arguments
-// (count, then kind, line step, column, number, data length and data of
-// each).
+// (count, then for each its first byte, column, and the line step, number
+// and data its first byte announces).
 void PackedCalls::add(const Call& c) {
     size_t most = (5 + c.words.size()) * kMostNumberBytes;
     for (const Argument& a : c.args) most += 1 + 4 * kMostNumberBytes + a.data.size();
@@ -59,10 +67,12 @@ void PackedCalls::add(const Call& c) {
     for (const uint16_t w : c.words) putUnsigned(p, w);
     putUnsigned(p, static_cast<uint32_t>(c.args.size()));
     for (const Argument& a : c.args) {
-        *p++ = static_cast<uint8_t>(a.kind);
-        putSigned(p, a.at.line - c.at.line);
+        *p++ = static_cast<uint8_t>(static_cast<uint8_t>(a.kind) | (a.at.line != c.at.line ? kOtherLine : 0) |
+                                    (a.number != 0 ? kNumber : 0) | (a.data.empty() ? 0 : kData));
         putSigned(p, a.at.column);
-        putSigned(p, a.number);
+        if (a.at.line != c.at.line) putSigned(p, a.at.line - c.at.line);
+        if (a.number != 0) putSigned(p, a.number);
+        if (a.data.empty()) continue;
         putUnsigned(p, static_cast<uint32_t>(a.data.size()));
         p = std::copy(a.data.begin(), a.data.end(), p);
     }
@@ -94,15 +104,17 @@ bool PackedCalls::Reader::next(Call& c) {
     for (uint16_t& w : c.words) w = static_cast<uint16_t>(takeUnsigned(p));
     c.args.resize(takeUnsigned(p));
     for (Argument& a : c.args) {
-        a.kind = static_cast<ParamKind>(*p++);
-        a.at.line = c.at.line + takeSigned(p);
+        const uint8_t first = *p++;
+        a.kind = static_cast<ParamKind>(first & kKindBits);
         a.at.column = takeSigned(p);
-        a.number = takeSigned(p);
+        a.at.line = c.at.line + ((first & kOtherLine) != 0 ? takeSigned(p) : 0);
+        a.number = (first & kNumber) != 0 ? takeSigned(p) : 0;
+        if ((first & kData) == 0) {
+            a.data.clear();
+            continue;
+        }
         const size_t bytes = takeUnsigned(p);
-        if (bytes == 0)
-            a.data.clear();  // most arguments: no library call
-        else
-            a.data.assign(p, p + bytes);
+        a.data.assign(p, p + bytes);
         p += bytes;
     }
     at_ += static_cast<size_t>(p - start);

@@ -1,4 +1,4 @@
-// A script's calls packed into a few bytes each (a MoveTo line in about 15),
+// A script's calls packed into a few bytes each (a MoveTo line in about 11),
 // so that a script of millions of lines is held whole before its first call
 // is made without the memory of as many Calls. Every field of a Call is
 // kept; a reader unpacks the calls one at a time into a Call it reuses.

@@ -79,9 +79,22 @@ struct Fault {
     Error error;
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// What each byte is to the reader, looked up rather than compared.
+enum CharClass : uint8_t { kBlank = 1, kLetter = 2, kDigit = 4, kEndsLexeme = 8 };  // ends: blank or '#'
+constexpr std::array<uint8_t, 256> kCharClasses = [] {
+    std::array<uint8_t, 256> t{};
+    for (const char c : {' ', '\t', '\r', '\v', '\f'}) t[static_cast<uint8_t>(c)] = kBlank | kEndsLexeme;
+    t['#'] = kEndsLexeme;
+    for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = kLetter;
+    for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = kLetter;
+    t['_'] = kLetter;
+    for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = kDigit;
+    return t;
+}();
+bool isOfClass(char c, uint8_t classes) { return (kCharClasses[static_cast<uint8_t>(c)] & classes) != 0; }
+bool isSpace(char c) { return isOfClass(c, kBlank); }
+bool isLetter(char c) { return isOfClass(c, kLetter); }
+bool isDigit(char c) { return isOfClass(c, kDigit); }
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -110,14 +123,14 @@ public:
 
     std::string_view word() {
         const size_t from = i_;
-        while (i_ < s_.size() && (isLetter(s_[i_]) || isDigit(s_[i_]))) ++i_;
+        while (i_ < s_.size() && isOfClass(s_[i_], kLetter | kDigit)) ++i_;
         return s_.substr(from, i_ - from);
     }
 
     // The text up to the next separator, for messages.
     std::string_view lexeme() const {
         size_t j = i_;
-        while (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#') ++j;
+        while (j < s_.size() && !isOfClass(s_[j], kEndsLexeme)) ++j;
         return s_.substr(i_, j - i_);
     }
 
@@ -165,6 +178,8 @@ public:
         if (c == '"') {
             t.kind = TokenKind::String;
             stringLiteral(t);
+        } else if (const std::optional<int64_t> v = plainDecimal(""); v) {
+            t.number = *v;
         } else if (c == '-' || isDigit(c)) {
             const Number n = integer();
             t.number = n.value;
@@ -195,7 +210,7 @@ public:
             fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" +
                            printable(lexeme()) + "'");
         }
-        if (i_ < s_.size() && !isSpace(s_[i_]) && s_[i_] != '#')
+        if (i_ < s_.size() && !isOfClass(s_[i_], kEndsLexeme))
             fail(here(), "expected a blank between arguments, found '" + printable(lexeme()) + "'");
     }
 
@@ -207,11 +222,11 @@ private:
         size_t j = i_;
         const bool negative = j < s_.size() && s_[j] == '-';
         j += negative ? 1 : 0;
-        const size_t first = j;
+        const size_t first = j, last = std::min(s_.size(), first + 18);
         uint64_t value = 0;
-        while (j < s_.size() && j - first < 18 && isDigit(s_[j])) value = value * 10 + static_cast<uint64_t>(s_[j++] - '0');
+        for (; j < last && isDigit(s_[j]); ++j) value = value * 10 + static_cast<uint64_t>(s_[j] - '0');
         if (j == first) return std::nullopt;
-        if (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#' && !isOneOf(s_[j], also)) return std::nullopt;
+        if (j < s_.size() && !isOfClass(s_[j], kEndsLexeme) && (*also == 0 || !isOneOf(s_[j], also))) return std::nullopt;
         i_ = j;
         const auto v = static_cast<int64_t>(value);
         return negative ? -v : v;
@@ -224,7 +239,7 @@ private:
     }
     std::string_view lexemeUntil(const char* also) const {
         size_t j = i_;
-        while (j < s_.size() && !isSpace(s_[j]) && s_[j] != '#' && !isOneOf(s_[j], also)) ++j;
+        while (j < s_.size() && !isOfClass(s_[j], kEndsLexeme) && !isOneOf(s_[j], also)) ++j;
         return s_.substr(i_, j - i_);
     }
 
@@ -465,12 +480,17 @@ void operationCall(int slot, Position at, const LineReader& r, std::span<const T
 
 // Operation names hashed into a table built at compile time; the first
 // slot of a name is the one found.
+constexpr std::array<std::string_view, drv::kEntryCount> kEntryNames = [] {
+    std::array<std::string_view, drv::kEntryCount> names{};
+    for (const drv::EntryInfo& e : drv::kEntryTable) names[e.slot] = e.name;
+    return names;
+}();
 constexpr uint32_t nameHash(std::string_view name) {
     uint32_t h = 2166136261u;  // FNV-1a
     for (const char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
     return h;
 }
-constexpr size_t kNameTableSize = 128;  // a power of two, well over the slots
+constexpr size_t kNameTableSize = 256;  // a power of two, well over the slots
 static_assert(kNameTableSize >= 2 * drv::kEntryCount);
 constexpr std::array<int8_t, kNameTableSize> kSlotsByName = [] {
     std::array<int8_t, kNameTableSize> table{};
@@ -487,7 +507,7 @@ constexpr std::array<int8_t, kNameTableSize> kSlotsByName = [] {
 // The slot of the operation of that name, or -1.
 int slotNamed(std::string_view name) {
     for (size_t i = nameHash(name) & (kNameTableSize - 1); kSlotsByName[i] >= 0; i = (i + 1) & (kNameTableSize - 1))
-        if (name == drv::kEntryTable[static_cast<size_t>(kSlotsByName[i])].name) return kSlotsByName[i];
+        if (name == kEntryNames[static_cast<size_t>(kSlotsByName[i])]) return kSlotsByName[i];
     return -1;
 }
 
