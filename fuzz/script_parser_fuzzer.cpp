@@ -3,13 +3,15 @@
 // and a message, and no calls, or accepted as calls that a session can make:
 // a slot of the EntryTable, raw calls with exactly the slot's words, other
 // calls with one argument per script parameter of the operation, of its
-// kind, and data that fits the host memory set aside for it. The parser must
-// not throw. Any other outcome aborts.
+// kind, and data that fits the host memory set aside for it. The tool's
+// reading (the calls packed) must give the same fault or the same calls,
+// field for field. The parser must not throw. Any other outcome aborts.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "host/packed_calls.hpp"
 #include "host/script_parser.hpp"
 
 namespace {
@@ -56,6 +58,33 @@ void checkCall(const host::script::Call& c, std::string_view text) {
     if (dataBytes > host::script::kDataCapacity) fault(std::string("more data than fits for ") + e.name, text);
 }
 
+bool sameArgument(const host::script::Argument& a, const host::script::Argument& b) {
+    return a.kind == b.kind && a.at == b.at && a.number == b.number && a.data == b.data;
+}
+
+bool sameCall(const host::script::Call& a, const host::script::Call& b) {
+    if (a.slot != b.slot || !(a.at == b.at) || a.raw != b.raw || a.words != b.words || a.args.size() != b.args.size())
+        return false;
+    for (size_t k = 0; k < a.args.size(); ++k)
+        if (!sameArgument(a.args[k], b.args[k])) return false;
+    return true;
+}
+
+// The tool's reading against the list of calls.
+void checkPacked(const host::script::ParseResult& r, std::string_view text) {
+    const host::script::PackedScript p = host::script::readPacked(text);
+    if (p.error.has_value() != r.error.has_value()) fault("the tool's reading and the parse disagree on a fault", text);
+    if (p.error && (!(p.error->at == r.error->at) || p.error->message != r.error->message))
+        fault("the tool's reading gives another fault: " + p.error->message, text);
+    if (p.calls.size() != r.script.calls.size()) fault("the tool's reading holds another number of calls", text);
+    host::script::Call c;
+    size_t n = 0;
+    for (host::script::PackedCalls::Reader reader(p.calls); reader.next(c); ++n)
+        if (n >= r.script.calls.size() || !sameCall(c, r.script.calls[n]))
+            fault("call " + std::to_string(n) + " comes back from its packing changed", text);
+    if (n != r.script.calls.size()) fault("fewer calls come back from the packing", text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -63,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host::script::ParseResult r;
     try {
         r = host::script::parse(text);
+        checkPacked(r, text);
     } catch (const std::exception& e) {
-        fault(std::string("parse threw: ") + e.what(), text);
+        fault(std::string("parsing or the tool's reading threw: ") + e.what(), text);
     }
     if (r.error) {
         checkError(*r.error, text);
