@@ -463,6 +463,25 @@ const ModelCase kModelCases[] = {
     {kZoom2, {600, 400, 30, 6, 1}},       {kZoom3Offset, {0, 0, 8, 90, 1}},
 };
 
+// Filled circles whose box lies just inside each side of the window, on it,
+// or one pixel beyond, in windows smaller than the screen and moved on it:
+// the rows inside go to the screen without clipping, the others are clipped
+// run by run.
+TEST_F(OvalTest, FilledCirclesNearTheWindowsSides) {
+    const View views[] = {{100, 50, 299, 249, 20, 30, 1}, {0, 0, 599, 369, 40, 30, 1}};
+    uint32_t seed = 700;
+    for (const View& v : views) {
+        for (const int r : {1, 8, 40})
+            for (const int d : {-1, 0, 1})
+                for (bool xorMode : {false, true}) {
+                    expectLikeModel(v, {v.xMin + r + d, 150, r, r, 1}, xorMode, seed++);
+                    expectLikeModel(v, {v.xMax - r - d, 150, r, r, 1}, xorMode, seed++);
+                    expectLikeModel(v, {200, v.yMin + r + d, r, r, 1}, xorMode, seed++);
+                    expectLikeModel(v, {200, v.yMax - r - d, r, r, 1}, xorMode, seed++);
+                }
+    }
+}
+
 TEST_F(OvalTest, EveryKindMatchesTheModelInBothModes) {
     uint32_t seed = 1;
     for (const ModelCase& c : kModelCases) {

@@ -195,6 +195,27 @@ TEST_F(WideArcTest, RandomArcsMatchTheModel) {
     }
 }
 
+// Rings of large radii seen through windows of 400 rows at the top of the
+// circle, across its centre row and at its bottom: every row's x on both
+// circles, in the table and on the screen, is the square root the model
+// takes anew for each row.
+TEST_F(WideArcTest, CircleRowsOfLargeRadii) {
+    open({0, 0, 639, 399, 0, 0, 1});
+    for (const int r : {1000, 12000, 32000}) {
+        const int w = 5, reach = r + w - 1;
+        const ArcCall right{0, 0, 1, -30000, 1, 30000, r, w};
+        const ArcCall left{0, 0, -1, 30000, -1, -30000, r, w};
+        for (const int yMin : {-reach, -200, reach - 399}) {
+            SCOPED_TRACE("radius " + std::to_string(r) + ", rows from " + std::to_string(yMin));
+            setView({0, yMin, 639, yMin + 399, 0, 0, 1});
+            expectLikeModel(right, false);
+            expectLikeModel(right, true);
+            setView({-639, yMin, 0, yMin + 399, 0, 0, 1});
+            expectLikeModel(left, false);
+        }
+    }
+}
+
 // At zoom 2 every world row is drawn through DrawLine, two on each screen
 // row: in XOR mode their common pixels cancel.
 TEST_F(WideArcTest, ZoomDrawsEveryWorldRow) {

@@ -328,6 +328,44 @@ TEST_F(WideLineTest, PositionEndsAtTheSecondEndWhateverHappens) {
     }
 }
 
+// Capped sloped lines whose box (the caps reach half the width beyond the
+// ends) lies just inside each side of the window, on it, or one pixel
+// beyond, in windows smaller than the screen and moved on it: inside, body
+// and caps are drawn row by row as one shape; beyond, as the body and two
+// filled circles.
+TEST_F(WideLineTest, CapsNearTheWindowsSides) {
+    const View views[] = {{100, 50, 299, 249, 20, 30, 1}, {0, 0, 599, 369, 40, 30, 1}};
+    open(views[0]);
+    for (const View& v : views) {
+        setView(v);
+        for (const int w : {5, 9}) {
+            const int h = w / 2;
+            for (const int d : {-1, 0, 1}) {
+                for (bool xorMode : {false, true}) {
+                    // Shallow lines: the caps make the box.
+                    expectLikeModel(WideLineCall{v.xMin + h + d, 150, v.xMin + h + d + 40, 160, w, 2}, xorMode);
+                    expectLikeModel(WideLineCall{v.xMax - h - d - 40, 140, v.xMax - h - d, 150, w, 2}, xorMode);
+                    expectLikeModel(WideLineCall{200, v.yMin + h + d, 150, v.yMin + h + d + 30, w, 2}, xorMode);
+                    expectLikeModel(WideLineCall{150, v.yMax - h - d - 30, 190, v.yMax - h - d, w, 2}, xorMode);
+                }
+            }
+        }
+    }
+}
+
+// Capped lines whose caps reach rows the body does not (nearly horizontal
+// or vertical), and short wide ones whose caps cover most of the body.
+TEST_F(WideLineTest, CapsBeyondTheBodysRows) {
+    open({0, 0, 639, 399, 0, 0, 1});
+    const WideLineCall lines[] = {
+        {100, 100, 300, 101, 9, 2}, {100, 100, 101, 300, 9, 2}, {300, 200, 100, 199, 15, 2},
+        {100, 100, 103, 102, 15, 2}, {200, 200, 198, 203, 31, 2}, {400, 300, 401, 299, 41, 2},
+        {50, 350, 590, 340, 5, 2},   {320, 20, 330, 380, 7, 2},
+    };
+    for (const WideLineCall& c : lines)
+        for (bool xorMode : {false, true}) expectLikeModel(c, xorMode);
+}
+
 // Random lines of every kind against the model, in both modes, with windows
 // and origins that cut them.
 TEST_F(WideLineTest, RandomLinesMatchTheModel) {
