@@ -35,8 +35,12 @@ struct RowPairDrawer {
         }
         const auto left = static_cast<int16_t>(cx - v), right = static_cast<int16_t>(cx + v);
         const auto below = static_cast<int16_t>(cy + u), above = static_cast<int16_t>(cy - u);
-        runs.run(left, right, below);
-        runs.run(left, right, above);
+        if constexpr (requires { runs.runPair(left, right, below, above); }) {
+            runs.runPair(left, right, below, above);
+        } else {
+            runs.run(left, right, below);
+            runs.run(left, right, above);
+        }
         lastRight = right;
         lastRow = above;
     }

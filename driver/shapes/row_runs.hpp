@@ -52,6 +52,13 @@ struct VisibleRuns {
         const auto a = static_cast<uint16_t>(x1 + shiftX), b = static_cast<uint16_t>(x2 + shiftX);
         raster::rowSpan<Rule>(raster::PixelAddress(a, static_cast<uint16_t>(y + shiftY)), a, b);
     }
+    // The same columns on two rows, y1 first: the bytes worked out once.
+    void runPair(int16_t x1, int16_t x2, int16_t y1, int16_t y2) const {
+        const auto a = static_cast<uint16_t>(x1 + shiftX), b = static_cast<uint16_t>(x2 + shiftX);
+        const raster::SpanBytes bytes(a, b);
+        bytes.put<Rule>(raster::PixelAddress(a, static_cast<uint16_t>(y1 + shiftY)));
+        bytes.put<Rule>(raster::PixelAddress(a, static_cast<uint16_t>(y2 + shiftY)));
+    }
 };
 
 }  // namespace drv
