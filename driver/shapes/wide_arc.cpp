@@ -106,18 +106,20 @@ struct BandWalk {
         }
     }
 
-    // Rows ya .. yb of the circle of radius rad (|ya|, |yb| <= rad). Each
-    // row's x is ArcSqrt(n) for n = rad * rad - y * y, the smallest k >= 1
-    // with k * (k + 1) > n: the k of the row before, stepped while n lies
-    // outside k's range lo = (k - 1) * k <= n < hi = k * (k + 1). Down to the
-    // centre row n grows from row to row and below it n shrinks, so k only
-    // rises until the centre row and only falls after it.
-    void circularEdge(int16_t rad, int16_t ya, int16_t yb) const {
-        if (ya > yb) std::swap(ya, yb);
-        const int32_t from = std::max<int32_t>(ya, bandTop()), to = std::min<int32_t>(yb, bandBottom());
+    // The rows from a to b of the circle of radius rad through the points a
+    // and b. Each row's x is ArcSqrt(n) for n = rad * rad - y * y, the
+    // smallest k >= 1 with k * (k + 1) > n: the k of the row before,
+    // stepped while n lies outside k's range lo = (k - 1) * k <= n < hi =
+    // k * (k + 1). Down to the centre row n grows from row to row and below
+    // it n shrinks, so k only rises until the centre row and only falls
+    // after it. The first row's k is the point's own x when the band holds
+    // it.
+    void circularEdge(int16_t rad, ArcPoint a, ArcPoint b) const {
+        if (a.v > b.v) std::swap(a, b);
+        const int32_t from = std::max<int32_t>(a.v, bandTop()), to = std::min<int32_t>(b.v, bandBottom());
         if (from > to) return;
         int32_t n = int32_t{rad} * rad - from * from;
-        int32_t k = ArcSqrt(static_cast<uint32_t>(n));
+        int32_t k = from == a.v ? magnitude(a.u) : ArcSqrt(static_cast<uint32_t>(n));
         int32_t lo = (k - 1) * k, hi = k * (k + 1);
         int32_t y = from;
         for (; y <= to && y <= 0; n -= 2 * y + 1, ++y) {
@@ -193,8 +195,8 @@ void DrawWideArc(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
         const BandWalk band{walk, rows};
         band.radialEdge(innerStart, outerStart);
         band.radialEdge(innerEnd, outerEnd);
-        band.circularEdge(r, innerStart.v, innerEnd.v);
-        band.circularEdge(rOuter, outerStart.v, outerEnd.v);
+        band.circularEdge(r, innerStart, innerEnd);
+        band.circularEdge(rOuter, outerStart, outerEnd);
     };
     // The edges' rows run between the four corners' rows, their columns
     // from 1 to reach away from the centre on the piece's side.
