@@ -37,7 +37,7 @@ uint16_t get16(std::span<const uint8_t> b, size_t at) { return static_cast<uint1
 
 void CallWords::assign(std::span<const uint16_t> words) {
     if (words.size() > kCapacity) throw std::length_error("a call of " + std::to_string(words.size()) + " words");
-    std::copy(words.begin(), words.end(), words_.begin());
+    std::copy(words.begin(), words.end(), words_);
     size_ = words.size();
 }
 

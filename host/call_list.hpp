@@ -26,26 +26,34 @@
 namespace host {
 
 // The argument words of one call, in push order: no more than an entry
-// takes, held in place.
+// takes, held in place. Only the words held are ever read or copied, so the
+// room past them is left unfilled (a record of a call is made for every
+// script line; filling it showed in profiles).
 class CallWords {
 public:
     static constexpr size_t kCapacity = 16;
-    CallWords() = default;
+    CallWords() {}
     CallWords(std::span<const uint16_t> words) { assign(words); }
+    CallWords(const CallWords& o) : size_(o.size_) { std::copy_n(o.words_, size_, words_); }
+    CallWords& operator=(const CallWords& o) {
+        size_ = o.size_;
+        std::copy_n(o.words_, size_, words_);
+        return *this;
+    }
 
     void assign(std::span<const uint16_t> words);
     void push_back(uint16_t w);
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const uint16_t* data() const { return words_.data(); }
-    const uint16_t* begin() const { return words_.data(); }
-    const uint16_t* end() const { return words_.data() + size_; }
+    const uint16_t* data() const { return words_; }
+    const uint16_t* begin() const { return words_; }
+    const uint16_t* end() const { return words_ + size_; }
     uint16_t operator[](size_t i) const { return words_[i]; }
-    operator std::span<const uint16_t>() const { return {words_.data(), size_}; }
+    operator std::span<const uint16_t>() const { return {words_, size_}; }
     bool operator==(const CallWords& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
 
 private:
-    std::array<uint16_t, kCapacity> words_{};
+    uint16_t words_[kCapacity];
     size_t size_ = 0;
 };
 
