@@ -485,10 +485,14 @@ constexpr std::array<std::string_view, drv::kEntryCount> kEntryNames = [] {
     for (const drv::EntryInfo& e : drv::kEntryTable) names[e.slot] = e.name;
     return names;
 }();
+// A few bytes and the length, not a walk over every byte: names differ
+// enough there (the table is checked below to hold them close to their
+// places).
 constexpr uint32_t nameHash(std::string_view name) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (const char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-    return h;
+    if (name.empty()) return 0;
+    const auto at = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(name[i])); };
+    const size_t n = name.size();
+    return static_cast<uint32_t>(n) * 97u + at(0) * 7u + at(n - 1) * 31u + at(n / 2) * 3u + at((n * 3) / 4) * 13u;
 }
 constexpr size_t kNameTableSize = 256;  // a power of two, well over the slots
 static_assert(kNameTableSize >= 2 * drv::kEntryCount);
@@ -503,6 +507,20 @@ constexpr std::array<int8_t, kNameTableSize> kSlotsByName = [] {
     }
     return table;
 }();
+
+// The longest search of a name in the table.
+constexpr size_t longestProbe() {
+    size_t longest = 0;
+    for (const drv::EntryInfo& e : drv::kEntryTable) {
+        size_t probes = 1;
+        for (size_t i = nameHash(e.name) & (kNameTableSize - 1); kEntryNames[static_cast<size_t>(kSlotsByName[i])] != e.name;
+             i = (i + 1) & (kNameTableSize - 1))
+            ++probes;
+        longest = probes > longest ? probes : longest;
+    }
+    return longest;
+}
+static_assert(longestProbe() <= 3, "operation names crowd one place of the table: change nameHash");
 
 // The slot of the operation of that name, or -1.
 int slotNamed(std::string_view name) {
