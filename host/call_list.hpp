@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,18 +27,19 @@
 namespace host {
 
 // The argument words of one call, in push order: no more than an entry
-// takes, held in place. Only the words held are ever read or copied, so the
-// room past them is left unfilled (a record of a call is made for every
-// script line; filling it showed in profiles).
+// takes, held in place. Only the words held are ever read, so the room past
+// them is left unfilled (a record of a call is made for every script line;
+// filling it showed in profiles); a copy takes the room's bytes as they are,
+// in two stores rather than a library call.
 class CallWords {
 public:
     static constexpr size_t kCapacity = 16;
     CallWords() {}
     CallWords(std::span<const uint16_t> words) { assign(words); }
-    CallWords(const CallWords& o) : size_(o.size_) { std::copy_n(o.words_, size_, words_); }
+    CallWords(const CallWords& o) : size_(o.size_) { std::memcpy(words_, o.words_, sizeof words_); }
     CallWords& operator=(const CallWords& o) {
         size_ = o.size_;
-        std::copy_n(o.words_, size_, words_);
+        std::memcpy(words_, o.words_, sizeof words_);
         return *this;
     }
 
