@@ -216,16 +216,20 @@ void ResetSpans(SpanRows& rows) {
     // range still gets empty rows outside it.
     rows.emptyLeft = saturate(int32_t{gs.winXMax} + 2);
     rows.emptyRight = saturate(int32_t{gs.winXMin} - 2);
-    // Every row is written, also those the shape will not reach: the table
-    // is the ScratchBuffer's content after the call.
-    port::farFill32(gs.scratchSeg, 0, packedRow(rows.emptyLeft, rows.emptyRight),
-                    static_cast<uint16_t>(band.last - band.first + 1));
     rows.pointsLeft = band.pointsLeft;
     rows.pointsRight = band.pointsRight;
     rows.first = std::max<int32_t>(band.first, band.pointsTop);
     rows.count = std::max<int32_t>(std::min<int32_t>(band.last, band.pointsBottom) - rows.first + 1, 0);
     std::fill_n(rows.left, rows.count, rows.emptyLeft);
     std::fill_n(rows.right, rows.count, rows.emptyRight);
+    // Every row of the band is written, also those the shape will not
+    // reach: the table is the ScratchBuffer's content after the call. The
+    // rows held are written by StoreSpans, the others here.
+    const uint32_t empty = packedRow(rows.emptyLeft, rows.emptyRight);
+    const int32_t before = rows.count == 0 ? band.last - band.first + 1 : rows.first - band.first;
+    const int32_t after = rows.count == 0 ? 0 : band.last - rows.lastRow();
+    port::farFill32(gs.scratchSeg, 0, empty, static_cast<uint16_t>(before));
+    if (after > 0) port::farFill32(gs.scratchSeg, rowOffset(rows.lastRow() + 1), empty, static_cast<uint16_t>(after));
 }
 
 void StoreSpans(const SpanRows& rows) {
