@@ -22,16 +22,11 @@ void DrawOvalOutline(const OvalShape& s);
 // second end of the last run.
 void FillCircle(int16_t cx, int16_t cy, int16_t r, uint16_t zoom);
 
-// A filled circle's rows at zoom 1, for the OR rule, under which a pixel
-// drawn twice is lit once: widths[u] for u = 0 .. r (r <= kMaxTabledRadius)
-// is the half-width of rows cy - u and cy + u, the widest of the runs the
-// midpoint walk draws on them. Returns the offsets of the last row pair
-// walked: the circle's last run ends at (cx + v, cy - u).
+// A filled circle's rows at zoom 1: widths[u] for u = 0 .. r (r <=
+// kMaxTabledRadius) is the half-width of rows cy - u and cy + u, the one run
+// the midpoint walk draws on each of them.
 inline constexpr int16_t kMaxTabledRadius = 400;
-struct CircleRowPair {
-    int16_t u, v;
-};
-CircleRowPair CircleRowWidths(int16_t r, int16_t* widths);
+void CircleRowWidths(int16_t r, int16_t* widths);
 // A stadium, as a wide axis-parallel line with circular ends; leaves the
 // current position at the line's second end.
 void FillStadium(const OvalShape& s);

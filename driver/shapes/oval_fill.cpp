@@ -57,26 +57,20 @@ void fillWith(int16_t cx, int16_t cy, int16_t r, uint16_t zoom, Runs runs) {
     MoveTo(drawer.lastRight, drawer.lastRow);
 }
 
-// The run of every row pair, and the last pair walked. The walk gives each
-// row pair one run: rows cy +- x while x < y (or x = y at the end), rows
-// cy +- y, above them, when y steps.
+// The run of every row pair. The walk gives each row pair one run: rows
+// cy +- x while x < y (or x = y at the end), rows cy +- y, above them, when
+// y steps.
 struct RowWidthRecorder {
     int16_t* widths;
-    CircleRowPair last{0, 0};
-    void record(int16_t u, int16_t v) {
-        widths[u] = v;
-        last = {u, v};
-    }
-    void point(int16_t x, int16_t y) { record(x, y); }
-    void beforeYStep(int16_t x, int16_t y) { record(y, x); }
+    void point(int16_t x, int16_t y) { widths[x] = y; }
+    void beforeYStep(int16_t x, int16_t y) { widths[y] = x; }
 };
 
 }  // namespace
 
-CircleRowPair CircleRowWidths(int16_t r, int16_t* widths) {
+void CircleRowWidths(int16_t r, int16_t* widths) {
     RowWidthRecorder recorder{widths};
     walkOctant(r, recorder);
-    return recorder.last;
 }
 
 void FillCircle(int16_t cx, int16_t cy, int16_t r, uint16_t zoom) {

@@ -51,6 +51,21 @@ uint32_t packedRow(int16_t left, int16_t right) {
 }
 uint16_t rowOffset(int32_t y) { return static_cast<uint16_t>((y - band.first) * kSpanRowBytes); }
 
+// Whether a row from left to right misses the window's columns.
+bool SpanRowMissesWindow(int16_t left, int16_t right) { return left > gs.winXMax || right < gs.winXMin; }
+
+// The world rows of the band that a fill reads: those held, or every row of
+// the band when the empty row reaches into the window (a window of the
+// whole 16-bit range of columns). Rows without points are empty and miss
+// the window otherwise.
+struct SpanRowRange {
+    int32_t top, bottom;
+};
+SpanRowRange SpanRowsToFill(const SpanRows& rows) {
+    if (!SpanRowMissesWindow(rows.emptyLeft, rows.emptyRight)) return {band.first, band.last};
+    return {rows.firstRow(), rows.lastRow()};
+}
+
 // visit(y, left, right) for the rows from .. to of the band that reach into
 // the window's columns. Everything is read into locals first: visit()
 // writes through the port, which could alias any field.
@@ -175,8 +190,6 @@ SpanRowsDrawn drawRowRuns(const SpanRows& rows, SpanRowRange range) {
 
 }  // namespace
 
-bool SpanRowMissesWindow(int16_t left, int16_t right) { return left > gs.winXMax || right < gs.winXMin; }
-
 int32_t SpanRowLimit() {
     if (gs.zoom != 1) return gs.winYMax;  // every window row reaches the screen
     return std::min<int32_t>(gs.winYMax, int32_t{gs.winYMin} + kMaxY - gs.originY);
@@ -240,11 +253,6 @@ void StoreSpans(const SpanRows& rows) {
     auto o = rowOffset(rows.first);
     for (int32_t i = 0; i < count; ++i, o = static_cast<uint16_t>(o + kSpanRowBytes))
         port::farFill32(seg, o, packedRow(left[i], right[i]), 1);
-}
-
-SpanRowRange SpanRowsToFill(const SpanRows& rows) {
-    if (!SpanRowMissesWindow(rows.emptyLeft, rows.emptyRight)) return {band.first, band.last};
-    return {rows.firstRow(), rows.lastRow()};
 }
 
 void FillSpansThroughLines(const SpanRows& rows) {

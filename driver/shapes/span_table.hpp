@@ -38,7 +38,6 @@ struct SpanRows {
 
     int32_t firstRow() const { return first; }
     int32_t lastRow() const { return first + count - 1; }
-    bool holds(int32_t y) const { return static_cast<uint32_t>(y - first) < static_cast<uint32_t>(count); }
 
     // Widens the row of y to lo .. hi (lo <= hi); rows not held are ignored.
     void widen(int16_t lo, int16_t hi, int16_t y) {
@@ -50,10 +49,6 @@ struct SpanRows {
         right[i] = hi > right[i] ? hi : right[i];
     }
     void add(int16_t x, int16_t y) { widen(x, x, y); }
-
-    // Row y of the band as the table holds it.
-    int16_t leftOf(int32_t y) const { return holds(y) ? left[y - first] : emptyLeft; }
-    int16_t rightOf(int32_t y) const { return holds(y) ? right[y - first] : emptyRight; }
 };
 
 // The row limit L of the call: the last world row the table covers.
@@ -75,24 +70,13 @@ bool BeginSpans(int32_t limit, const SpanReach& reach);
 // Moves to the next band of rows that the shape reaches; false after the last.
 bool NextSpanBand();
 
-// Sets every row of the band in the ScratchBuffer to the empty row (left
-// winXMax + 2 and right winXMin - 2, just outside the window on the far
-// sides) and makes rows hold the band's rows that the points can reach,
-// empty.
+// Makes rows hold the band's rows that the points can reach, each the
+// empty row (left winXMax + 2 and right winXMin - 2, just outside the
+// window on the far sides), and sets every other row of the band in the
+// ScratchBuffer to the empty row.
 void ResetSpans(SpanRows& rows);
 // Writes the rows held into the ScratchBuffer.
 void StoreSpans(const SpanRows& rows);
-
-// The world rows of the band that a fill reads: those held, or every row of
-// the band when the empty row reaches into the window (a window of the
-// whole 16-bit range of columns). Rows without points are empty and miss
-// the window otherwise.
-struct SpanRowRange {
-    int32_t top, bottom;
-};
-SpanRowRange SpanRowsToFill(const SpanRows& rows);
-// Whether a row from left to right misses the window's columns.
-bool SpanRowMissesWindow(int16_t left, int16_t right);
 
 // The two fills every shape may use. Through lines: every row that reaches
 // into the window's columns as DrawLine draws it, the current position left

@@ -187,7 +187,7 @@ void walkBody(const WideLine& l, SpanRows& rows) {
 }
 
 // The round caps' rows, for a line whose caps and body are drawn as one
-// shape (capsMerge).
+// shape (capsMerge: its box fits the screen's 400 rows, so r < 200).
 struct CapRows {
     int16_t r;
     int16_t widths[kMaxTabledRadius + 1];
