@@ -19,8 +19,6 @@ namespace {
 struct SpanBand {
     int32_t limit = -1;            // row limit of the call
     int32_t top = 0, bottom = -1;  // world rows the shape reaches
-    int32_t pointsTop = 0, pointsBottom = -1;  // world rows its points fall on
-    int32_t pointsLeft = 0, pointsRight = -1;  // and their columns
     int16_t first = 0, last = -1;  // world rows of the band
     // Away from zoom 1 several world rows land on one screen row; the direct
     // fill merges them into one run, which may go on into the next band.
@@ -203,10 +201,6 @@ bool BeginSpans(int32_t limit, const SpanReach& reach) {
     band.limit = limit;
     band.top = reach.top;
     band.bottom = reach.bottom;
-    band.pointsTop = reach.pointsTop;
-    band.pointsBottom = reach.pointsBottom;
-    band.pointsLeft = reach.pointsLeft;
-    band.pointsRight = reach.pointsRight;
     band.first = gs.winYMin;
     band.last = static_cast<int16_t>(std::min<int32_t>(limit, int32_t{gs.winYMin} + kSpanTableRows - 1));
     return true;
@@ -224,15 +218,15 @@ bool NextSpanBand() {
     return true;
 }
 
-void ResetSpans(SpanRows& rows) {
+void ResetSpans(SpanRows& rows, const SpanReach& reach) {
     // The empty row: saturated, so that a window at the end of the 16-bit
     // range still gets empty rows outside it.
     rows.emptyLeft = saturate(int32_t{gs.winXMax} + 2);
     rows.emptyRight = saturate(int32_t{gs.winXMin} - 2);
-    rows.pointsLeft = band.pointsLeft;
-    rows.pointsRight = band.pointsRight;
-    rows.first = std::max<int32_t>(band.first, band.pointsTop);
-    rows.count = std::max<int32_t>(std::min<int32_t>(band.last, band.pointsBottom) - rows.first + 1, 0);
+    rows.pointsLeft = reach.pointsLeft;
+    rows.pointsRight = reach.pointsRight;
+    rows.first = std::max<int32_t>(band.first, reach.pointsTop);
+    rows.count = std::max<int32_t>(std::min<int32_t>(band.last, reach.pointsBottom) - rows.first + 1, 0);
     std::fill_n(rows.left, rows.count, rows.emptyLeft);
     std::fill_n(rows.right, rows.count, rows.emptyRight);
     // Every row of the band is written, also those the shape will not

@@ -70,11 +70,11 @@ bool BeginSpans(int32_t limit, const SpanReach& reach);
 // Moves to the next band of rows that the shape reaches; false after the last.
 bool NextSpanBand();
 
-// Makes rows hold the band's rows that the points can reach, each the
-// empty row (left winXMax + 2 and right winXMin - 2, just outside the
+// Makes rows hold the band's rows that the shape's points can reach, each
+// the empty row (left winXMax + 2 and right winXMin - 2, just outside the
 // window on the far sides), and sets every other row of the band in the
 // ScratchBuffer to the empty row.
-void ResetSpans(SpanRows& rows);
+void ResetSpans(SpanRows& rows, const SpanReach& reach);
 // Writes the rows held into the ScratchBuffer.
 void StoreSpans(const SpanRows& rows);
 
@@ -90,7 +90,7 @@ bool ScanSpans(int32_t limit, const SpanReach& reach, Walk&& walk, Fill&& fill) 
     if (!BeginSpans(limit, reach)) return false;
     SpanRows rows;  // left and right stay unset beyond the rows held
     do {
-        ResetSpans(rows);
+        ResetSpans(rows, reach);
         walk(rows);
         StoreSpans(rows);
         fill(rows);  // the table is stored: a fill may change the rows
