@@ -156,19 +156,16 @@ bool rowsWhollyVisible(const SpanRows& rows) {
 }
 
 SpanRowsDrawn drawVisibleRows(const SpanRows& rows) {
-    SpanRowsDrawn drawn;
+    const int32_t first = rows.first, count = rows.count;
+    const int16_t *left = rows.left, *right = rows.right;
     raster::withWriteMode([&]<class Rule>() {
         const VisibleRuns<Rule> runs;
-        const int32_t first = rows.first, count = rows.count;
-        const int16_t *left = rows.left, *right = rows.right;
-        for (int32_t i = 0; i < count; ++i) {
-            if (left[i] > right[i]) continue;
-            const auto row = static_cast<int16_t>(first + i);
-            runs.run(left[i], right[i], row);
-            drawn = {true, right[i], row};
-        }
+        for (int32_t i = 0; i < count; ++i)
+            if (left[i] <= right[i]) runs.run(left[i], right[i], static_cast<int16_t>(first + i));
     });
-    return drawn;
+    for (int32_t i = count - 1; i >= 0; --i)
+        if (left[i] <= right[i]) return {true, right[i], static_cast<int16_t>(first + i)};
+    return {};
 }
 
 // Zoom 1, any window: each row that reaches into the window's columns as
