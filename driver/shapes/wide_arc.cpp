@@ -57,6 +57,39 @@ Direction shortened(Direction d) {
     return d;
 }
 
+// A circle's x row by row: ArcSqrt(n) for n = rad * rad - y * y, the
+// smallest k >= 1 with k * (k + 1) > n, found by stepping the k of the row
+// before while n lies outside k's range lo = (k - 1) * k <= n < hi =
+// k * (k + 1). Down to the centre row n grows from row to row and below it
+// n shrinks, so k only rises until the centre row and only falls after it.
+// Rows keep |y| <= rad.
+struct CircleRoot {
+    int32_t n = 0, k = 1, lo = 0, hi = 2;
+
+    CircleRoot() = default;
+    // Row y, whose root is known when not 0.
+    CircleRoot(int16_t rad, int32_t y, uint16_t known)
+        : n(int32_t{rad} * rad - y * y), k(known != 0 ? known : ArcSqrt(static_cast<uint32_t>(n))),
+          lo((k - 1) * k), hi(k * (k + 1)) {}
+    // From row y to row y + 1.
+    void next(int32_t y) {
+        n -= 2 * y + 1;
+        if (y < 0) {
+            while (hi <= n) {
+                ++k;
+                lo = hi;
+                hi += 2 * k;
+            }
+        } else {
+            while (k > 1 && lo > n) {
+                --k;
+                hi = lo;
+                lo -= 2 * k;
+            }
+        }
+    }
+};
+
 // Passes the points of the edges, relative to the centre, to the SpanRows.
 // Walks over rows skip the rows outside the band, which would be ignored
 // anyway.
@@ -106,38 +139,42 @@ struct BandWalk {
         }
     }
 
-    // The rows from a to b of the circle of radius rad through the points a
-    // and b. Each row's x is ArcSqrt(n) for n = rad * rad - y * y, the
-    // smallest k >= 1 with k * (k + 1) > n: the k of the row before,
-    // stepped while n lies outside k's range lo = (k - 1) * k <= n < hi =
-    // k * (k + 1). Down to the centre row n grows from row to row and below
-    // it n shrinks, so k only rises until the centre row and only falls
-    // after it. The first row's k is the point's own x when the band holds
-    // it.
-    void circularEdge(int16_t rad, ArcPoint a, ArcPoint b) const {
+    // The rows of a circle between two of its points, inside the band.
+    struct CircleRows {
+        int32_t from, to;
+        CircleRoot root;
+    };
+    CircleRows circleRows(int16_t rad, ArcPoint a, ArcPoint b) const {
         if (a.v > b.v) std::swap(a, b);
         const int32_t from = std::max<int32_t>(a.v, bandTop()), to = std::min<int32_t>(b.v, bandBottom());
-        if (from > to) return;
-        int32_t n = int32_t{rad} * rad - from * from;
-        int32_t k = from == a.v ? magnitude(a.u) : ArcSqrt(static_cast<uint32_t>(n));
-        int32_t lo = (k - 1) * k, hi = k * (k + 1);
-        int32_t y = from;
-        for (; y <= to && y <= 0; n -= 2 * y + 1, ++y) {
-            while (hi <= n) {
-                ++k;
-                lo = hi;
-                hi += 2 * k;
-            }
-            add(arc.side * k, y);
+        if (from > to) return {from, to, CircleRoot{}};  // no row: from may lie beyond the circle
+        const uint16_t k = from == a.v ? static_cast<uint16_t>(magnitude(a.u)) : 0;
+        return {from, to, CircleRoot(rad, from, k)};
+    }
+    // Rows from .. to of one circle.
+    void circleRun(CircleRoot& c, int32_t from, int32_t to) const {
+        for (int32_t y = from; y <= to; c.next(y), ++y) add(arc.side * c.k, y);
+    }
+
+    // Both circular edges; on the rows both reach, one loop steps both roots
+    // and widens each row once.
+    void circularEdges(int16_t inner, ArcPoint ia, ArcPoint ib, int16_t outer, ArcPoint oa, ArcPoint ob) const {
+        CircleRows in = circleRows(inner, ia, ib), out = circleRows(outer, oa, ob);
+        const int32_t from = std::max(in.from, out.from), to = std::min(in.to, out.to);
+        if (from > to) {
+            circleRun(in.root, in.from, in.to);
+            circleRun(out.root, out.from, out.to);
+            return;
         }
-        for (; y <= to; n -= 2 * y + 1, ++y) {
-            while (k > 1 && lo > n) {
-                --k;
-                hi = lo;
-                lo -= 2 * k;
-            }
-            add(arc.side * k, y);
+        circleRun(in.root, in.from, from - 1);
+        circleRun(out.root, out.from, from - 1);
+        for (int32_t y = from; y <= to; in.root.next(y), out.root.next(y), ++y) {
+            const int32_t x1 = arc.side * in.root.k, x2 = arc.side * out.root.k;
+            rows.widen(static_cast<int16_t>(arc.cx + std::min(x1, x2)), static_cast<int16_t>(arc.cx + std::max(x1, x2)),
+                       static_cast<int16_t>(arc.cy + y));
         }
+        circleRun(in.root, to + 1, in.to);
+        circleRun(out.root, to + 1, out.to);
     }
 };
 
@@ -195,8 +232,7 @@ void DrawWideArc(int16_t cx, int16_t cy, int16_t x1, int16_t y1, int16_t x2, int
         const BandWalk band{walk, rows};
         band.radialEdge(innerStart, outerStart);
         band.radialEdge(innerEnd, outerEnd);
-        band.circularEdge(r, innerStart, innerEnd);
-        band.circularEdge(rOuter, outerStart, outerEnd);
+        band.circularEdges(r, innerStart, innerEnd, rOuter, outerStart, outerEnd);
     };
     // The edges' rows run between the four corners' rows, their columns
     // from 1 to reach away from the centre on the piece's side.
