@@ -1,8 +1,8 @@
 // DrawWideArc: the band of a ring on one side of its centre. Its two radial
 // and two circular edges are walked into the SpanTable, and every row is
-// drawn through DrawLine. The circle's points come from an integer square
-// root per row; only the y of each direction is scaled to a radius, the x is
-// taken on the circle.
+// drawn as DrawLine draws it. The circle's points are an integer square root
+// per row, stepped from the row before; only the y of each direction is
+// scaled to a radius, the x is taken on the circle.
 #include "driver/shapes/wide_arc.hpp"
 
 #include <algorithm>
