@@ -143,13 +143,19 @@ Step CallSequence::call(int slot, const Aim& aim) {
     Step s;
     s.slot = slot;
     const char* kinds = slot == host::kLoadEntrySlot ? "P" : drv::kEntryTable[static_cast<size_t>(slot)].kinds;
+    std::vector<size_t> pointersAt;  // the word index of each far pointer's segment
     for (int k = 0; kinds[k] != 0; ++k) {
-        if (kinds[k] == 'P')
+        if (kinds[k] == 'P') {
+            pointersAt.push_back(s.words.size());
             pointer(aim, s.words);
-        else
+        } else {
             s.words.push_back(value());
+        }
     }
     // Out-pointers into DOS's own memory become pointers into the host block.
+    // Only the pointers themselves are looked at: other words may hold the
+    // same values, and a segment made of a value word could reach the
+    // driver's or the stack block.
     for (const host::OutTarget& t : host::outTargets(slot, s.words)) {
         bool intoDos = false;
         for (uint16_t i = 0; i < t.bytes; ++i) {
@@ -158,7 +164,7 @@ Step CallSequence::call(int slot, const Aim& aim) {
                                              [at](const auto& r) { return r.first <= at && at < r.second; });
         }
         if (!intoDos) continue;
-        for (size_t w = 0; w + 1 < s.words.size(); ++w)
+        for (const size_t w : pointersAt)
             if (s.words[w] == t.seg && s.words[w + 1] == t.off) {
                 s.words[w] = aim.hostSeg;
                 s.words[w + 1] = static_cast<uint16_t>(t.off & kHostDataMask);

@@ -61,6 +61,10 @@ SEEDS = {
     + call("DrawWideLine", 0, 0, 500, 300, 9, 1) + call("DrawWideArc", 300, 300, 80, 100, 0, 900, 5, 0),
     "unopened_draws": bytes([0x04]) + call("DrawLine", 0, 0, 100, 100) + call("FillRect", 0, 0, 10, 10)
     + call("SaveRect", 0, 0, 10, 10) + call("RestoreRect") + call("PutImage", ("p", 0x200), 0, 0, 2, 8, 0, 0, 0),
+    # The zoom word alike the status pointer's segment and offset, which point
+    # into a free block: the pointer alone moves into the host block.
+    "out_pointer_alike_zoom": bytes([0x04]) + call("OpenDisplay", ("p", 0x20), 0x605F,
+                                                   ("raw", bytes([7]) + struct.pack("<HH", 0x605F, 0x605F))),
     "tight_memory": bytes([0x01]) + struct.pack("<H", 0x0500) + bytes([8, 0]) + call("OpenDisplay", ("p", 0x10), 200, ("p", 0x12))
     + call("CloseDisplay") + call("OpenTables", ("p", 0x10), 2, ("p", 0x12)) + call("CloseTables"),
     "tables_save_copy": prefix(0x08) + call("SaveRect", 0, 0, 63, 39) + call("RestoreRect")
