@@ -2,6 +2,7 @@
 
 #include <x86emu.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,7 @@ unsigned portAccess(x86emu_t* emu, u32 port, u32* val, unsigned kind) {
     const uint32_t bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
     uint8_t* mem = owner(emu).memory();
     if (kind == X86EMU_MEMIO_W) {
-        for (uint32_t i = 0; i < bytes; ++i) owner(emu).noteWrite((addr + i) & kAddressMask);
+        for (uint32_t i = 0; i < bytes; ++i) owner(emu).noteWrite((addr + i) & kAddressMask, 1);
         for (uint32_t i = 0; i < bytes; ++i) mem[(addr + i) & kAddressMask] = static_cast<uint8_t>(*val >> (8 * i));
     } else {
         u32 v = 0;
@@ -89,17 +90,17 @@ unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
             return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_8:
         case X86EMU_MEMIO_W | X86EMU_MEMIO_8_NOPERM:
-            owner(emu).noteWrite(addr);
+            owner(emu).noteWrite(addr, 1);
             *p = static_cast<uint8_t>(*val);
             return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_16: {
-            owner(emu).noteWrite(addr);
+            owner(emu).noteWrite(addr, 2);
             const auto v = static_cast<uint16_t>(*val);
             std::memcpy(p, &v, 2);
             return 0;
         }
         case X86EMU_MEMIO_W | X86EMU_MEMIO_32:
-            owner(emu).noteWrite(addr);
+            owner(emu).noteWrite(addr, 4);
             std::memcpy(p, val, 4);
             return 0;
         default:
@@ -179,6 +180,15 @@ Cpu::Cpu(pc::Machine& machine)
 }
 
 Cpu::~Cpu() { x86emu_done(emu_); }
+
+void Cpu::noteWatchedWrite(uint32_t addr, uint32_t bytes) {
+    // The write's lowest byte that is watched and not left out.
+    for (uint32_t a = addr; a < addr + bytes && a < lowestWrite_ && a - watchBegin_ < watchBytes_; ++a)
+        if (std::find(ignored_.begin(), ignored_.end(), a) == ignored_.end()) {
+            lowestWrite_ = a;
+            return;
+        }
+}
 
 CpuRegisters Cpu::registers() const {
     const auto& x = emu_->x86;

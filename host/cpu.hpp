@@ -6,8 +6,10 @@
 // the cause and CS:IP.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "pc/services.hpp"
 
@@ -63,20 +65,25 @@ public:
     void stopWithFault(const std::string& what, uint16_t cs, uint16_t ip);
 
     // Watches data writes to the linear range [begin, begin + bytes) (one
-    // range at a time; bytes 0: none). lowestWrite() is the lowest address
-    // written there since the watch was set, or begin + bytes when none was.
-    void watchWrites(uint32_t begin, uint32_t bytes) {
+    // range at a time; bytes 0: none), the addresses in `ignored` left out.
+    // lowestWrite() is the lowest address written there since the watch was
+    // set, or begin + bytes when none was.
+    void watchWrites(uint32_t begin, uint32_t bytes, std::span<const uint32_t> ignored = {}) {
         watchBegin_ = begin;
         watchBytes_ = bytes;
         lowestWrite_ = begin + bytes;
+        ignored_.assign(ignored.begin(), ignored.end());
     }
     uint32_t lowestWrite() const { return lowestWrite_; }
-    // Called for every data write.
-    void noteWrite(uint32_t addr) {
-        if (addr - watchBegin_ < watchBytes_ && addr < lowestWrite_) lowestWrite_ = addr;
+    // Called for every data write of `bytes` bytes from addr up. Only a write
+    // below the lowest so far can lower it, so the common case is one compare.
+    void noteWrite(uint32_t addr, uint32_t bytes) {
+        if (addr - watchBegin_ < watchBytes_ && addr < lowestWrite_) noteWatchedWrite(addr, bytes);
     }
 
 private:
+    void noteWatchedWrite(uint32_t addr, uint32_t bytes);
+
     pc::Machine& machine_;
     uint8_t* memory_;
     x86emu_s* emu_;
@@ -85,6 +92,7 @@ private:
     std::string faultWhat_;
     uint16_t faultCs_ = 0, faultIp_ = 0;
     uint32_t watchBegin_ = 0, watchBytes_ = 0, lowestWrite_ = 0;
+    std::vector<uint32_t> ignored_;
 };
 
 }  // namespace host

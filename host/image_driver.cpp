@@ -1,5 +1,6 @@
 #include "host/image_driver.hpp"
 
+#include <array>
 #include <cstdio>
 
 #include "driver/frame/entry_table.hpp"
@@ -49,6 +50,17 @@ CpuRegisters freshCallerRegisters(uint64_t& seed) {
     return r;
 }
 
+// Whether the operation of a slot has out-pointers: only those calls pay
+// for working out their targets.
+bool writesThroughPointers(int slot) {
+    static const std::array<bool, drv::kEntryCount> table = [] {
+        std::array<bool, drv::kEntryCount> t{};
+        for (int k = 0; k < drv::kEntryCount; ++k) t[static_cast<size_t>(k)] = !outTargets(k, {}).empty();
+        return t;
+    }();
+    return table[static_cast<size_t>(slot)];
+}
+
 std::string slotName(int slot) {
     return std::string(drv::kEntryTable[static_cast<size_t>(slot)].name) + " (slot " + std::to_string(slot) + ")";
 }
@@ -83,7 +95,8 @@ FarAddress ImageDriver::entry(int slot) const {
     return {entryTable_.seg, machine_.memory().read16(entryTable_.seg, off)};
 }
 
-FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t> words) {
+FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t> words,
+                                    std::span<const OutTarget> outTargets) {
     pc::Memory& mem = machine_.memory();
     uint16_t sp = kStackTop;
     for (const uint16_t w : words) {
@@ -103,7 +116,11 @@ FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t>
     r.ip = target.off;
     cpu_.setRegisters(r);
     const uint32_t stackBase = pc::linear(stackSegment_, 0);
-    cpu_.watchWrites(stackBase, sp);
+    outTargetBytes_.clear();
+    for (const OutTarget& t : outTargets)
+        for (uint16_t i = 0; i < t.bytes; ++i)
+            outTargetBytes_.push_back(pc::linear(t.seg, static_cast<uint16_t>(t.off + i)));
+    cpu_.watchWrites(stackBase, sp, outTargetBytes_);
     last_ = {};
     machine_.beginCall();
     last_.instructions = cpu_.run();
@@ -155,7 +172,7 @@ void ImageDriver::checkConvention(int slot, std::span<const uint16_t> words, boo
 uint16_t ImageDriver::loadEntry(uint16_t seg, uint16_t off) {
     const uint16_t words[2] = {seg, off};
     try {
-        callFar({segment_, 0}, words);
+        callFar({segment_, 0}, words, outTargets(kLoadEntrySlot, words));
     } catch (const CpuFault& e) {
         throw ImageCallError(std::string("LoadEntry: ") + e.what());
     }
@@ -173,7 +190,7 @@ native::CallResult ImageDriver::call(int slot, std::span<const uint16_t> words) 
         throw std::out_of_range(std::string(e.name) + " takes " + std::to_string(e.words) + " words, not " +
                                 std::to_string(words.size()));
     try {
-        callFar(entry(slot), words);
+        callFar(entry(slot), words, writesThroughPointers(slot) ? outTargets(slot, words) : std::vector<OutTarget>{});
     } catch (const CpuFault& f) {
         throw ImageCallError(slotName(slot) + ": " + f.what());
     }

@@ -11,16 +11,18 @@
 // and ESP, and the interrupt flag, and returned with the direction flag clear
 // (LoadEntry: SI, BP, DS, the high halves of ESI, EBP and ESP, and the
 // flags). A breach throws ImageCallError naming the operation and what went
-// wrong. The deepest host-stack byte each call writes is recorded.
+// wrong. How deep into the host's stack each call writes is recorded.
 #pragma once
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/cpu.hpp"
 #include "host/image_path.hpp"
 #include "host/mz_image.hpp"
+#include "host/ownership_check.hpp"
 #include "native/native_driver.hpp"
 #include "pc/services.hpp"
 
@@ -41,8 +43,10 @@ struct FarCallOutcome {
     CpuRegisters after;
     int bytesRemoved = 0;  // how far SP moved past the return address (the callee's RETF n)
     uint64_t instructions = 0;
-    // Bytes of the host's stack the callee wrote below the far return
-    // address, at the deepest point of the call.
+    // How deep below the far return address the callee wrote into the
+    // host's stack: the depth of the lowest byte it wrote there, the bytes
+    // the call's out-pointers name left out (host data the host asked the
+    // call to write, wherever the host keeps it, not room the call took).
     uint16_t stackBytes = 0;
 };
 
@@ -71,8 +75,10 @@ public:
     native::CallResult call(int slot, std::span<const uint16_t> words);
 
     // Far call to any address with fresh caller registers; only faults and
-    // the instruction limit are checked.
-    FarCallOutcome callFar(FarAddress target, std::span<const uint16_t> words);
+    // the instruction limit are checked. `outTargets`: what the call writes
+    // through its out-pointers, left out of stackBytes.
+    FarCallOutcome callFar(FarAddress target, std::span<const uint16_t> words,
+                           std::span<const OutTarget> outTargets = {});
 
     // The EntryTable's address and slot k's entry read from it.
     FarAddress entryTable() const { return entryTable_; }
@@ -97,6 +103,7 @@ private:
     FarAddress entryTable_;
     FarCallOutcome last_;
     CpuRegisters caller_;
+    std::vector<uint32_t> outTargetBytes_;  // linear, for callFar
     uint64_t seed_ = 0x7431'0000'5EED'0001;  // the caller registers' sequence
 };
 

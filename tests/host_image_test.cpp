@@ -396,27 +396,61 @@ TEST(ImageEntries, EveryEntryKeepsRegistersAndRemovesItsWords) {
     }
 }
 
-// The deepest host-stack byte a call writes, counted below the far return
-// address: pushes count, and so do writes through BP below SP.
+// How deep into the host's stack a call writes, counted below the far return
+// address: pushes count, and so do writes through BP below SP; the bytes the
+// call's out-pointers name do not, wherever the host put them, but any other
+// byte written there does (a word over a one-byte target, a write through a
+// pointer the call only reads from).
 TEST(ImageEntries, HostStackDepthIsMeasured) {
+    // The pointer a case writes through aims at this offset of the stack
+    // block, above the placed code and far below where the calls' own pushes
+    // reach; other pointer arguments aim at the host block.
+    constexpr uint16_t kAimedAt = 0x0800;
+    // push bp; mov bp, sp; push di; push es; les di, [bp + frame];
+    // mov byte/word es:[di], 0; pop es; pop di; pop bp; retf 2 * words
+    const auto writeThrough = [](uint8_t frame, bool word, uint8_t words) -> std::vector<uint8_t> {
+        std::vector<uint8_t> code = {0x55, 0x89, 0xE5, 0x57, 0x06, 0xC4, 0x7E, frame, 0x26};
+        if (word)
+            code.insert(code.end(), {0xC7, 0x05, 0x00, 0x00});
+        else
+            code.insert(code.end(), {0xC6, 0x05, 0x00});
+        code.insert(code.end(), {0x07, 0x5F, 0x5D, 0xCA, static_cast<uint8_t>(2 * words), 0x00});
+        return code;
+    };
+    // Below the far return address of a call of `words` words, down to `off`.
+    const auto depthTo = [](int words, uint16_t off) {
+        return static_cast<uint16_t>(ImageDriver::kStackParagraphs * 16 - 2 * words - 4 - off);
+    };
     struct Case {
         const char* what;
-        std::initializer_list<uint8_t> code;
+        const char* op;
+        std::vector<uint8_t> code;
+        int aimedWord;  // the segment word of the pointer aimed into the stack block (-1: none)
         uint16_t bytes;
     };
     const Case cases[] = {
-        {"nothing pushed", {0xCA, 0x02, 0x00}, 0},
-        {"three words pushed", {0x50, 0x50, 0x50, 0x83, 0xC4, 0x06, 0xCA, 0x02, 0x00}, 6},
+        {"nothing pushed", "SetColor", {0xCA, 0x02, 0x00}, -1, 0},
+        {"three words pushed", "SetColor", {0x50, 0x50, 0x50, 0x83, 0xC4, 0x06, 0xCA, 0x02, 0x00}, -1, 6},
         // push bp; mov bp, sp; mov byte [bp-9], 0; pop bp
-        {"a byte written below SP", {0x55, 0x89, 0xE5, 0xC6, 0x46, 0xF7, 0x00, 0x5D, 0xCA, 0x02, 0x00}, 11},
+        {"a byte written below SP", "SetColor", {0x55, 0x89, 0xE5, 0xC6, 0x46, 0xF7, 0x00, 0x5D, 0xCA, 0x02, 0x00}, -1,
+         11},
         // a push of 32 bits
-        {"a doubleword pushed", {0x66, 0x50, 0x66, 0x58, 0xCA, 0x02, 0x00}, 4},
+        {"a doubleword pushed", "SetColor", {0x66, 0x50, 0x66, 0x58, 0xCA, 0x02, 0x00}, -1, 4},
+        {"a word through a two-byte out-pointer", "GetScreenExtents", writeThrough(6, true, 4), 2, 6},
+        {"a byte through the one-byte status pointer", "OpenDisplay", writeThrough(6, false, 5), 3, 6},
+        {"a word over the one-byte status target", "OpenDisplay", writeThrough(6, true, 5), 3,
+         depthTo(5, kAimedAt + 1)},
+        {"a byte through a pointer read from", "DrawText", writeThrough(10, false, 4), 0, depthTo(4, kAimedAt)},
     };
-    const int slot = drv::findEntry("SetColor");
-    const uint16_t words[1] = {1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Loaded l;
+        const int slot = drv::findEntry(c.op);
+        std::vector<uint16_t> words = argumentsFor(drv::kEntryTable[static_cast<size_t>(slot)], l.hostSeg);
+        if (c.aimedWord >= 0) {
+            words[static_cast<size_t>(c.aimedWord)] = l.image.stackSegment();
+            words[static_cast<size_t>(c.aimedWord) + 1] = kAimedAt;
+        }
         t3100test::redirectEntry(l.image, slot, t3100test::placeCode(l.image, c.code));
         EXPECT_NO_THROW(l.image.call(slot, words));
         EXPECT_EQ(l.image.lastStackBytes(), c.bytes);

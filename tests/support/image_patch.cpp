@@ -10,6 +10,10 @@ constexpr uint16_t kCodeOffset = 0x100;
 }  // namespace
 
 uint16_t placeCode(host::ImageDriver& image, std::initializer_list<uint8_t> code) {
+    return placeCode(image, std::span<const uint8_t>(code.begin(), code.size()));
+}
+
+uint16_t placeCode(host::ImageDriver& image, std::span<const uint8_t> code) {
     const uint32_t distance = (image.stackSegment() - image.segment()) * 16u + kCodeOffset;
     if (distance + code.size() > 0x10000) throw std::logic_error("stack block out of the driver segment's reach");
     uint16_t off = kCodeOffset;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "host/image_driver.hpp"
 
@@ -12,6 +13,7 @@ namespace t3100test {
 // Copies `code` into the unused low part of the host stack block and returns
 // its offset within the driver's segment.
 uint16_t placeCode(host::ImageDriver& image, std::initializer_list<uint8_t> code);
+uint16_t placeCode(host::ImageDriver& image, std::span<const uint8_t> code);
 
 // Points EntryTable slot `slot` of the loaded image at `offset`.
 void redirectEntry(host::ImageDriver& image, int slot, uint16_t offset);
