@@ -113,12 +113,18 @@ inline void farFill16(uint16_t seg, uint16_t off, uint16_t v, uint16_t count) {
 
 // Writes count copies of the two words of v (low word first) from seg:off
 // upwards, under the same rule as farFill16. A run that does not reach the
-// end of the 1 MiB is one block of 32-bit stores.
+// end of the 1 MiB is the pattern stored once and then copied onto the
+// bytes after it, doubling each time, so a long run is a few block copies.
 inline void farFill32(uint16_t seg, uint16_t off, uint32_t v, uint16_t count) {
     const uint32_t a = linearAddress(seg, off);
     if (a + 4u * count <= 0x100000) {
+        if (count == 0) return;
         Cell* p = g_memory + a;
-        for (uint16_t i = 0; i < count; ++i) std::memcpy(p + 4u * i, &v, 4);
+        const uint32_t total = 4u * count;
+        std::memcpy(p, &v, 4);
+        uint32_t done = 4;
+        for (; 2 * done <= total; done *= 2) std::memcpy(p + done, p, done);
+        if (done < total) std::memcpy(p + done, p, total - done);
         return;
     }
     for (; count != 0; --count, off = static_cast<uint16_t>(off + 4)) {
