@@ -1,66 +1,14 @@
 // Solid and dotted lines between two screen points. Callers must do clipping.
 #include "driver/raster/screen_line.hpp"
 
+#include "driver/raster/screen_line_by.hpp"
+
 #include "driver/raster/dot_pattern.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/midpoint_walk.hpp"
 
 namespace drv::raster {
 namespace {
-
-// Column x from row y1 down to row y2 (y1 < y2), bank by bank.
-template <class Rule>
-inline void verticalRun(int16_t x, int16_t y1, int16_t y2) {
-    columnByBank<Rule>(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1), kBitMask[x & 7]);
-}
-
-// The pixel one place right or left of the one at offset o with mask bit.
-inline void stepRight(uint16_t& o, uint8_t& bit) {
-    bit = static_cast<uint8_t>(bit >> 1);
-    if (bit == 0) {
-        bit = 0x80;
-        ++o;
-    }
-}
-inline void stepLeft(uint16_t& o, uint8_t& bit) {
-    bit = static_cast<uint8_t>(bit << 1);
-    if (bit == 0) {
-        bit = 0x01;
-        --o;
-    }
-}
-
-// A solid line's pixels, carrying the pixel's offset and mask from one
-// pixel to the next instead of addressing each pixel anew: the major step
-// moves the bit (x-major) or the row (y-major), the minor step the other.
-template <class Rule>
-struct SolidWalker {
-    uint16_t o = 0;
-    uint8_t bit = 0;
-    bool minorForward = true;  // down (x-major) or rightward (y-major)
-    void start(int16_t x, int16_t y, int16_t minorStep) {
-        o = PixelAddress(x, y);
-        bit = kBitMask[x & 7];
-        minorForward = minorStep > 0;
-        Rule::put(o, bit);
-    }
-    template <bool xMajor>
-    void step(bool minorToo) {
-        if constexpr (xMajor) {
-            stepRight(o, bit);
-            if (minorToo) o = minorForward ? rowDown(o) : rowUp(o);
-        } else {
-            o = rowDown(o);
-            if (minorToo) {
-                if (minorForward)
-                    stepRight(o, bit);
-                else
-                    stepLeft(o, bit);
-            }
-        }
-        Rule::put(o, bit);
-    }
-};
 
 // A dotted line's pixels: the pattern restarts at every call, at the walk's
 // starting end.
@@ -85,16 +33,7 @@ struct DottedWalker : PointWalker {
 }  // namespace
 
 void ScreenLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    withWriteMode([&]<class Rule>() {
-        if (y1 == y2) {
-            rowSpan<Rule>(PixelAddress(x1, y1), x1, x2);
-        } else if (x1 == x2) {
-            verticalRun<Rule>(x1, y1, y2);
-        } else {
-            SolidWalker<Rule> walker;
-            MidpointWalk(x1, y1, x2, y2, walker);
-        }
-    });
+    withWriteMode([&]<class Rule>() { ScreenLineBy<Rule>(x1, y1, x2, y2); });
 }
 
 void ScreenDottedLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -5,6 +5,7 @@
 #include "driver/lines/clipped_line.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/screen_line.hpp"
+#include "driver/raster/screen_line_by.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"
 #include "driver/text/stroke_font.hpp"
@@ -86,7 +87,9 @@ bool glyphInsideWindow(uint16_t first, int16_t scale, int16_t x, int16_t y) {
 }
 
 // A glyph that glyphInsideWindow() accepts: its strokes go straight to the
-// screen, each as DrawLineRel would draw it with nothing to clip.
+// screen, each as DrawLineRel would draw it with nothing to clip, all by the
+// one Rule of the WriteMode.
+template <class Rule>
 void DrawGlyphOnScreen(uint16_t first, int16_t scale) {
     const int16_t shiftX = static_cast<int16_t>(gs.originX - gs.winXMin);
     const int16_t shiftY = static_cast<int16_t>(gs.originY - gs.winYMin);
@@ -97,14 +100,12 @@ void DrawGlyphOnScreen(uint16_t first, int16_t scale) {
         const int16_t x2 = static_cast<int16_t>(x + scaled(font::strokeDx(word), scale));
         const int16_t y2 = static_cast<int16_t>(y + scaled(font::strokeDy(word), scale));
         if (font::strokeDraws(word)) {
-            if (x == x2 && y == y2)
-                raster::PlotPixel(x, y);
-            else if (y == y2)
-                raster::ScreenLine(x < x2 ? x : x2, y, x < x2 ? x2 : x, y);
+            if (y == y2)
+                raster::ScreenLineBy<Rule>(x < x2 ? x : x2, y, x < x2 ? x2 : x, y);
             else if (x == x2)
-                raster::ScreenLine(x, y < y2 ? y : y2, x, y < y2 ? y2 : y);
+                raster::ScreenLineBy<Rule>(x, y < y2 ? y : y2, x, y < y2 ? y2 : y);
             else
-                raster::ScreenLine(x, y, x2, y2);
+                raster::ScreenLineBy<Rule>(x, y, x2, y2);
         }
         x = x2;
         y = y2;
@@ -117,7 +118,7 @@ void DrawGlyphOnScreen(uint16_t first, int16_t scale) {
 // step leaves it.
 void DrawGlyphStrokes(uint16_t first, int16_t scale) {
     if (glyphInsideWindow(first, scale, gs.curX, gs.curY)) {
-        DrawGlyphOnScreen(first, scale);
+        raster::withWriteMode([&]<class Rule>() { DrawGlyphOnScreen<Rule>(first, scale); });
         return;
     }
     for (uint16_t i = first;; ++i) {
