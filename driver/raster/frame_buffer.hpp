@@ -36,7 +36,6 @@ inline uint16_t PixelAddress(uint16_t x, uint16_t y) {
     return static_cast<uint16_t>(kRowTable[y] + (x >> 3));
 }
 
-
 // Row steps: one row down or up from offset o without a table lookup.
 inline uint16_t rowDown(uint16_t o) {
     o = static_cast<uint16_t>(o + kBankBytes);
@@ -53,14 +52,12 @@ inline uint16_t rowDownAfterCopy(uint16_t o) {
     return o;
 }
 
-// Combining rules. combine() is the rule on values; put() combines a
-// pattern into one byte; wholeRun() writes n bytes that the pattern covers
-// completely from o upwards as one block; putBankColumn() combines a pattern
-// into n bytes from o, each one bank row (80 bytes, four screen rows) below
-// the last; putFromFar() combines n far bytes moved right by a shift
+// Combining rules. put() combines a pattern into one byte; wholeRun()
+// writes n bytes that the pattern covers completely from o upwards as one
+// block; putBankColumn() combines a pattern into n bytes from o, each one
+// bank row (80 bytes, four screen rows) below the last; putFromFar() combines n far bytes moved right by a shift
 // (port.hpp), and putRowsFromFar() does so for the rows of one bank.
 struct OrRule {
-    static uint8_t combine(uint8_t d, uint8_t p) { return static_cast<uint8_t>(d | p); }
     static void put(uint16_t o, uint8_t p) { port::fbOr(o, p); }
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbOrFromFar(o, seg, src, n, shift);
@@ -73,7 +70,6 @@ struct OrRule {
     static void putBankColumn(uint16_t o, uint8_t p, uint16_t n) { port::fbOrColumn(o, p, n); }
 };
 struct XorRule {  // also the invert rule
-    static uint8_t combine(uint8_t d, uint8_t p) { return static_cast<uint8_t>(d ^ p); }
     static void put(uint16_t o, uint8_t p) { port::fbXor(o, p); }
     static void putFromFar(uint16_t o, uint16_t seg, uint16_t src, uint16_t n, uint8_t shift) {
         port::fbXorFromFar(o, seg, src, n, shift);
@@ -166,6 +162,13 @@ struct SpanBytes {
 template <class Rule>
 inline void rowSpan(uint16_t o, uint16_t x1, uint16_t x2) {
     SpanBytes(x1, x2).put<Rule>(o);
+}
+
+// Column-span rule: combine pixels y1 .. y2 (y1 <= y2) of column x, bank by
+// bank.
+template <class Rule>
+inline void columnSpan(uint16_t x, uint16_t y1, uint16_t y2) {
+    columnByBank<Rule>(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1), kBitMask[x & 7]);
 }
 
 // One pixel, by the WriteMode.

@@ -11,13 +11,6 @@ namespace drv {
 namespace raster {
 namespace {
 
-// One bit per row, bank by bank.
-template <class Rule>
-void columnRun(int16_t x, int16_t y1, int16_t y2) {
-    columnByBank<Rule>(PixelAddress(static_cast<uint16_t>(x), static_cast<uint16_t>(y1)),
-                       static_cast<uint16_t>(y2 - y1 + 1), kBitMask[x & 7]);
-}
-
 // The row-span rule on every row y1 .. y2, the rows of each bank together
 // (as columnByBank does): consecutive rows lie 8 KB apart, and the read of
 // one row's end byte would wait for the writes to the row before it. Each
@@ -46,14 +39,14 @@ void rowSpans(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 
 void ScreenClearRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (x1 == x2)
-        columnRun<ClearRule>(x1, y1, y2);
+        columnSpan<ClearRule>(x1, y1, y2);
     else
         rowSpans<ClearRule>(x1, y1, x2, y2);
 }
 
 void ScreenInvertRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (x1 == x2)
-        columnRun<InvertRule>(x1, y1, y2);
+        columnSpan<InvertRule>(x1, y1, y2);
     else
         rowSpans<InvertRule>(x1, y1, x2, y2);
 }

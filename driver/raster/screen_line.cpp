@@ -1,11 +1,10 @@
 // Solid and dotted lines between two screen points. Callers must do clipping.
 #include "driver/raster/screen_line.hpp"
 
-#include "driver/raster/screen_line_by.hpp"
-
 #include "driver/raster/dot_pattern.hpp"
 #include "driver/raster/frame_buffer.hpp"
 #include "driver/raster/midpoint_walk.hpp"
+#include "driver/raster/screen_line_by.hpp"
 
 namespace drv::raster {
 namespace {

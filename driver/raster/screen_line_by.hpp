@@ -10,12 +10,6 @@
 namespace drv::raster {
 namespace screen_line_detail {
 
-// Column x from row y1 down to row y2 (y1 < y2), bank by bank.
-template <class Rule>
-inline void verticalRun(int16_t x, int16_t y1, int16_t y2) {
-    columnByBank<Rule>(PixelAddress(x, y1), static_cast<uint16_t>(y2 - y1 + 1), kBitMask[x & 7]);
-}
-
 // The pixel one place right or left of the one at offset o with mask bit.
 inline void stepRight(uint16_t& o, uint8_t& bit) {
     bit = static_cast<uint8_t>(bit >> 1);
@@ -73,7 +67,7 @@ template <class Rule>
     if (y1 == y2) {
         rowSpan<Rule>(PixelAddress(x1, y1), x1, x2);
     } else if (x1 == x2) {
-        verticalRun<Rule>(x1, y1, y2);
+        columnSpan<Rule>(x1, y1, y2);
     } else {
         SolidWalker<Rule> walker;
         MidpointWalk(x1, y1, x2, y2, walker);

@@ -4,7 +4,6 @@
 
 #include "driver/lines/clipped_line.hpp"
 #include "driver/raster/frame_buffer.hpp"
-#include "driver/raster/screen_line.hpp"
 #include "driver/raster/screen_line_by.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"
