@@ -82,6 +82,9 @@ struct BuildCase {
 constexpr BuildCase kBuildCases[] = {
     {2, 1280}, {3, 1920}, {51, 32640}, {52, 32760}, {60, 32760}, {200, 32600},
     {640, 32640}, {32767, 32767}, {40000, 0},
+    // Zooms that divide 32,768: one group short of 32,768 entries, the last
+    // z entries keep what they held.
+    {64, 32704}, {128, 32640}, {4096, 28672}, {32768, 0},
 };
 
 TEST(SetZoom, BuildsTheDivisionsAndNothingElse) {
