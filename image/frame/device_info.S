@@ -11,10 +11,10 @@
 // Far, 4 words: far pointer to the word for the largest x, far pointer to the
 // word for the largest y.
         ENTRY_NO_DS GetScreenExtents, 4, di
-        les di, dword ptr ARG_AT(1)
+        LOAD_FAR_ARG es, di, 0
         mov ax, MAX_X
         call store_far_word
-        les di, dword ptr ARG_AT(3)
+        LOAD_FAR_ARG es, di, 2
         mov ax, MAX_Y
         call store_far_word
         ENTRY_RETURN

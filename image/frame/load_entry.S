@@ -27,7 +27,7 @@
         .globl LoadEntry
 LoadEntry:
         ENTRY LoadEntry, 2, bx, cx, si, di
-        les di, dword ptr ARG_AT(1)     // offset word, then the segment word above it
+        LOAD_FAR_ARG es, di, 0
         lea si, [di + HS_MAGIC]
         call load_far_word
         mov si, ax                      // SI = the magic

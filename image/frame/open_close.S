@@ -19,16 +19,17 @@
 // Arguments of OpenDisplay and OpenTables (5 words): far pointer to the word
 // that receives the ScratchBuffer's segment, the maximum zoom, far pointer to
 // the status byte. The routines below read them through the entry's BP
-// (argument k of 5 at [bp + 6 + 2*(4-k)]).
-#define SCRATCH_SEG_OUT [bp + 12]
+// (argument k of 5 at [bp + 6 + 2*(4-k)]; a far pointer by its offset word's
+// displacement).
+#define SCRATCH_SEG_OUT 12
 #define MAX_ZOOM word ptr [bp + 10]
-#define OPEN_STATUS [bp + 6]
+#define OPEN_STATUS 6
 
         .text
 // ---- write_status -----------------------------------------------------------------
 // Near. In: AL = status, BP = the open entry's frame. Clobbers: DI, ES.
 write_status:
-        les di, dword ptr OPEN_STATUS
+        LOAD_FAR_AT es, di, OPEN_STATUS
         mov es:[di], al
         ret
 
@@ -52,7 +53,7 @@ ensure_scratch_buffer:
         mov al, dl
         jmp write_status
 2:      mov gs_scratchSeg, ax
-1:      les di, dword ptr SCRATCH_SEG_OUT
+1:      LOAD_FAR_AT es, di, SCRATCH_SEG_OUT
         mov ax, gs_scratchSeg
         call store_far_word
         pop cx

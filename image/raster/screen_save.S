@@ -133,7 +133,7 @@ rows_to_scratch:
 // past the screen's bottom as zeros; the descriptor (offset, segment, 80)
 // tells the host where they are (0:0 with no ScratchBuffer).
         ENTRY CopyRows, 4, bx, cx, si, di
-        les di, dword ptr ARG_AT(3)
+        LOAD_FAR_ARG es, di, 2
         xor ax, ax
         call store_far_word
         mov ax, gs_scratchSeg

@@ -137,8 +137,8 @@ zero_terminated_text:
 
 // ---- entry_DrawText, entry_DrawTextRel --------------------------------------------
 // Far, 4 words: text (far pointer to a length-prefixed string), x, y (or dx, dy).
-        COUNTED_TEXT_ENTRY DrawText, 4, lds, text_at
-        COUNTED_TEXT_ENTRY DrawTextRel, 4, lds, text_rel
+        COUNTED_TEXT_ENTRY DrawText, 4, ds, text_at
+        COUNTED_TEXT_ENTRY DrawTextRel, 4, ds, text_rel
 
 // ---- entry_DrawTextZ, entry_DrawTextZRel ------------------------------------------
 // Far, 5 words: maxLength, text (far pointer to a zero-terminated string), x,

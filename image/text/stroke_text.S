@@ -241,8 +241,8 @@ scaled_text_z:
 // ---- entry_DrawScaledText, entry_DrawScaledTextRel --------------------------------
 // Far, 5 words: text (far pointer to a length-prefixed string), x, y (or dx,
 // dy), size.
-        COUNTED_TEXT_ENTRY DrawScaledText, 5, les, scaled_text_at
-        COUNTED_TEXT_ENTRY DrawScaledTextRel, 5, les, scaled_text_rel
+        COUNTED_TEXT_ENTRY DrawScaledText, 5, es, scaled_text_at
+        COUNTED_TEXT_ENTRY DrawScaledTextRel, 5, es, scaled_text_rel
 
 // ---- entry_DrawScaledTextZ, entry_DrawScaledTextZRel ------------------------------
 // Far, 6 words: maxLength, text (far pointer to a zero-terminated string), x,
