@@ -84,7 +84,11 @@ const int kCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0x10, 0
 struct Size {
     int width, height;
 };
-const Size kSizes[] = {{1, 1}, {8, 1}, {1, 8}, {10, 4}, {4, 10}, {9, 9}, {16, 2}, {21, 14}, {32, 32}, {41, 6}};
+// 1,016 columns: rows of 127 bytes, the widest a transform takes (source
+// rows, and the output rows of a quarter turn or a half turn).
+const Size kSizes[] = {{1, 1},   {8, 1},   {1, 8},  {10, 4},   {4, 10},
+                       {9, 9},   {16, 2},  {21, 14}, {32, 32}, {41, 6},
+                       {1016, 4}, {4, 1016}};
 
 TEST_F(Transforms, EveryCodeTurnsAndMirrorsLikeTheModelAndUsesItsHalfOfTheScratchBuffer) {
     uint32_t seed = 100;
