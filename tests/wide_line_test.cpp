@@ -124,6 +124,35 @@ TEST_F(WideLineTest, LengthCycleShapesTheCorners) {
         for (bool xorMode : {false, true}) expectLikeModel(c, xorMode);
 }
 
+// Offsets that fall exactly on a half, 2 (w x extent mod L) = L, with an odd
+// quotient, so that rounding the half up moves the halved offset by one.
+TEST_F(WideLineTest, ExactHalvesInTheOffsetsRoundUp) {
+    open(kHandCheckedView);
+    struct Case {
+        WideLineCall c;
+        int offX, offY;
+    };
+    const Case cases[] = {
+        // L = 2: 3 x 1 / 2 = 1.5 rounds to 2, halved 1; 3 x 2 / 2 = 3, halved 1.
+        {{0, 0, 2, 1, 3, 1}, 1, -1},
+        // L = 76: 19 x 30 / 76 = 7.5 rounds to 8, halved 4; 19 x 70 / 76 =
+        // 17.5 rounds to 18, halved 9; each axis in turn, in every direction.
+        {{0, 0, 70, 30, 19, 1}, 4, -9},
+        {{0, 0, 30, 70, 19, 1}, 9, -4},
+        {{70, 30, 0, 0, 19, 2}, -4, 9},
+        {{30, 70, 0, 0, 19, 0}, -9, 4},
+        {{0, 70, 30, 0, 19, 1}, -9, -4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.c.describe());
+        Corners corners;
+        ASSERT_EQ(wideCorners(k.c, corners), WideKind::Sloped);
+        EXPECT_EQ(corners.x[0] - k.c.x1, k.offX);
+        EXPECT_EQ(corners.y[0] - k.c.y1, k.offY);
+        for (bool xorMode : {false, true}) expectLikeModel(k.c, xorMode);
+    }
+}
+
 // The hand-checked line lists against the model's, then the screens: in XOR mode
 // the screen shows the parity of every line drawn.
 TEST_F(WideLineTest, DiagonalParallelLines) {
