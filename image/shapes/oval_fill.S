@@ -16,13 +16,15 @@ circle_zoom:    .word 0
 circle_left:    .word 0         // the run pair in hand
 circle_right:   .word 0
 circle_above:   .word 0
+circle_p:       .word 0         // the visible circle's decision value
 
         .text
 
 // ---- fill_circle ------------------------------------------------------
 // A circle whose runs are scaled by the zoom, so that the mapped circle has
 // a radius of r screen pixels at every zoom; leaves the current position at
-// the second end of the last run.
+// the second end of the last run. A circle wholly on the screen at zoom 1
+// has its runs drawn straight as row runs, any other through draw_line.
 // In: AX = cx, BX = cy, CX = r (>= 1), DX = zoom (draw_oval has checked
 // that r * zoom keeps cx and cy in 16 bits either way).
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
@@ -31,7 +33,17 @@ fill_circle:
         mov     [circle_cx], ax
         mov     [circle_cy], bx
         mov     [circle_zoom], dx
-        mov     ax, cx
+        push    cx
+        mov     dx, bx                  // the box cx - r .. cx + r by
+        sub     bx, cx                  // cy - r .. cy + r
+        add     dx, cx
+        add     cx, ax
+        pop     si
+        sub     ax, si
+        push    si
+        call    wholly_visible          // zoom 1 only
+        pop     ax
+        jnc     fill_visible_circle
         mov     si, offset circle_point
         mov     di, offset circle_step
         jmp     walk_octant
@@ -77,6 +89,71 @@ draw_row_pair:
         mov     bx, [circle_above]
         mov     dx, bx
         jmp     draw_line
+
+// ---- fill_visible_circle ----------------------------------------------
+// The circle's runs as draw_row_pair draws them at zoom 1, in the same
+// order, for a circle wholly_visible accepted (so r <= 199, and the walk's
+// values fit 16 bits): the midpoint walk in registers, x in SI and y in BP.
+// In: AX = r, circle_cx, circle_cy. Out: the current position as
+// draw_line would leave it. Clobbers: AX, BX, CX, DX, SI, DI.
+fill_visible_circle:
+        push    bp
+        xor     si, si
+        mov     bp, ax
+        neg     ax                      // p = 1 - r
+        inc     ax
+        mov     [circle_p], ax
+1:      mov     ax, si                  // rows cy +- x
+        mov     bx, bp
+        call    visible_row_pair
+        cmp     word ptr [circle_p], 0
+        jl      2f
+        mov     ax, bp                  // rows cy +- y, before y steps
+        mov     bx, si
+        call    visible_row_pair
+        mov     ax, si                  // p += 2 (x - y) + 5
+        sub     ax, bp
+        shl     ax, 1
+        add     ax, 5
+        dec     bp
+        jmp     3f
+2:      mov     ax, si                  // p += 2x + 3
+        shl     ax, 1
+        add     ax, 3
+3:      add     [circle_p], ax
+        inc     si
+        cmp     si, bp
+        jl      1b
+        jne     4f
+        mov     ax, si
+        mov     bx, bp
+        call    visible_row_pair
+4:      pop     bp
+        ret
+
+// ---- visible_row_pair -------------------------------------------------
+// draw_row_pair at zoom 1 for a visible circle: rows cy + u, then cy - u,
+// from cx - v to cx + v; the current position at the second's right end.
+// In: AX = u, BX = v. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
+// SI, BP.
+visible_row_pair:
+        mov     cx, [circle_cx]
+        mov     dx, cx
+        sub     cx, bx
+        add     dx, bx
+        mov     [circle_left], cx
+        mov     [gs_curX], dx
+        mov     bx, [circle_cy]
+        mov     [circle_above], bx
+        sub     [circle_above], ax
+        add     bx, ax
+        mov     ax, cx
+        call    visible_run
+        mov     ax, [circle_left]
+        mov     dx, [gs_curX]
+        mov     bx, [circle_above]
+        mov     [gs_curY], bx
+        jmp     visible_run
 
 // ---- fill_stadium -----------------------------------------------------
 // A stadium as a wide axis-parallel line of width 2r + 1 with circular

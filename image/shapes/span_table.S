@@ -48,6 +48,8 @@ fill_count:      .word 0        // rows still to draw
 fill_screen_row: .word 0
 fill_shift_lo:   .word 0        // originX - winXMin, 32 bits
 fill_shift_hi:   .word 0
+span_box_visible: .byte 0       // the shape's points lie wholly_visible
+                 .byte 0
 
         .text
 
@@ -322,6 +324,65 @@ next_row:
         dec     word ptr [fill_count]
         ret
 
+// ---- note_span_box ----------------------------------------------------
+// Notes whether the box that holds every point of the shape is
+// wholly_visible, for the fills; a shape calls it before scan_spans.
+// In: AX = x1, BX = y1, CX = x2, DX = y2 (x1 <= x2, y1 <= y2).
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl note_span_box
+note_span_box:
+        call    wholly_visible
+        cmc
+        sbb     al, al
+        mov     [span_box_visible], al
+        ret
+
+// ---- visible_rows -----------------------------------------------------
+// Both fills of a shape whose points lie in a wholly_visible box, with
+// every empty row outside the window: each row that holds points drawn as
+// its run, nothing clipped; the current position at the right end of the
+// last one (fill_spans keeps that, the direct fill puts it back).
+// In: a filled band. Out: CF set when the rows are not of that kind
+// (nothing drawn). Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+visible_rows:
+        cmp     byte ptr [span_box_visible], 0
+        je      8f
+        call    empty_row
+        cmp     ax, [gs_winXMax]
+        jg      1f
+        cmp     bx, [gs_winXMin]
+        jge     8f
+1:      mov     si, [touched_from]
+        mov     cx, [touched_to]
+        sub     cx, si
+        jl      4f                      // no point
+        inc     cx
+        mov     [fill_count], cx
+        push    bp
+        mov     bp, si                  // BP = world row, SI = its offset
+        add     bp, [band_first]
+        shl     si, 2
+2:      mov     es, [gs_scratchSeg]
+        mov     ax, es:[si]
+        mov     dx, es:[si+2]
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        cmp     ax, dx
+        jg      3f
+        mov     [gs_curX], dx
+        mov     [gs_curY], bp
+        mov     bx, bp
+        call    visible_run
+3:      add     si, 4
+        inc     bp
+        dec     word ptr [fill_count]
+        jnz     2b
+        pop     bp
+4:      clc
+        ret
+8:      stc
+        ret
+
 // ---- fill_spans -------------------------------------------------------
 // Draws the band's rows that reach into the window's columns, each world
 // row through draw_line (clipped and mapped there), top row first; leaves
@@ -329,6 +390,8 @@ next_row:
 // In: a filled band. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
         .globl fill_spans
 fill_spans:
+        call    visible_rows
+        jnc     9f
         call    rows_to_fill
         call    start_row_loop
         jc      9f
@@ -361,6 +424,12 @@ fill_spans_direct:
 // off the screen (an origin off it) are skipped.
 // In, out, clobbers: as fill_spans_direct.
 fill_direct_unzoomed:
+        push    word ptr [gs_curY]
+        push    word ptr [gs_curX]
+        call    visible_rows
+        pop     word ptr [gs_curX]
+        pop     word ptr [gs_curY]
+        jnc     9f
         mov     ax, [gs_originX]        // shift = originX - winXMin, 32 bits
         cwd
         mov     bx, [gs_winXMin]
@@ -580,7 +649,7 @@ flush_run:
 // In: DX:AX = row limit, BX = top, CX = bottom (world rows the shape
 // reaches), SI = the walk (a near routine: in ES = the ScratchBuffer's
 // segment, clobbers all but BP and ES), DI = fill_spans or
-// fill_spans_direct; ES = 0xB800. Out: CF set when begin_spans refused
+// fill_spans_direct; ES = 0xB800; note_span_box made for the shape, or not. Out: CF set when begin_spans refused
 // (nothing drawn); ES = 0xB800. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl scan_spans
 scan_spans:
@@ -599,6 +668,7 @@ scan_spans:
         call    next_span_band
         jnc     1b
         pop     bp
+        mov     byte ptr [span_box_visible], 0  // noted for one shape
         clc
 9:      pop     di
         pop     si

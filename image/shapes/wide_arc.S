@@ -128,6 +128,7 @@ draw_wide_arc:
         mov     cx, [arc_outer]
         mov     di, offset arc_outer_start
         call    ends_on_circle
+        call    note_arc_box
         pop     ax
         pop     dx
         mov     bx, [arc_cy]
@@ -138,6 +139,39 @@ draw_wide_arc:
         mov     di, offset fill_spans
         call    scan_spans
 9:      ret
+
+// ---- note_arc_box -----------------------------------------------------
+// The box of the band's points for note_span_box: the rows between the
+// four end points' rows, the columns from 1 to reach away from the centre
+// on the arc side.
+// In: the end points, arc_cx, arc_cy, arc_side, arc_reach. Out: nothing.
+// Clobbers: AX, BX, CX, DX, SI, DI.
+note_arc_box:
+        mov     si, offset arc_inner_start + 2
+        mov     bx, [si]
+        mov     dx, bx
+        mov     cx, 3
+1:      add     si, 4
+        mov     ax, [si]
+        cmp     ax, bx
+        jge     2f
+        mov     bx, ax
+2:      cmp     ax, dx
+        jle     3f
+        mov     dx, ax
+3:      loop    1b
+        add     bx, [arc_cy]
+        add     dx, [arc_cy]
+        mov     ax, [arc_cx]
+        mov     cx, ax
+        cmp     word ptr [arc_side], 0
+        jl      4f
+        inc     ax                      // right: cx + 1 .. cx + reach
+        add     cx, [arc_reach]
+        jmp     note_span_box
+4:      dec     cx                      // left: cx - reach .. cx - 1
+        sub     ax, [arc_reach]
+        jmp     note_span_box
 
 // ---- store_direction --------------------------------------------------
 // In: CX = x, DX = y (world), SI = where the direction goes (x then y, 32

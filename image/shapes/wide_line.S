@@ -429,6 +429,16 @@ step_toward_zero:
 // In: wl_*. Out: CF set when the table cannot be used (nothing drawn).
 // Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
 fill_sloped:
+        mov     si, offset wl_corner_x
+        call    corner_extent
+        push    bx
+        push    cx
+        mov     si, offset wl_corner_y
+        call    corner_extent
+        mov     dx, cx
+        pop     cx
+        pop     ax
+        call    note_span_box           // the corners' box holds every point
         mov     si, offset wl_corner_y
         call    corner_extent
         mov     ax, [wl_limit]

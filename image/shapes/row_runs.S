@@ -1,0 +1,106 @@
+// Runs of world rows at zoom 1 for shapes wholly on the screen: when every
+// run of a shape lies in the window and its mapped rows and columns on the
+// screen, no run is clipped or dropped, so each is only moved by the origin
+// and handed to the span writer of the WriteMode's rule.
+.code16
+.arch i286
+.intel_syntax noprefix
+
+#include "image/macros.inc"
+#include "constants.inc"
+
+        .data
+        .balign 2
+run_shift_x:    .word 0         // originX - winXMin, originY - winYMin
+run_shift_y:    .word 0
+run_span:       .word 0         // row_span_or or row_span_xor
+
+        .text
+
+// ---- wholly_visible ---------------------------------------------------
+// Whether the world box x1 .. x2, y1 .. y2 (x1 <= x2, y1 <= y2) lies in the
+// window and lands on the screen at zoom 1; if so, readies visible_run for
+// the shape.
+// In: AX = x1, BX = y1, CX = x2, DX = y2. Out: CF set when it does not.
+// Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl wholly_visible
+wholly_visible:
+        cmp     word ptr [gs_zoom], 1
+        jne     8f
+        push    dx
+        push    bx
+        mov     si, [gs_winXMin]
+        mov     di, [gs_winXMax]
+        mov     bx, [gs_originX]
+        mov     dx, MAX_X
+        call    axis_visible
+        pop     ax
+        pop     cx
+        jc      9f
+        mov     [run_shift_x], si
+        mov     si, [gs_winYMin]
+        mov     di, [gs_winYMax]
+        mov     bx, [gs_originY]
+        mov     dx, MAX_Y
+        call    axis_visible
+        jc      9f
+        mov     [run_shift_y], si
+        mov     ax, offset row_span_or  // XOR or else OR, as plot_pixel
+        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne     1f
+        mov     ax, offset row_span_xor
+1:      mov     [run_span], ax
+        clc
+        ret
+8:      stc
+9:      ret
+
+// ---- axis_visible -----------------------------------------------------
+// One axis of wholly_visible: lo <= a <= b <= hi, a - lo + origin >= 0 and
+// b - lo + origin <= last, on true values.
+// In: AX = a, CX = b, SI = lo, DI = hi, BX = origin, DX = last (the screen's
+// last column or row). Out: CF set when not, else SI = origin - lo, the
+// shift that maps the axis. Clobbers: AX, BX, CX, DI.
+axis_visible:
+        cmp     ax, si
+        jl      8f
+        cmp     cx, di
+        jg      8f
+        cmp     bx, dx                  // an origin past the last one puts
+        jg      8f                      // every value past it
+        sub     ax, si                  // a - lo, b - lo: 0 .. 65535
+        sub     cx, si
+        test    bx, bx
+        jns     1f
+        mov     di, bx
+        neg     di                      // -origin: 1 .. 32768
+        cmp     ax, di
+        jb      8f
+1:      mov     di, dx
+        sub     di, bx                  // last - origin: 0 .. 33,167
+        cmp     cx, di
+        ja      8f
+        sub     bx, si
+        mov     si, bx
+        clc
+        ret
+8:      stc
+        ret
+
+// ---- visible_run ------------------------------------------------------
+// The run x1 .. x2 of world row y, for a shape wholly_visible accepted:
+// moved by the origin and combined by the WriteMode's rule.
+// In: AX = x1, DX = x2 (x1 <= x2), BX = y; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps SI, BP.
+        .globl visible_run
+visible_run:
+        add     bx, [run_shift_y]
+        shl     bx, 1
+        mov     di, row_table[bx]
+        mov     cx, ax
+        add     cx, [run_shift_x]
+        add     dx, [run_shift_x]
+        mov     ax, cx
+        shr     ax, 3
+        add     di, ax
+        jmp     word ptr [run_span]
