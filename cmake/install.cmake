@@ -20,10 +20,16 @@ set_property(TARGET t3100_native PROPERTY INTERFACE_INCLUDE_DIRECTORIES
 set_property(TARGET t3100_host PROPERTY INTERFACE_INCLUDE_DIRECTORIES
   "$<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>" "$<BUILD_INTERFACE:${T3100_GENERATED_DIR}>"
   "$<INSTALL_INTERFACE:${T3100_INCLUDE_DEST}>")
-# The image a program finds by default: the built one, or the installed one.
-target_compile_definitions(t3100_host PUBLIC
-  "$<BUILD_INTERFACE:T3100_DEFAULT_IMAGE=\"${T3100_IMAGE}\">"
-  "$<INSTALL_INTERFACE:T3100_DEFAULT_IMAGE=\"$<INSTALL_PREFIX>/${T3100_DATA_DEST}/T3100.DRV\">")
+# The image a program finds by default (host/image_path.hpp): the build's
+# own programs the built one; a program built against an installation the
+# one in its prefix, found from the installed headers' place, so that no
+# path is compiled in and a moved prefix still holds. Both builds of the
+# library know the installation's layout relative to bin/ and the headers.
+target_compile_definitions(t3100_host PUBLIC "$<BUILD_INTERFACE:T3100_DEFAULT_IMAGE=\"${T3100_IMAGE}\">")
+file(RELATIVE_PATH T3100_BIN_TO_IMAGE /${CMAKE_INSTALL_BINDIR} /${T3100_DATA_DEST}/T3100.DRV)
+file(RELATIVE_PATH T3100_HEADER_TO_IMAGE /${T3100_INCLUDE_DEST}/host /${T3100_DATA_DEST}/T3100.DRV)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/host/image_path.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  T3100_BIN_TO_IMAGE="${T3100_BIN_TO_IMAGE}" T3100_HEADER_TO_IMAGE="${T3100_HEADER_TO_IMAGE}")
 
 set_target_properties(t3100_pc PROPERTIES EXPORT_NAME pc)
 set_target_properties(t3100_native PROPERTIES EXPORT_NAME native)

@@ -23,10 +23,6 @@ int runCommand(const Args& args);
 int demoCommand(const Args& args);
 int infoCommand(const Args& args);
 
-// T3100.DRV beside the executable (the build tree), else in the installed
-// share directory, else where the build put it.
-std::string defaultImagePath();
-
 // The demo's scene, a script (examples/demo.t3100, built in).
 extern const char kDemoScene[];
 inline constexpr const char* kDemoSceneName = "demo.t3100";

@@ -6,6 +6,7 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "host/image_driver.hpp"
+#include "host/image_path.hpp"
 #include "host/mz_image.hpp"
 #include "host/pc_compare.hpp"
 #include "host/script_parser.hpp"
@@ -202,7 +203,7 @@ int infoCommand(const Args& args) {
         }
         imagePath = value;
     }
-    if (imagePath.empty()) imagePath = defaultImagePath();
+    if (imagePath.empty()) imagePath = host::configuredImagePath();
     try {
         const host::MzImage img = host::MzImage::readFile(imagePath);
         std::printf("%s\n", imagePath.c_str());

@@ -207,7 +207,7 @@ int runScript(const std::string& name, const host::script::PackedScript& script,
         std::fprintf(stderr, "%s\n", format(name, *script.error).c_str());
         return kExitUsage;
     }
-    const std::string imagePath = o.image.empty() ? defaultImagePath() : o.image;
+    const std::string imagePath = o.image.empty() ? host::configuredImagePath() : o.image;
     const bool pictureToStdout = o.png == "-" || o.pbm == "-" || o.fb == "-" || o.calls == "-";
     // Standard output carries the file then; result lines go beside it.
     FILE* const results = pictureToStdout ? stderr : stdout;

@@ -56,7 +56,7 @@ int pageLoad(const char* text, int length) {
     host::script::ParseResult parsed = host::script::parse(std::string_view(text, static_cast<size_t>(length)));
     std::optional<host::script::Error> fault = parsed.error;
     try {
-        page.session = std::make_unique<host::DriverSession>(host::Build::Native);
+        page.session = std::make_unique<host::DriverSession>(host::Build::Native, std::string());  // reads no image
     } catch (const std::exception& e) {
         page.error = std::string("0:0: ") + e.what();
         return -1;

@@ -1,6 +1,8 @@
 // A program that embeds the driver: T3100.DRV on the emulated CPU and the
 // native build, each in its own emulated PC, make the same calls; the
 // program checks that they drew the same screen and can save it as a PBM.
+// The image is the installation's it was built against (T3100_IMAGE names
+// another).
 //
 //   embed_t3100 [picture.pbm]
 #include <algorithm>
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
         const bool agree = std::equal(a.begin(), a.end(), b.begin(), b.end());
         long lit = 0;
         for (const uint8_t byte : host::screenRows(a)) lit += __builtin_popcount(byte);
-        std::printf("lit pixels: %ld, builds agree: %s\n", lit, agree ? "yes" : "no");
+        std::printf("image: %s\nlit pixels: %ld, builds agree: %s\n", image.imageDriver()->path().c_str(), lit,
+                    agree ? "yes" : "no");
         if (argc > 1) host::writeFileWhole(argv[1], host::encodePbm(a));
         return agree ? 0 : 1;
     } catch (const std::exception& e) {
