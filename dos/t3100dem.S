@@ -10,9 +10,11 @@
 //                             every call's AX, DX and out-words, then the
 //                             32 KB at B800:0000
 //
-// Exit status: 0 done, 1 bad command line, 2 a file that cannot be read or
-// written or is not a call list, 3 no memory, no driver, or a call that broke
-// the calling convention.
+// Exit status: 0 done, 1 bad command line (the results file the call list
+// itself among them), 2 a file that cannot be read or written or is not a
+// call list, or a call the list gives wrongly (driver_check.S, call_check.S),
+// 3 no memory, no driver, or a call that broke the calling convention. Every
+// exit after the list opened the display closes it first.
 //
 // Memory: the driver in a 64 KB block of its own, the host data block (64 KB,
 // laid out as the tool lays it: handshake at 0, the out-pointer targets at
@@ -33,7 +35,6 @@
         .set CALL_DATA, 0x0100
         .set CALL_DATA_CAPACITY, 0xFF00
         .set QUIET_MAGIC, 0xA55A
-        .set HANDSHAKE_REPLY, 13
         .set MAX_WORDS, 16
         .set UNWRITTEN, 0xEE            // fills the out-words before each call
         .set FLAG_DIRECTION, 0x0400
@@ -88,7 +89,23 @@ start:
 finish_results:
         call write_frame_buffer
         xor al, al
-        jmp exit_program
+        // fall through
+
+// ---- leave_program -------------------------------------------------------------
+// In: AL the exit status.  Closes the display when the call list opened it
+// and did not close it, then leaves.  Does not return.
+        .globl leave_program
+leave_program:
+        push cs
+        pop ds
+        cmp byte ptr [display_open], 0
+        je 1f
+        mov byte ptr [display_open], 0
+        push ax
+        mov al, slot_CloseDisplay
+        call call_slot_without_words
+        pop ax
+1:      jmp exit_program
 
         .text
 // ---- find_program_folder ----------------------------------------------------
@@ -227,11 +244,13 @@ next_word:
         ret
 
 // ---- load_driver -------------------------------------------------------------
-// Takes the driver's block and the host data block, loads driver_path as an
-// overlay into the first and makes LoadEntry's handshake; leaves the
-// EntryTable's far address in table_off:table_seg and LoadEntry's AX in
-// load_ax.  Leaves the program on failure.  Clobbers AX, BX, CX, DX, SI, DI, ES.
+// Checks driver_path, takes the driver's block and the host data block,
+// loads the driver as an overlay into the first, checks its DriverHeader and
+// makes LoadEntry's handshake; leaves the EntryTable's far address in
+// table_off:table_seg and LoadEntry's AX in load_ax.  Leaves the program on
+// failure.  Clobbers AX, BX, CX, DX, SI, DI, ES.
 load_driver:
+        call check_driver_file
         mov bx, DRIVER_PARAGRAPHS
         mov ah, 0x48
         int 0x21
@@ -251,6 +270,7 @@ load_driver:
         mov ax, 0x4B03
         int 0x21
         jc cannot_load
+        call check_driver_header
         mov es, [host_seg]
         xor di, di                      // a clean handshake block
         xor ax, ax
@@ -269,8 +289,7 @@ load_driver:
         pop ds
         mov [load_ax], ax
         mov es, [host_seg]
-        cmp word ptr es:[HANDSHAKE], HANDSHAKE_REPLY
-        jne not_a_driver
+        call check_handshake
         mov ax, es:[HANDSHAKE + 2]
         mov [table_off], ax
         mov ax, es:[HANDSHAKE + 4]
@@ -283,10 +302,7 @@ no_memory:
         jmp exit_program
 cannot_load:
         mov dx, offset cannot_load_text
-        jmp 1f
-not_a_driver:
-        mov dx, offset not_a_driver_text
-1:      call print
+        call print
         mov si, offset driver_path
         call print_asciz
         mov dx, offset line_end
@@ -332,7 +348,7 @@ file_failure:
         mov dx, offset line_end
         call print
         mov al, EXIT_FILE
-        jmp exit_program
+        jmp leave_program
 
 // ---- open_results -----------------------------------------------------------
 // Creates results_name (if one was given) and writes its header: "T3RS",
@@ -341,6 +357,7 @@ file_failure:
 open_results:
         cmp byte ptr [results_name], 0
         je no_results
+        call refuse_results_as_list
         mov dx, offset results_name
         call create_file
         jc cannot_write
@@ -365,6 +382,40 @@ cannot_write:
         mov dx, offset cannot_write_text
         mov si, offset results_name
         jmp file_failure
+
+// ---- refuse_results_as_list ------------------------------------------------------
+// Leaves the program with status 1 when results_name and calls_name are one
+// file by their canonical DOS names (the results would replace the list).
+// Clobbers AX, CX, SI, DI, ES.
+refuse_results_as_list:
+        push ds
+        pop es
+        mov si, offset calls_name
+        mov di, offset canonical_calls
+        mov ah, 0x60
+        int 0x21
+        jc 2f                           // no canonical name: nothing to compare
+        mov si, offset results_name
+        mov di, offset canonical_results
+        mov ah, 0x60
+        int 0x21
+        jc 2f
+        mov si, offset canonical_calls
+        mov di, offset canonical_results
+1:      lodsb
+        scasb
+        jne 2f
+        test al, al
+        jnz 1b
+        mov dx, offset same_file_text
+        mov si, offset results_name
+        call print
+        call print_asciz
+        mov dx, offset line_end
+        call print
+        mov al, EXIT_USAGE
+        jmp exit_program
+2:      ret
 
 // ---- play_calls -------------------------------------------------------------
 // Plays every call of the list: reads its record, places its data in the
@@ -392,6 +443,7 @@ play_calls:
         mov dx, offset record_word_values
         call read_exact
         jc bad_list
+        call check_call
         mov cx, 2
         mov dx, offset record_data_bytes
         call read_exact
@@ -411,6 +463,7 @@ play_calls:
         mov al, UNWRITTEN
         rep stosb
         call call_record
+        call note_display
         cmp byte ptr [results_name], 0
         je play_calls
         mov cx, 4                       // AX and DX
@@ -423,6 +476,20 @@ play_calls:
         push cs
         pop ds
         jmp play_calls
+
+// ---- note_display ---------------------------------------------------------------
+// In: record_slot, the call just made.  Notes whether the display is open:
+// from an OpenDisplay until a CloseDisplay.  Clobbers AL.
+note_display:
+        mov al, [record_slot]
+        cmp al, slot_OpenDisplay
+        je 1f
+        cmp al, slot_CloseDisplay
+        jne 2f
+        mov byte ptr [display_open], 0
+        ret
+1:      mov byte ptr [display_open], 1
+2:      ret
 
 // ---- call_record --------------------------------------------------------------
 // Far-calls the slot of the record just read with its words; leaves AX and
@@ -488,7 +555,7 @@ broke_convention:
         mov dx, offset line_end
         call print
         mov al, EXIT_DRIVER
-        jmp exit_program
+        jmp leave_program
 
 // ---- call_slot_without_words ---------------------------------------------------
 // In: AL a slot whose operation takes no words.  Far-calls it.
@@ -546,6 +613,7 @@ write_frame_buffer:
 
 // ---- print_decimal --------------------------------------------------------------
 // In: AX an unsigned number, printed in decimal.  Clobbers AX, BX, CX, DX.
+        .globl print_decimal
 print_decimal:
         mov bx, 10
         xor cx, cx
@@ -573,10 +641,10 @@ usage_text:
         .ascii "  and the 32 KB of video memory there. Without CALLS it plays DEMO.T3C.\r\n$"
 no_memory_text: .ascii "T3100DEM: not enough memory\r\n$"
 cannot_load_text: .ascii "T3100DEM: cannot load $"
-not_a_driver_text: .ascii "T3100DEM: not a display driver: $"
 cannot_open_text: .ascii "T3100DEM: cannot open $"
 bad_list_text:  .ascii "T3100DEM: not a call list, or cut short: $"
 cannot_write_text: .ascii "T3100DEM: cannot write $"
+same_file_text: .ascii "T3100DEM: the results file is the call list: $"
 broke_text:     .ascii "T3100DEM: the driver broke the calling convention in call $"
 line_end:       .ascii "\r\n$"
 
@@ -586,6 +654,9 @@ results_header: .ascii "T3RS"
 tail_next:      .word 0x81
 
         .bss
+        // Shared with driver_check.S and call_check.S.
+        .globl driver_seg, driver_path, calls_played
+        .globl record_slot, record_words, record_segment_mask
 bss_start:
 psp_seg:        .word 0
 driver_seg:     .word 0
@@ -600,6 +671,7 @@ results_handle: .word 0
 calls_left:     .word 0
 calls_played:   .word 0
 sp_before:      .word 0
+display_open:   .byte 0
 list_header:    .space 8
 record_slot:    .byte 0
 record_words:   .byte 0
@@ -613,4 +685,6 @@ demo_path:      .space PATH_BYTES
 calls_name:     .space PATH_BYTES
 results_name:   .space PATH_BYTES
 extra_word:     .space PATH_BYTES
+canonical_calls: .space PATH_BYTES
+canonical_results: .space PATH_BYTES
 bss_end:

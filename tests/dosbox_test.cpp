@@ -2,7 +2,9 @@
 // with DOS's overlay load, plays call lists written by the tool and writes
 // what each call gave back and the video memory. Every scene must give what
 // the native build gives for the same script; the player refuses broken
-// call lists with its own message and exit status.
+// call lists, hostile calls and files that are not display drivers with its
+// own message and exit status, before anything of them runs, and leaves DOS
+// with the memory it found.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -81,6 +83,158 @@ std::string statusLines(const std::string& name) {
 
 bool isSegmentWord(size_t index) { return index == 0 || index == 5; }  // scratchSegOut, descriptor segment
 
+void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+uint16_t get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+// An MZ file's header size and image size fields set for `moduleBytes` bytes
+// after the header, the file padded with zeros to hold them.
+std::vector<uint8_t> withModuleBytes(std::vector<uint8_t> mz, uint32_t moduleBytes) {
+    const uint32_t fileBytes = get16(mz, 8) * 16u + moduleBytes;
+    put16(mz, 2, static_cast<uint16_t>(fileBytes % 512));
+    put16(mz, 4, static_cast<uint16_t>((fileBytes + 511) / 512));
+    mz.resize(fileBytes, 0);
+    return mz;
+}
+
+// A driver of 128 bytes whose DriverHeader has the right shape and whose
+// LoadEntry answers the handshake with `reply` and an EntryTable at 0000:0000.
+std::vector<uint8_t> answeringDriver(uint16_t reply) {
+    std::vector<uint8_t> module(128, 0);
+    const uint8_t head[] = {0xE9, 0x5D, 0x00,                // jmp 0x60
+                            0x50, 0x00, 0x00, 0x00,          // DeviceName at 0000:0050, relocated
+                            'T',  'E',  'S',  'T', '\r', '\n', '$'};
+    std::copy(std::begin(head), std::end(head), module.begin());
+    module[0x50] = 'N';
+    const uint8_t code[] = {0x55,                                      // push bp
+                            0x89, 0xE5,                                // mov bp, sp
+                            0xC4, 0x7E, 0x06,                          // les di, [bp+6]
+                            0x26, 0xC7, 0x05, static_cast<uint8_t>(reply), static_cast<uint8_t>(reply >> 8),
+                            0x26, 0xC7, 0x45, 0x02, 0x00, 0x00,        // mov word es:[di+2], 0
+                            0x26, 0xC7, 0x45, 0x04, 0x00, 0x00,        // mov word es:[di+4], 0
+                            0xB8, 0x10, 0x00,                          // mov ax, 16
+                            0x5D,                                      // pop bp
+                            0xCA, 0x04, 0x00};                         // retf 4
+    std::copy(std::begin(code), std::end(code), module.begin() + 0x60);
+    std::vector<uint8_t> mz(32, 0);
+    mz[0] = 'M';
+    mz[1] = 'Z';
+    put16(mz, 6, 1);       // one relocation
+    put16(mz, 8, 2);       // header paragraphs
+    put16(mz, 12, 0xFFFF);
+    put16(mz, 24, 28);     // the relocation table, its one entry: 0000:0005
+    put16(mz, 28, 5);
+    mz.insert(mz.end(), module.begin(), module.end());
+    return withModuleBytes(mz, static_cast<uint32_t>(module.size()));
+}
+
+struct HostileDriver {
+    const char* folder;  // 8.3: the player runs from there, beside this driver
+    std::vector<uint8_t> bytes;
+    const char* reason;  // after "not a display driver: ", or the whole message
+};
+
+std::vector<HostileDriver> hostileDrivers(const std::vector<uint8_t>& good) {
+    const size_t headerBytes = get16(good, 8) * 16u;
+    const size_t firstRelocation = get16(good, 24);
+    const auto changed = [&](auto change) {
+        std::vector<uint8_t> b = good;
+        change(b);
+        return b;
+    };
+    std::string text;
+    while (text.size() < 2000) text += "This is a text file, not a display driver.\r\n";
+    const uint32_t moduleBytes = static_cast<uint32_t>(good.size() - headerBytes);
+    const size_t bannerEnd = headerBytes + std::string(good.begin() + static_cast<long>(headerBytes), good.end()).find("\r\n$") + 2;
+    return {
+        {"TRUNC10", {good.begin(), good.begin() + 10}, "shorter than an MZ header"},
+        {"HEAD100", {good.begin(), good.begin() + static_cast<long>(headerBytes) + 100},
+         "the MZ header's sizes do not fit the file"},
+        {"HALF", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, "the MZ header's sizes do not fit the file"},
+        {"TEXTFILE", {text.begin(), text.end()}, "no MZ signature"},
+        {"XXSIG", changed([](auto& b) { b[0] = b[1] = 'X'; }), "no MZ signature"},
+        {"ZEROCODE", changed([&](auto& b) { std::fill(b.begin() + static_cast<long>(headerBytes), b.end(), 0); }),
+         "no near jump into the load module at its start"},
+        {"BIG118", withModuleBytes(good, 118 * 1024), "a load module larger than 64 KB"},
+        {"BIG700", withModuleBytes(good, 700 * 1024), "a load module larger than 64 KB"},
+        {"HDRFFFF", changed([](auto& b) { put16(b, 8, 0xFFFF); }), "the MZ header's sizes do not fit the file"},
+        {"RELHIGH", changed([&](auto& b) { put16(b, firstRelocation, 0xFFFF), put16(b, firstRelocation + 2, 0xF000); }),
+         "a relocation outside the load module"},
+        {"RELEND", changed([&](auto& b) { put16(b, firstRelocation, static_cast<uint16_t>(moduleBytes - 1)),
+                                          put16(b, firstRelocation + 2, 0); }),
+         "a relocation outside the load module"},
+        {"RELTABLE", changed([](auto& b) { put16(b, 24, 0xFFF0); }), "a relocation table outside the MZ header"},
+        {"NAMEOUT", changed([&](auto& b) { put16(b, headerBytes + 3, 0xFFF0); }), "a device name outside the load module"},
+        {"NOBANNER", changed([&](auto& b) { b[bannerEnd] = ' '; }), "no banner ending in CR, LF and a dollar sign"},
+        {"TABLE00", answeringDriver(13), nullptr},
+        {"NOREPLY", answeringDriver(12), nullptr},
+    };
+}
+
+// A call the tool would not write: its slot, its words in push order and
+// which of them the player replaces by the host data block's segment.
+struct RawCall {
+    uint8_t slot;
+    std::vector<uint16_t> words;
+    uint16_t segmentMask = 0;
+};
+
+struct HostileList {
+    const char* name;
+    std::string script;  // played first
+    RawCall refused;
+    const char* message;
+};
+
+// The call list of `script` with `last` after its calls.
+std::vector<uint8_t> listEndingWith(const std::string& script, const RawCall& last) {
+    std::vector<uint8_t> b = host::encodeCallList(host::script::parse(script).script.calls);
+    put16(b, 6, static_cast<uint16_t>(get16(b, 6) + 1));
+    b.push_back(last.slot);
+    b.push_back(static_cast<uint8_t>(last.words.size()));
+    b.push_back(static_cast<uint8_t>(last.segmentMask));
+    b.push_back(static_cast<uint8_t>(last.segmentMask >> 8));
+    for (const uint16_t w : last.words) b.push_back(static_cast<uint8_t>(w)), b.push_back(static_cast<uint8_t>(w >> 8));
+    b.push_back(0);  // no data
+    b.push_back(0);
+    return b;
+}
+
+// Calls the player refuses before making them (exit status 2). The last two
+// open the display, or only the tables, and fill the screen first.
+std::vector<HostileList> hostileLists() {
+    return {
+        {"FEWER", "", {28, {1, 2, 3}}, "call 1 (DrawLine): the list gives 3, the operation takes 4 words"},
+        {"MORE", "", {7, {5}}, "call 1 (GetColor): the list gives 1, the operation takes 0 words"},
+        {"PTRVEC", "", {37, {0, 0, 10, 20}}, "call 1 (DrawText): a far pointer outside the host data block"},
+        {"PTRDESC", "", {51, {10, 20, 0x1234, 0}}, "call 1 (CopyRows): a far pointer outside the host data block"},
+        {"PTROPEN", "", {0, {0, 0x10, 2, 0x1234, 0x12}, 0x0001},
+         "call 1 (OpenDisplay): a far pointer outside the host data block"},
+        {"CLOSE", "OpenDisplay 2\nFillRect 0 0 639 399\n", {7, {5}},
+         "call 3 (GetColor): the list gives 1, the operation takes 0 words"},
+        {"NOCLOSE", "OpenTables 1\nFillRect 0 0 639 399\n", {7, {5}},
+         "call 3 (GetColor): the list gives 1, the operation takes 0 words"},
+    };
+}
+
+// A .COM program that says whether the screen at B800:0000 holds text (an
+// attribute byte of 07h at offset 1, as setting text mode leaves it) or the
+// filled graphics screen.
+std::vector<uint8_t> screenProbe() {
+    return {0xB8, 0x00, 0xB8,                    // mov ax, 0xB800
+            0x8E, 0xC0,                          // mov es, ax
+            0xBA, 0x18, 0x01,                    // mov dx, text
+            0x26, 0x80, 0x3E, 0x01, 0x00, 0x07,  // cmp byte es:[1], 7
+            0x74, 0x03,                          // je print
+            0xBA, 0x1D, 0x01,                    // mov dx, graphics
+            0xB4, 0x09,                          // print: mov ah, 9
+            0xCD, 0x21,                          // int 21h
+            0xC3,                                // ret
+            'T', 'E', 'X', 'T', '$', 'G', 'R', 'A', 'P', 'H', 'I', 'C', 'S', '$'};
+}
+
 class DosBox : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -111,20 +265,47 @@ protected:
             const std::string b = bad;
             batch += "T3100DEM " + b + ".T3C " + b + ".T3R > " + b + ".OUT\r\n" + statusLines(b);
         }
-        batch += "T3100DEM /? > USAGE.OUT\r\n" + statusLines("USAGE") + "EXIT\r\n";
-        std::ofstream(dir_ / "c" / "PLAYALL.BAT", std::ios::binary) << batch;
+        batch += "T3100DEM /? > USAGE.OUT\r\n" + statusLines("USAGE");
+
+        // Hostile drivers and call lists, between two looks at DOS's free memory.
+        batch += "MEM > MEMBEFOR.OUT\r\n";
+        writeBytes(dir_ / "c" / "GOOD.T3C", good);
+        const std::string image = readText(host::configuredImagePath());
+        for (const HostileDriver& d : hostileDrivers({image.begin(), image.end()})) {
+            const std::string f = d.folder;
+            fs::create_directories(dir_ / "c" / f);
+            fs::copy_file(T3100_DEMO_EXE, dir_ / "c" / f / "T3100DEM.EXE");
+            writeBytes(dir_ / "c" / f / "T3100.DRV", d.bytes);
+            batch += f + "\\T3100DEM GOOD.T3C " + f + ".T3R > " + f + ".OUT\r\n" + statusLines(f);
+        }
+        writeBytes(dir_ / "c" / "PROBE.COM", screenProbe());
+        for (const HostileList& l : hostileLists()) {
+            const std::string n = l.name;
+            writeBytes(dir_ / "c" / (n + ".T3C"), listEndingWith(l.script, l.refused));
+            batch += "T3100DEM " + n + ".T3C " + n + ".T3R > " + n + ".OUT\r\n" + statusLines(n) + "PROBE > " + n +
+                     ".SCR\r\n";
+        }
+        writeBytes(dir_ / "c" / "SAME.T3C", good);
+        batch += "T3100DEM SAME.T3C C:\\SAME.T3C > SAME.OUT\r\n" + statusLines("SAME");
+        batch += "MEM > MEMAFTER.OUT\r\nEXIT\r\n";
+        std::ofstream(dir_ / "c" / "PLAYALL.BAT", std::ios::binary) << "@ECHO OFF\r\n" + batch;
 
         if (std::system("command -v dosbox > /dev/null 2>&1") != 0) {
             setupFault_ = "dosbox is not installed: install the Debian package dosbox (scripts/setup-deps.sh does)";
             return;
         }
+        // A DOSBox that ignores SIGTERM is killed 5 s after the timeout.
         const std::string run = "cd " + dir_.string() + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=" +
-                                (dir_ / "home").string() + " timeout 20 dosbox -conf dosbox.conf -c \"mount c " +
+                                (dir_ / "home").string() + " timeout --kill-after=5 " +
+                                std::to_string(kDosBoxSeconds) + " dosbox -conf dosbox.conf -c \"mount c " +
                                 (dir_ / "c").string() + "\" -c c: -c PLAYALL.BAT > dosbox.log 2>&1";
         const int status = std::system(run.c_str());
-        if (status != 0)
-            setupFault_ = "dosbox ended with status " + std::to_string(WEXITSTATUS(status)) + " (124: timed out); see " +
-                          (dir_ / "dosbox.log").string();
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (code == 124 || code == 137)
+            setupFault_ = "dosbox did not end within " + std::to_string(kDosBoxSeconds) + " s and was " +
+                          (code == 137 ? "killed with SIGKILL" : "stopped") + "; see " + (dir_ / "dosbox.log").string();
+        else if (code != 0)
+            setupFault_ = "dosbox ended with status " + std::to_string(code) + "; see " + (dir_ / "dosbox.log").string();
     }
     static void TearDownTestSuite() {
         if (setupFault_.empty() && !::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(dir_);
@@ -140,6 +321,7 @@ protected:
         return status;
     }
 
+    static constexpr int kDosBoxSeconds = 60;
     static inline fs::path dir_;
     static inline std::string setupFault_;
 };
@@ -216,6 +398,45 @@ TEST_F(DosBox, BrokenCallListsAreRefusedWithTheirReason) {
     }
     EXPECT_NE(readText(file("USAGE.OUT")).find("usage: T3100DEM [CALLS [RESULTS]]"), std::string::npos);
     EXPECT_EQ(exitStatus("USAGE"), 1);
+}
+
+TEST_F(DosBox, FilesThatAreNotDisplayDriversAreRefusedBeforeAnyCall) {
+    const std::string image = readText(host::configuredImagePath());
+    for (const HostileDriver& d : hostileDrivers({image.begin(), image.end()})) {
+        SCOPED_TRACE(d.folder);
+        const std::string said = readText(file(std::string(d.folder) + ".OUT"));
+        const std::string want = d.reason != nullptr ? std::string("T3100DEM: not a display driver: ") + d.reason + " (C:\\" +
+                                                           d.folder + "\\T3100.DRV)\r\n"
+                                                     : "T3100DEM: the driver did not answer the handshake\r\n";
+        EXPECT_EQ(said, want);
+        EXPECT_EQ(exitStatus(d.folder), 3);
+        EXPECT_FALSE(fs::exists(file(std::string(d.folder) + ".T3R"))) << "the player went on to the call list";
+    }
+}
+
+TEST_F(DosBox, HostileCallsAreRefusedAndAnOpenDisplayIsClosed) {
+    for (const HostileList& l : hostileLists()) {
+        SCOPED_TRACE(l.name);
+        EXPECT_EQ(readText(file(std::string(l.name) + ".OUT")), std::string("T3100DEM: ") + l.message + "\r\n");
+        EXPECT_EQ(exitStatus(l.name), 2);
+    }
+    // The display opened by the list is closed on the way out (text mode is
+    // set again); one whose tables alone were opened is left as it is.
+    EXPECT_EQ(readText(file("CLOSE.SCR")), "TEXT");
+    EXPECT_EQ(readText(file("NOCLOSE.SCR")), "GRAPHICS");
+}
+
+TEST_F(DosBox, TheResultsFileMayNotBeTheCallList) {
+    EXPECT_EQ(readText(file("SAME.OUT")), "T3100DEM: the results file is the call list: C:\\SAME.T3C\r\n");
+    EXPECT_EQ(exitStatus("SAME"), 1);
+    const std::string list = readText(file("SAME.T3C"));
+    EXPECT_TRUE(list == readText(file("GOOD.T3C"))) << "the call list was overwritten: " << list.size() << " bytes now";
+}
+
+TEST_F(DosBox, RefusalsLeaveDosItsMemory) {
+    const std::string before = readText(file("MEMBEFOR.OUT")), after = readText(file("MEMAFTER.OUT"));
+    EXPECT_NE(before.find("free conventional memory"), std::string::npos) << before;
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
