@@ -23,7 +23,7 @@
         .arch i286
         .intel_syntax noprefix
 
-#define T3100_ENTRY(slot, name, words, kinds, result) .set slot_##name, slot; .set slot_count, slot + 1
+#define T3100_ENTRY(slot, name, words, kinds, result, ...) .set slot_##name, slot; .set slot_count, slot + 1
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host/counted.hpp"
+#include "host/operation_reference.hpp"
 
 namespace host::script {
 
@@ -63,7 +64,7 @@ struct Token {
 // How messages show a number: its value, or as written when it does not
 // fit 64 bits. Made only for a message, since most numbers never need it.
 std::string shownNumber(int64_t value, std::string_view written) {
-    return written.empty() ? std::to_string(value) : std::string(written);
+    return written.empty() ? std::to_string(value) : printableToken(written);
 }
 
 // A number as read: its value, exact when it fits 64 bits, and its text
@@ -150,12 +151,12 @@ public:
             base = 16;
             j += 2;
         }
-        if (j >= text.size()) fail(at, "malformed number '" + printable(text) + "'");
+        if (j >= text.size()) fail(at, "malformed number '" + printableToken(text) + "'");
         uint64_t value = 0;
         bool fits = true;
         for (; j < text.size(); ++j) {
             const int d = base == 16 ? hexValue(text[j]) : (isDigit(text[j]) ? text[j] - '0' : -1);
-            if (d < 0) fail(at, "malformed number '" + printable(text) + "'");
+            if (d < 0) fail(at, "malformed number '" + printableToken(text) + "'");
             if (value > (kLargest - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) fits = false;
             if (fits) value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
         }
@@ -186,7 +187,7 @@ public:
         } else if (isLetter(c)) {
             const std::string_view name = word();
             if (i_ >= s_.size() || s_[i_] != '(')
-                fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" + printable(name) + "'");
+                fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" + printableToken(name) + "'");
             ++i_;
             if (name == "bytes") {
                 t.kind = TokenKind::Bytes;
@@ -203,14 +204,14 @@ public:
                 t.kind = TokenKind::Bits;
                 list(t.at, name, [&] { hexBytes(t.bytes); });
             } else {
-                fail(t.at, "unknown data form '" + printable(name) + "(': use bytes(...), points(...) or bits(...)");
+                fail(t.at, "unknown data form '" + printableToken(name) + "(': use bytes(...), points(...) or bits(...)");
             }
         } else {
             fail(t.at, "expected a number, a string, bytes(...), points(...) or bits(...), found '" +
-                           printable(lexeme()) + "'");
+                           printableToken(lexeme()) + "'");
         }
         if (i_ < s_.size() && !isOfClass(s_[i_], kEndsLexeme))
-            fail(here(), "expected a blank between arguments, found '" + printable(lexeme()) + "'");
+            fail(here(), "expected a blank between arguments, found '" + printableToken(lexeme()) + "'");
     }
 
 private:
@@ -273,7 +274,7 @@ private:
                 bytes.push_back(static_cast<uint8_t>(hi * 16 + lo));
                 i_ += 4;
             } else {
-                fail(esc, "unknown escape '\\" + printable(std::string_view(&e, 1)) + "' (use \\\\, \\\" or \\xNN)");
+                fail(esc, "unknown escape '\\" + printableToken(std::string_view(&e, 1)) + "' (use \\\\, \\\" or \\xNN)");
             }
         }
     }
@@ -326,10 +327,10 @@ private:
         const std::string_view text = lexemeUntil(")");
         size_t j = 0;
         if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) j = 2;
-        if (j >= text.size()) fail(at, "expected hexadecimal digits, found '" + printable(text) + "'");
+        if (j >= text.size()) fail(at, "expected hexadecimal digits, found '" + printableToken(text) + "'");
         for (size_t k = j; k < text.size(); ++k)
-            if (hexValue(text[k]) < 0) fail(at, "expected hexadecimal digits, found '" + printable(text) + "'");
-        if ((text.size() - j) % 2 != 0) fail(at, "odd number of hexadecimal digits in '" + printable(text) + "'");
+            if (hexValue(text[k]) < 0) fail(at, "expected hexadecimal digits, found '" + printableToken(text) + "'");
+        if ((text.size() - j) % 2 != 0) fail(at, "odd number of hexadecimal digits in '" + printableToken(text) + "'");
         for (; j < text.size(); j += 2) out.push_back(static_cast<uint8_t>(hexValue(text[j]) * 16 + hexValue(text[j + 1])));
         i_ += text.size();
     }
@@ -362,24 +363,16 @@ const char* accepted(ParamKind k) {
     }
 }
 
-// "signed signed unsigned": the arguments a script writes.
-std::string argumentList(const std::vector<ParamKind>& params) {
-    std::string s;
-    for (const ParamKind k : params) {
-        if (isOutPointer(k)) continue;
-        s += (s.empty() ? "" : " ");
-        s += describe(k);
-    }
-    return s;
-}
-
 // Fills `a` (its buffer reused) from the token t for the argument `index`.
 void argumentFrom(const drv::EntryInfo& e, int index, ParamKind kind, const Token& t, const LineReader& r, Argument& a) {
     a.kind = kind;
     a.at = t.at;
     a.number = 0;
     a.data.clear();
-    const auto which = [&] { return "argument " + std::to_string(index + 1) + " of " + e.name; };
+    const auto which = [&] {
+        return "argument " + std::to_string(index + 1) + " (" + ops::operations()[e.slot].arguments[static_cast<size_t>(index)].name +
+               ") of " + e.name;
+    };
     if (!isPointer(kind)) {
         if (t.kind != TokenKind::Number)
             r.fail(t.at, which() + " is " + describe(kind) + ", not " + tokenName(t.kind));
@@ -453,7 +446,7 @@ void operationCall(int slot, Position at, const LineReader& r, std::span<const T
     for (const ParamKind k : params) wanted += isOutPointer(k) ? 0 : 1;
     if (tokens.size() != wanted) {
         const std::string counts = " takes " + std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") +
-                                   (wanted ? " (" + argumentList(params) + ")" : "") + ", found " +
+                                   (wanted ? " (" + ops::scriptArguments(ops::operations()[e.slot]) + ")" : "") + ", found " +
                                    std::to_string(tokens.size());
         r.fail(tokens.size() > wanted ? tokens[wanted].at : r.here(), e.name + counts);
     }
@@ -528,6 +521,12 @@ int slotNamed(std::string_view name) {
     return -1;
 }
 
+std::string unknownOperation(std::string_view name) {
+    std::string message = "unknown operation '" + printableToken(name) + "'";
+    if (const std::optional<std::string> near = ops::nearestOperation(name)) message += ": did you mean " + *near + "?";
+    return message;
+}
+
 // Reads lines into one call, keeping the tokens' and the call's buffers
 // from line to line.
 class LineParser {
@@ -539,13 +538,13 @@ public:
         if (r.atEnd()) return false;
         const Position at = r.here();
         if (!isLetter(text[static_cast<size_t>(at.column - 1)]))
-            r.fail(at, "expected an operation name, found '" + printable(r.lexeme()) + "'");
+            r.fail(at, "expected an operation name, found '" + printableToken(r.lexeme()) + "'");
         const std::string_view name = r.word();
         if (const std::string_view rest = r.lexeme(); !rest.empty())
-            r.fail(at, "unknown operation '" + printable(std::string(name) + std::string(rest)) + "'");
+            r.fail(at, unknownOperation(std::string(name) + std::string(rest)));
         const bool raw = name == "Call";
         const int slot = raw ? -1 : slotNamed(name);
-        if (!raw && slot < 0) r.fail(at, "unknown operation '" + printable(name) + "'");
+        if (!raw && slot < 0) r.fail(at, unknownOperation(name));
         size_t count = 0;
         while (true) {
             r.skipSpace();
@@ -732,6 +731,11 @@ std::string printable(std::string_view text, char quote) {
         }
     }
     return s;
+}
+
+std::string printableToken(std::string_view text, char quote) {
+    if (text.size() <= kShownTokenBytes) return printable(text, quote);
+    return printable(text.substr(0, kShownTokenBytes), quote) + "\u2026";
 }
 
 std::string format(const std::string& file, const Error& error) {

@@ -120,6 +120,12 @@ std::optional<Error> readCalls(std::string_view text, const CallSink& sink);
 // escaped (\\, \n, \r, \t, \xNN), and `quote` too when given.
 std::string printable(std::string_view text, char quote = 0);
 
+// A token as a message shows it: printable, and cut after its first
+// kShownTokenBytes bytes with "…", so that a huge token does not fill the
+// terminal.
+inline constexpr size_t kShownTokenBytes = 40;
+std::string printableToken(std::string_view text, char quote = 0);
+
 // "FILE:LINE:COL: message"
 std::string format(const std::string& file, const Error& error);
 

@@ -1,5 +1,6 @@
 // The t3100 command-line tool: its commands and what they share.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ using Args = std::vector<std::string>;
 int runCommand(const Args& args);
 int demoCommand(const Args& args);
 int infoCommand(const Args& args);
+int opsCommand(const Args& args);
+
+// Prints "t3100 COMMAND: message" and where to find help on standard error;
+// returns kExitUsage.
+int usageFault(const char* command, const std::string& message);
+// "unknown option '--pgn'", with the nearest of `known` when one is near.
+std::string unknownOption(const std::string& option, std::initializer_list<std::string_view> known);
+// Writes text to standard output; a failed write is reported (kExitFailure).
+int writeStandardOutput(const std::string& text);
 
 // The demo's scene, a script (examples/demo.t3100, built in).
 extern const char kDemoScene[];

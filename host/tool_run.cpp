@@ -71,10 +71,6 @@ are those of `t3100 run`:
   --help
 )";
 
-void usageFault(const char* command, const std::string& message) {
-    std::fprintf(stderr, "t3100 %s: %s\ntry 't3100 %s --help'\n", command, message.c_str(), command);
-}
-
 // The image's calls also give the instructions they took.
 std::string traceLine(const std::string& name, const host::script::Call& c, const host::CallRecord& r,
                       const host::DriverSession* image) {
@@ -182,7 +178,8 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                 return false;
             }
         } else {
-            usageFault(command, "unknown option '" + host::script::printable(a) + "'");
+            usageFault(command, unknownOption(a, {"--native", "--compare", "--png", "--palette", "--scale", "--pbm", "--fb",
+                                                  "--calls", "--trace", "--image", "--max-instructions", "--help"}));
             return false;
         }
     }

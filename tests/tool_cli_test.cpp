@@ -22,6 +22,7 @@
 #include "host/driver_session.hpp"
 #include "host/image_path.hpp"
 #include "host/mz_image.hpp"
+#include "host/operation_reference.hpp"
 #include "host/state_layout.hpp"
 
 namespace {
@@ -215,7 +216,7 @@ TEST_F(ToolCli, RefusedScriptStopsBeforeAnyCallAndWritesNothing) {
     const Outcome o = tool("run " + quote(s.string()) + " --png " + quote(file("new.png").string()) + " --fb " +
                            quote(file("old.fb").string()));
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, s.string() + ":5:10: value 300 does not fit argument 1 of SetColor (byte, 0..255)\n");
+    EXPECT_EQ(o.err, s.string() + ":5:10: value 300 does not fit argument 1 (index) of SetColor (byte, 0..255)\n");
     EXPECT_EQ(o.out, "") << "no call was made";
     EXPECT_FALSE(fs::exists(file("new.png")));
     EXPECT_EQ(readFile(file("old.fb")), "previous");
@@ -313,7 +314,7 @@ TEST_F(ToolCli, ExitStatuses) {
         {"an unknown info option shown escaped", "info " + quote("--\x7F"), 2, "unknown option '--\\x7F'"},
         {"no command", "", 2, "usage: t3100 COMMAND"},
         {"a number past 64 bits", "run " + bad("n.t3100", "SetColor 99999999999999999999999\n"), 2,
-         "n.t3100:1:10: value 99999999999999999999999 does not fit argument 1 of SetColor"},
+         "n.t3100:1:10: value 99999999999999999999999 does not fit argument 1 (index) of SetColor"},
         {"control bytes and non-ASCII shown escaped", "run " + bad("c.t3100", "SetColor \x01\xC3\xA9\n"), 2,
          "c.t3100:1:10: expected a number, a string, bytes(...), points(...) or bits(...), found '\\x01\\xC3\\xA9'"},
         {"an unclosed bits(", "run " + bad("b.t3100", "PutImage bits(F00F 0FF0 2 2 0 0 0 0 0\n"), 2,
@@ -396,6 +397,51 @@ TEST(BothBuilds, AFaultIsNamedWithTheBuildItCameFrom) {
     EXPECT_EQ(r.native.openStatus, 0);
     EXPECT_EQ(r.image.openStatus, 0);
     EXPECT_EQ(r.native.scratchSeg, r.image.scratchSeg);
+}
+
+// `ops` prints the reference the build writes; a misspelt name or option
+// gets the nearest one.
+TEST_F(ToolCli, OpsPrintsTheReference) {
+    const Outcome list = tool("ops");
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, host::ops::listing());
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 53) << "a heading and one line per slot";
+    EXPECT_NE(list.out.find("\n21 DrawOval           x y radiusX radiusY style\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\n 4 GetScratchBuffer   -> DX:AX\n"), std::string::npos) << list.out;
+
+    for (const char* name : {"DrawOval", "21"}) {
+        const Outcome one = tool(std::string("ops ") + name);
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(one.out, host::ops::entryText(host::ops::operations()[21]));
+        EXPECT_NE(one.out.find("    radiusX  signed      horizontal radius, world units\n"), std::string::npos) << one.out;
+    }
+    const Outcome open = tool("ops OpenDisplay");
+    EXPECT_NE(open.out.find("openStatus"), std::string::npos);
+    EXPECT_NE(open.out.find("(the tool supplies it)"), std::string::npos) << open.out;
+
+    const Outcome json = tool("ops --json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, host::ops::json());
+
+    const struct {
+        std::string args;
+        std::string err;
+    } refused[] = {
+        {"ops DrawOvl", "t3100 ops: unknown operation 'DrawOvl': did you mean DrawOval?\n"},
+        {"ops 52", "t3100 ops: unknown operation '52'\n"},
+        {"ops --jsn", "t3100 ops: unknown option '--jsn': did you mean --json?\n"},
+        {"ops DrawLine MoveTo", "t3100 ops: more than one operation given\n"},
+        {"ops --json DrawLine", "t3100 ops: --json prints the whole reference, not one operation\n"},
+        {"run x --pgn a.png", "t3100 run: unknown option '--pgn': did you mean --png?\n"},
+        {"opps", "t3100: unknown command 'opps': did you mean ops?\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args);
+        const Outcome o = tool(c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
+        EXPECT_EQ(o.out, "");
+    }
 }
 
 TEST_F(ToolCli, InfoShowsHeaderEntryTableAndLoadEntryCases) {

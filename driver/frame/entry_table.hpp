@@ -24,7 +24,7 @@ inline constexpr int kEntryCount = 52;
 
 }  // namespace drv
 
-#define T3100_ENTRY(slot, name, words, kinds, result) \
+#define T3100_ENTRY(slot, name, words, kinds, result, ...) \
     extern "C" uint32_t op_##name(port::ArgWords raw);
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
@@ -32,7 +32,7 @@ inline constexpr int kEntryCount = 52;
 namespace drv {
 
 inline constexpr std::array<EntryInfo, kEntryCount> kEntryTable = {{
-#define T3100_ENTRY(slot, name, words, kinds, result) \
+#define T3100_ENTRY(slot, name, words, kinds, result, ...) \
     {slot, #name, words, kinds, ResultKind::result, &op_##name},
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY

@@ -35,7 +35,7 @@ return_stubs:
 // ---- EntryTable, 0x73: the near address of every slot's entry, in slot order ---
         .globl entry_table
 entry_table:
-#define T3100_ENTRY(slot, name, words, kinds, result) .word entry_##name
+#define T3100_ENTRY(slot, name, words, kinds, result, ...) .word entry_##name
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
         .globl entry_table_end
