@@ -89,12 +89,12 @@ refuse_call:
 
         .section .rodata
 // Each slot's argument kinds and name, both zero-terminated.
-#define T3100_ENTRY(slot, name, words, kinds, result) slot_text_##slot: .asciz kinds, #name
+#define T3100_ENTRY(slot, name, words, kinds, result, ...) slot_text_##slot: .asciz kinds, #name
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
         .p2align 1
 slot_texts:
-#define T3100_ENTRY(slot, name, words, kinds, result) .word slot_text_##slot
+#define T3100_ENTRY(slot, name, words, kinds, result, ...) .word slot_text_##slot
 #include "driver/frame/entry_list.def"
 #undef T3100_ENTRY
 call_text:      .ascii "T3100DEM: call $"
