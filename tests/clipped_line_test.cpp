@@ -228,6 +228,20 @@ TEST_F(ClippedLineTest, OutsideTheLimitsNothingLeavesTheFrameBuffer) {
     draw("DrawDottedLine", {0, 349, 600, 300});
     draw("DrawLine", {539, 0, 540, 349});
     EXPECT_EQ(screenDifference(both, {}), "") << "an end off the screen drops the line";
+    // Ends on the first column or row past the screen, each end in turn.
+    both.call("SetOrigin", {40, 1});
+    for (const Segment& s : {Segment{0, 0, 600, 0}, Segment{600, 5, 590, 5}, Segment{5, 0, 5, 399},
+                             Segment{6, 399, 6, 10}, Segment{0, 390, 9, 399}, Segment{600, 20, 590, 30}}) {
+        SCOPED_TRACE(nameOf("DrawLine", s));
+        draw("DrawLine", s);
+        EXPECT_EQ(screenDifference(both, {}), "") << "an end on column 640 or row 400 drops the line";
+    }
+    draw("DrawLine", {0, 0, 599, 0});
+    draw("DrawLine", {3, 398, 3, 2});
+    PixelSet lastColumnAndRow = solidPixels(40, 1, 639, 1);
+    lastColumnAndRow.merge(solidPixels(43, 3, 43, 399));
+    EXPECT_EQ(screenDifference(both, lastColumnAndRow), "");
+    clearScreen(both);
     both.call("SetOrigin", {word(-10), 0});
     draw("DrawLine", {0, 5, 20, 5});
     draw("DrawLine", {9, 9, 9, 9});

@@ -32,20 +32,21 @@
 
 // ---- entry_DrawLine, entry_DrawLineRel, entry_DrawDottedLine, -----------
 // ---- entry_DrawDottedLineRel ---------------------------------------------
-// Far. (x1, y1, x2, y2) or (dx, dy); the relative workers below.
-        LINE_ENTRY DrawLine, 4, draw_line_rel
+// Far. (x1, y1, x2, y2) or (dx, dy); the workers below.
+        LINE_ENTRY DrawLine, 4, draw_line_rel, draw_line_ends
         LINE_ENTRY DrawLineRel, 2, draw_line_rel
         LINE_ENTRY DrawDottedLine, 4, draw_dotted_line_rel
         LINE_ENTRY DrawDottedLineRel, 2, draw_dotted_line_rel
 
 // ---- draw_line -----------------------------------------------------------
-// DrawLine: the current position to (x1, y1), then draw_line_rel.
+// DrawLine's work for the other rooms.
 // In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
 // Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
         .globl draw_line
 draw_line:
-        call move_to_and_delta
-        jmp draw_line_rel
+        xchg ax, cx
+        xchg bx, dx
+        jmp draw_line_ends
 
 // ---- draw_line_rel -------------------------------------------------------
 // Solid line from the current position by (dx, dy), clipped to the window;
@@ -54,19 +55,84 @@ draw_line:
 // Out: current position moved. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl draw_line_rel
 draw_line_rel:
-        call start_line
+        mov cx, [gs_curX]
+        mov dx, [gs_curY]
+        add ax, cx
+        add bx, dx
+        // fall through
+
+// ---- draw_line_ends ------------------------------------------------------
+// Solid line from (x1, y1) to (x2, y2) in world coordinates, clipped to the
+// window; the current position becomes (x2, y2). At zoom 1 a line with
+// both ends in the window needs no clipping and maps by one shift a axis,
+// the ends still checked against the screen; any other line takes the
+// vertical or horizontal comparisons or the outcode loop.
+// In: CX = x1, DX = y1, AX = x2, BX = y2; ES = 0xB800.
+// Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
+draw_line_ends:
+        mov [gs_curX], ax
+        mov [gs_curY], bx
+        cmp word ptr [gs_zoom], 1
+        jne clip_line
+        mov si, [gs_winXMin]
+        cmp cx, si
+        jl clip_line
+        cmp ax, si
+        jl clip_line
+        mov di, [gs_winXMax]
+        cmp cx, di
+        jg clip_line
+        cmp ax, di
+        jg clip_line
+        neg si
+        add si, [gs_originX]            // SI = the x shift
+        mov di, [gs_winYMin]
+        cmp dx, di
+        jl clip_line
+        cmp bx, di
+        jl clip_line
+        neg di
+        add di, [gs_originY]            // DI = the y shift
+        cmp dx, [gs_winYMax]
+        jg clip_line
+        cmp bx, [gs_winYMax]
+        jg clip_line
+        add cx, si
+        add ax, si
+        add dx, di
+        add bx, di
+        cmp cx, MAX_X                   // unsigned: off the screen either way
+        ja 9f
+        cmp ax, MAX_X
+        ja 9f
+        cmp dx, MAX_Y
+        ja 9f
+        cmp bx, MAX_Y
+        ja 9f
+        jmp screen_ends
+9:      ret
+
+// ---- clip_line -----------------------------------------------------------
+// draw_line_ends for a line that needs clipping or a ZoomTable.
+// In, Out, Clobbers: as draw_line_ends, the current position already set.
+clip_line:
+        mov [clip_x1], cx
+        mov [clip_y1], dx
+        mov [clip_x2], ax
+        mov [clip_y2], bx
+        call zoom_map_held
         jz 9f
-        test ax, ax
-        jnz 1f
-        mov ax, [clip_x1]           // vertical, or a single point
+        cmp ax, cx
+        jne 1f
+        mov ax, cx                  // vertical, or a single point
         mov bx, offset gs_winXMin
         mov si, offset clip_y1
         mov di, offset gs_winYMin
         call clip_straight
         jmp 3f
-1:      test bx, bx
-        jnz 2f
-        mov ax, [clip_y1]           // horizontal
+1:      cmp bx, dx
+        jne 2f
+        mov ax, dx                  // horizontal
         mov bx, offset gs_winYMin
         mov si, offset clip_x1
         mov di, offset gs_winXMin
@@ -74,12 +140,22 @@ draw_line_rel:
         jmp 3f
 2:      call clip_to_window
 3:      jc 9f
-        call map_or_plot
+        call map_ends
         jc 9f
+        jmp screen_ends
+9:      ret
+
+// ---- screen_ends ---------------------------------------------------------
+// The line between two screen points: one pixel when they are one point,
+// else the screen line with an axis-parallel line ordered.
+// In: AX = x1, BX = y1, CX = x2, DX = y2 on the screen; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+screen_ends:
         cmp ax, cx
         jne 5f
         cmp bx, dx                  // vertical: order it downwards
         jl 7f
+        je plot_pixel               // CX = x, DX = y: one point
         xchg bx, dx
         jmp 7f
 5:      cmp bx, dx
@@ -88,7 +164,6 @@ draw_line_rel:
         jl 7f
         xchg ax, cx
 7:      jmp screen_line
-9:      ret
 
 // ---- draw_dotted_line_rel ------------------------------------------------
 // Dotted line from the current position by (dx, dy): every line through the
@@ -129,17 +204,15 @@ map_or_plot:
 
 // ---- move_to_and_delta ---------------------------------------------------
 // The current position to (x1, y1) and the offsets to (x2, y2).
-// In: AX = x1, BX = y1, CX = x2, DX = y2.
-// Out: current position (AX, BX) as it came; AX = x2 - x1, BX = y2 - y1.
-// Clobbers: CX, DX.
+// In: CX = x1, DX = y1, AX = x2, BX = y2.
+// Out: current position (x1, y1); AX = x2 - x1, BX = y2 - y1.
+// Clobbers: nothing else.
         .globl move_to_and_delta
 move_to_and_delta:
-        mov [gs_curX], ax
-        mov [gs_curY], bx
-        sub cx, ax
-        sub dx, bx
-        mov ax, cx
-        mov bx, dx
+        mov [gs_curX], cx
+        mov [gs_curY], dx
+        sub ax, cx
+        sub bx, dx
         ret
 
 // ---- start_line ----------------------------------------------------------

@@ -10,6 +10,7 @@
         .intel_syntax noprefix
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/raster/runs.inc"
 
         .section .rodata.raster_tables, "a"
         .balign 2
@@ -80,6 +81,7 @@ row_span:
         shl bx, 1
         jmp row_span_table[bx]
 
+
         .macro ROW_SPAN_BODY rule
         mov bx, cx
         and bx, 7
@@ -127,25 +129,18 @@ row_span:
         .endif
         .endm
 
-        // CX whole bytes from es:[di] upwards; CX = 0 and DI past them after.
+        // CX whole bytes from es:[di] upwards (at least 1), DI past them
+        // after. Clobbers AX, CX.
         .macro WHOLE_RUN rule
         .if \rule == RULE_XOR
-        shr cx, 1                       // an odd byte first, then words
-        jnc 4f
-        not byte ptr es:[di]
-        inc di
-4:      jcxz 6f
-5:      not word ptr es:[di]
-        add di, 2
-        loop 5b
-6:
+        INVERT_RUN
         .else
         .if \rule == RULE_OR
-        mov al, 0xFF
+        mov ax, 0xFFFF
         .else
-        xor al, al
+        xor ax, ax
         .endif
-        rep stosb
+        STORE_RUN
         .endif
         .endm
 
@@ -164,42 +159,78 @@ row_span_table:
 // ---- column_by_bank -------------------------------------------------------------
 // Near. In: DI = offset of the top byte, CX = rows (at least 1), AH = pattern,
 // AL = rule. The pattern combined into one byte column from that row down,
-// the rows of each bank together: four passes, each stepping 80 bytes down
-// its bank (consecutive screen rows lie 8 KB apart). Every row once.
+// the rows of each bank together: rows = 4q + r, and the pass from the k-th
+// row down steps 80 bytes down its bank (consecutive screen rows lie 8 KB
+// apart) for q rows, one more while k < r. Every row once.
 // Clobbers: AX, CX, DX, DI, flags.
-        // AH combined by `op` into CX bytes from es:[di], one bank row apart.
+// column_by_bank_or, column_by_bank_xor, column_by_bank_clear: the same for
+// one rule, AL not read, AH the pixels to set, invert or clear.
+        .globl column_by_bank, column_by_bank_or, column_by_bank_xor, column_by_bank_clear
+column_by_bank:
+        cmp al, RULE_XOR
+        je column_by_bank_xor
+        jb column_by_bank_or
+        jmp column_by_bank_clear
+
+        // One bank's rows of a pass: CL rows (at least 1) from es:[di], 80
+        // bytes apart, combined by `op` with AH: CL mod 4 one by one, then
+        // four a step. Clobbers CX, DI.
+        .equ COLUMN_STEP_ROWS, 4
         .macro BANK_COLUMN op
-7:      \op es:[di], ah
+        mov ch, cl
+        shr ch, 2
+        and cl, COLUMN_STEP_ROWS - 1
+        jz .Lcolumn_steps\@
+.Lcolumn_single\@:
+        \op es:[di], ah
         add di, ROW_BYTES
-        loop 7b
+        dec cl
+        jnz .Lcolumn_single\@
+.Lcolumn_steps\@:
+        test ch, ch
+        jz .Lcolumn_done\@
+.Lcolumn_step\@:
+        .irp k, 0, 1, 2, 3
+        \op es:[di + \k * ROW_BYTES], ah
+        .endr
+        add di, COLUMN_STEP_ROWS * ROW_BYTES
+        dec ch
+        jnz .Lcolumn_step\@
+.Lcolumn_done\@:
         .endm
 
-        .globl column_by_bank
-column_by_bank:
-        cmp al, RULE_CLEAR
-        jne 1f
-        not ah                          // clear: AND with the complement
-1:      xor dx, dx                      // DX = pass
-2:      cmp dx, cx
-        jae 9f
-        cmp dx, 4
-        jae 9f
-        push cx
-        push di
-        sub cx, dx                      // (rows - pass + 3) / 4 rows in this bank
-        add cx, 3
+        // The four passes: AL = q, DL = r counting down, DH = passes left,
+        // BX = the pass's top byte.
+        .macro COLUMN_PASSES op
+        push bx
+        mov bx, di
+        mov dx, cx
+        and dx, 3                       // DL = r
+        mov dh, 4                       // DH = passes
         shr cx, 2
-        cmp al, RULE_XOR
-        je 4f
-        jb 3f
-        BANK_COLUMN and
-        jmp 6f
-3:      BANK_COLUMN or
-        jmp 6f
-4:      BANK_COLUMN xor
-6:      pop di
-        pop cx
-        call row_down
-        inc dx
-        jmp 2b
-9:      ret
+        mov al, cl                      // AL = q (at most 100)
+.Lpass\@:
+        mov cl, al
+        cmp dl, 1                       // one more row while r > 0
+        cmc
+        adc cl, 0
+        jz .Lpasses_done\@             // no rows: nor in the passes after
+        sub dl, 1
+        adc dl, 0                       // r - 1, kept at 0
+        mov di, bx
+        BANK_COLUMN \op
+        ROW_DOWN bx
+        dec dh
+        jnz .Lpass\@
+.Lpasses_done\@:
+        pop bx
+        ret
+        .endm
+
+column_by_bank_or:
+        COLUMN_PASSES or
+column_by_bank_xor:
+        COLUMN_PASSES xor
+column_by_bank_clear:
+        not ah                          // clear: AND with the complement
+        COLUMN_PASSES and

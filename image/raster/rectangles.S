@@ -5,63 +5,124 @@
         .intel_syntax noprefix
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/raster/runs.inc"
+
+        .data
+// The rows of a rectangle, bank by bank (RECT_ROWS).
+rectTop:        .word 0         // the pass's first row
+rectRowsLeft:   .word 0         // rows less the passes made
+rectPasses:     .byte 0         // passes left
 
         .text
+// RECT_ROWS: the rows of a rectangle wider than one byte column, bank by
+// bank (rows of one bank lie 80 bytes apart): BP rows from the one whose
+// first byte is BX, each the end byte masked by DL, SI whole bytes (words,
+// then an odd byte), the end byte masked by DH, combined by the rule; the
+// passes as column_by_bank's. Then pops BP and returns.
+        .macro RECT_ROWS rule
+        .if \rule == RULE_CLEAR
+        not dx                          // clear: AND with the complements
+        xor ax, ax
+        .elseif \rule == RULE_OR
+        mov ax, 0xFFFF
+        .endif
+        mov rectRowsLeft, bp
+        mov byte ptr rectPasses, 4
+.Lrect_pass\@:
+        mov rectTop, bx
+        add bp, 3
+        shr bp, 2                       // (rows - pass + 3) / 4 rows in this bank
+.Lrect_row\@:
+        mov di, bx
+        RECT_END \rule, dl
+        inc di
+        mov cx, si
+        .if \rule == RULE_XOR
+        jcxz .Lrect_ends\@
+        INVERT_RUN
+        .else
+        shr cx, 1
+        rep stosw
+        adc cx, cx
+        rep stosb
+        .endif
+.Lrect_ends\@:
+        RECT_END \rule, dh
+        add bx, ROW_BYTES
+        dec bp
+        jnz .Lrect_row\@
+        mov bx, rectTop
+        ROW_DOWN bx
+        dec word ptr rectRowsLeft
+        jz .Lrect_done\@
+        mov bp, rectRowsLeft
+        dec byte ptr rectPasses
+        jnz .Lrect_pass\@
+.Lrect_done\@:
+        pop bp
+        ret
+        .endm
+
+        // A row's end byte combined with \mask by the rule (the mask of a
+        // clear already inverted).
+        .macro RECT_END rule, mask
+        .if \rule == RULE_OR
+        or es:[di], \mask
+        .elseif \rule == RULE_XOR
+        xor es:[di], \mask
+        .else
+        and es:[di], \mask
+        .endif
+        .endm
+
 // ---- screen_rect ----------------------------------------------------------------
 // Near. In: AX = x1, BX = y1, CX = x2, DX = y2, SI = rule (RULE_*).
 // Precondition: x1 <= x2, y1 <= y2, all on the screen; ES = 0xB800.
-// One column bank by bank when x1 = x2, else the row span on every row.
+// A rectangle within one byte column is that column bank by bank, with the
+// row span's one-byte mask; a whole-width one is whole_rows; any other is
+// its rows (RECT_ROWS), the end masks and the whole bytes between worked
+// out once.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags.
         .globl screen_rect
 screen_rect:
         push bp
-        cmp ax, cx
-        jne 2f
-        push cx                         // x1 = x2: one column
-        push dx
-        mov cx, ax
-        mov dx, bx
-        call pixel_address              // DI
-        pop dx
-        pop cx
-        sub dx, bx                      // rows
+        test ax, ax
+        jnz 1f
+        cmp cx, MAX_X
+        je whole_rows
+1:      mov bp, dx
+        sub bp, bx
+        inc bp                          // BP = rows
+        mov di, bx
+        shl di, 1
+        mov di, row_table[di]
+        mov bx, ax
+        and bx, 7
+        mov dl, left_mask[bx]
         mov bx, cx
         and bx, 7
+        mov dh, right_mask[bx]
+        shr ax, 3
+        add di, ax                      // DI = the first row's byte of x1
+        shr cx, 3
+        sub cx, ax                      // bytes a row covers, less one
+        jnz 2f
+        and dl, dh                      // one byte a row
         mov ax, si
-        mov ah, bit_mask[bx]
-        mov cx, dx
-        inc cx
+        mov ah, dl
+        mov cx, bp
         call column_by_bank
         pop bp
         ret
-2:      test ax, ax                     // whole rows: each bank's rows are one block
-        jnz 4f
-        cmp cx, MAX_X
-        je whole_rows
-4:      push cx                         // x2
-        push dx
-        mov cx, ax
-        mov dx, bx
-        call pixel_address              // DI = the first row's byte of x1
-        pop dx
-        sub dx, bx
-        inc dx
-        mov bp, dx                      // BP = rows
-        pop dx                          // DX = x2
-        shl si, 1
-        mov si, row_span_table[si]      // SI = the span of the rule
-        mov bx, cx                      // BX = x1
-3:      push di
-        mov cx, bx
-        push bx
-        call si
-        pop bx
-        pop di
-        call row_down
-        dec bp
-        jnz 3b
-        pop bp
-        ret
+2:      dec cx
+        mov bx, di
+        cmp si, RULE_XOR
+        xchg si, cx                     // SI = whole bytes between the ends
+        je 4f
+        jb 3f
+        RECT_ROWS RULE_CLEAR
+3:      RECT_ROWS RULE_OR
+4:      RECT_ROWS RULE_XOR
 
 // ---- whole_rows -------------------------------------------------------------------
 // Near, reached from screen_rect with BP pushed. In: BX = y1, DX = y2 (y1 <=
@@ -96,9 +157,7 @@ whole_rows:
         xor ax, ax                      // clear
 2:      rep stosw
         jmp 5f
-3:      not word ptr es:[di]
-        add di, 2
-        loop 3b
+3:      NOT_WORDS
 5:      inc dx
         jmp 1b
 9:      pop bp

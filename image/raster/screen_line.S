@@ -90,26 +90,29 @@
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl screen_line
 screen_line:
+        mov di, bx
+        shl di, 1
+        mov di, row_table[di]       // DI = the row of (x1, y1)
         cmp bx, dx
         jne 1f
-        mov si, cx          // horizontal, a single point included
+        mov dx, cx                  // horizontal, a single point included
         mov cx, ax
-        mov dx, bx
-        call pixel_address
-        mov dx, si
-        mov al, [gs_writeMode]
-        jmp row_span
+        shr ax, 3
+        add di, ax
+        mov bl, [gs_writeMode]      // the mode byte is its own rule
+        xor bh, bh
+        shl bx, 1
+        jmp row_span_table[bx]
 1:      cmp ax, cx
         jne 2f
-        mov si, dx          // vertical
-        sub si, bx
-        inc si              // rows
-        mov cx, ax
-        mov dx, bx
-        call pixel_address
-        call bit_of_column
-        mov ah, al
-        mov cx, si
+        mov cx, dx                  // vertical
+        sub cx, bx
+        inc cx                      // rows
+        mov bx, ax
+        shr ax, 3
+        add di, ax
+        and bx, 7
+        mov ah, [bit_mask + bx]
         mov al, [gs_writeMode]
         jmp column_by_bank
 2:      mov si, WALK_SOLID
