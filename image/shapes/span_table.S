@@ -38,7 +38,8 @@ band_runRow:     .long 0        // its screen row
 band_end:
 
 // The reached rows as indices from band_first while a walk runs; stored
-// into band_touched* when it ends.
+// into band_touched* when it ends. A walk that knows them sets them itself.
+        .globl touched_from, touched_to
 touched_from:    .word 0
 touched_to:      .word 0
 // Working words of the fills (the driver is not reentrant).

@@ -450,12 +450,50 @@ fill_sloped:
 // ---- walk_wide_line_edges ---------------------------------------------
 // The walk of scan_spans: P1-P3, P1-P2, P2-P4, P3-P4.
 // In: ES = the ScratchBuffer's segment. Clobbers: AX, BX, CX, DX, SI, DI.
+// When every corner row lies in the band, the edges are walked as two
+// pairs of parallel ones: P2-P4 is P1-P3 moved by P2 - P1, and P3-P4 is
+// P1-P2 moved by P3 - P1; the rows reached are the corners' rows.
 walk_wide_line_edges:
-        CORNERS_TO walk_edge, 0, 2
+        mov     si, offset wl_corner_y
+        call    corner_extent
+        mov     ax, [band_first]
+        cmp     bx, ax
+        jl      1f
+        cmp     cx, [band_last]
+        jg      1f
+        sub     bx, ax
+        sub     cx, ax
+        mov     [touched_from], bx
+        mov     [touched_to], cx
+        mov     ax, [wl_corner_x+2]
+        mov     bx, [wl_corner_y+2]
+        mov     dx, 2
+        call    walk_corner_pair
+        mov     ax, [wl_corner_x+4]
+        mov     bx, [wl_corner_y+4]
+        mov     dx, 1
+        jmp     walk_corner_pair
+1:      CORNERS_TO walk_edge, 0, 2
         CORNERS_TO walk_edge, 0, 1
         CORNERS_TO walk_edge, 1, 3
         CORNERS_TO walk_edge, 2, 3
         ret
+
+// ---- walk_corner_pair -------------------------------------------------
+// walk_edge_pair of P1 to corner k, moved to start at (x, y).
+// In: AX = x, BX = y, DX = k. Clobbers: AX, BX, CX, DX, SI, DI.
+walk_corner_pair:
+        sub     ax, [wl_corner_x]
+        sub     bx, [wl_corner_y]
+        mov     [pair_dx], ax
+        mov     [pair_dy], bx
+        mov     si, dx
+        shl     si, 1
+        mov     ax, [wl_corner_x]
+        mov     bx, [wl_corner_y]
+        mov     cx, [wl_corner_x + si]
+        mov     dx, [wl_corner_y + si]
+        jmp     walk_edge_pair
 
 // ---- DrawWideLine (slot 41), DrawWideLineRel (slot 42) -----------------
 // Arguments: x1, y1, x2, y2, w, style; dx, dy, w, style from the current

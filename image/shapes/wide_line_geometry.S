@@ -23,6 +23,16 @@ edge_d:         .long 0         // the midpoint decision value
 edge_inc_flat:  .long 0         // 2 * minor
 edge_inc_step:  .long 0         // 2 * minor - 2 * major
 edge_add:       .word 0         // add_along_x or add_along_y
+// The pair walk: the second edge is the first moved by (pair_dx, pair_dy).
+        .globl pair_dx, pair_dy
+pair_dx:        .word 0
+pair_dy:        .word 0
+pair_drow:      .word 0         // pair_dy rows in table bytes
+pair_step:      .word 0         // the minor step: table bytes (x major) or x
+pair_a:         .word 0         // the first edge's ends, for walk_edge
+pair_b:         .word 0
+pair_c:         .word 0
+pair_d:         .word 0
 
         .text
 
@@ -253,6 +263,167 @@ walk_edge:
         loop    11b
 9:      pop     bp
         ret
+
+// ---- walk_edge_pair ---------------------------------------------------
+// walk_edge for an edge and for its copy moved by (pair_dx, pair_dy), in
+// one walk: both make the same steps. Each run of points on one row widens
+// the row once, without a call per point. An edge longer than 16,383 along
+// its major axis is walked by walk_edge, twice.
+// In: AX = xa, BX = ya, CX = xb, DX = yb, pair_dx, pair_dy; ES = the
+// ScratchBuffer's segment; every row of both edges inside the band.
+// Out: the rows widened (touched_from and touched_to are not moved).
+// Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl walk_edge_pair
+walk_edge_pair:
+        mov     [pair_a], ax
+        mov     [pair_b], bx
+        mov     [pair_c], cx
+        mov     [pair_d], dx
+        push    bp
+        mov     bp, [pair_dy]           // the copy's rows in table bytes
+        shl     bp, 2
+        mov     [pair_drow], bp
+        mov     si, cx                  // SI = |xb - xa|, DI = |yb - ya|
+        sub     si, ax
+        cmp     cx, ax
+        jge     1f
+        neg     si
+1:      mov     di, dx
+        sub     di, bx
+        cmp     dx, bx
+        jge     2f
+        neg     di
+2:      cmp     si, di
+        jb      pair_along_y
+        cmp     si, 0x3FFF              // d and its increments in 16 bits
+        ja      pair_long
+        cmp     ax, cx                  // x major: from the smaller x
+        jle     3f
+        xchg    ax, cx
+        xchg    bx, dx
+3:      mov     word ptr [pair_step], 4 // a row down unless y falls
+        cmp     bx, dx
+        jle     4f
+        neg     word ptr [pair_step]
+4:      mov     cx, si                  // CX = major, DI = minor
+        call    pair_increments         // BP = d
+        mov     si, ax                  // SI = x, DX = the run's first x
+        mov     dx, ax
+        mov     di, bx                  // DI = the row's table bytes
+        sub     di, [band_first]
+        shl     di, 2
+        jcxz    7f
+5:      test    bp, bp                  // d > 0: the next point is a row on
+        jg      6f
+        add     bp, [edge_inc_flat]
+        inc     si
+        loop    5b
+        jmp     7f
+6:      mov     ax, dx                  // the run ends: widen its rows
+        mov     dx, si
+        call    widen_pair
+        add     bp, [edge_inc_step]
+        add     di, [pair_step]
+        inc     si
+        mov     dx, si
+        loop    5b
+7:      mov     ax, dx
+        mov     dx, si
+        call    widen_pair
+        pop     bp
+        ret
+
+pair_along_y:
+        cmp     di, 0x3FFF
+        ja      pair_long
+        cmp     bx, dx                  // y major: from the smaller y
+        jle     1f
+        xchg    ax, cx
+        xchg    bx, dx
+1:      mov     word ptr [pair_step], 1 // x steps +1 unless it falls
+        cmp     ax, cx
+        jle     2f
+        neg     word ptr [pair_step]
+2:      mov     cx, di                  // CX = major, SI = minor
+        mov     di, si
+        call    pair_increments
+        mov     si, ax                  // SI = x
+        mov     di, bx                  // DI = the row's table bytes
+        sub     di, [band_first]
+        shl     di, 2
+        jmp     5f
+3:      add     di, 4                   // every point a row of its own
+        test    bp, bp
+        jg      4f
+        add     bp, [edge_inc_flat]
+        jmp     5f
+4:      add     si, [pair_step]
+        add     bp, [edge_inc_step]
+5:      mov     ax, si
+        mov     dx, si
+        call    widen_pair
+        dec     cx
+        jns     3b
+        pop     bp
+        ret
+
+pair_long:
+        pop     bp
+        mov     ax, [pair_a]
+        mov     bx, [pair_b]
+        mov     cx, [pair_c]
+        mov     dx, [pair_d]
+        call    walk_edge
+        mov     ax, [pair_a]
+        mov     bx, [pair_b]
+        mov     cx, [pair_c]
+        mov     dx, [pair_d]
+        add     ax, [pair_dx]
+        add     bx, [pair_dy]
+        add     cx, [pair_dx]
+        add     dx, [pair_dy]
+        jmp     walk_edge
+
+// ---- pair_increments --------------------------------------------------
+// The midpoint walk's start: d = 2 minor - major, increments 2 minor and
+// 2 minor - 2 major, for a major axis below 16384.
+// In: CX = major, DI = minor. Out: BP = d; edge_inc_flat, edge_inc_step.
+// Clobbers: DI.
+pair_increments:
+        shl     di, 1
+        mov     [edge_inc_flat], di
+        sub     di, cx
+        mov     bp, di
+        sub     di, cx
+        mov     [edge_inc_step], di
+        ret
+
+// ---- widen_pair -------------------------------------------------------
+// Widens a row of the first edge to lo .. hi and the copy's row to the
+// same run moved by (pair_dx, pair_dy).
+// In: AX = lo, DX = hi, DI = the first row's table bytes; ES = the
+// ScratchBuffer's segment. Clobbers: AX, BX, DX.
+widen_pair:
+        mov     bx, di
+        call    widen_row
+        add     ax, [pair_dx]
+        add     dx, [pair_dx]
+        mov     bx, di
+        add     bx, [pair_drow]
+        // fall through
+
+// ---- widen_row --------------------------------------------------------
+// In: AX = lo, DX = hi, BX = the row's table bytes; ES = the ScratchBuffer's
+// segment. Out: the row's left at most lo, its right at least hi.
+// Clobbers: nothing else.
+widen_row:
+        cmp     ax, es:[bx]
+        jge     1f
+        mov     es:[bx], ax
+1:      cmp     dx, es:[bx+2]
+        jle     2f
+        mov     es:[bx+2], dx
+2:      ret
 
 // ---- add_along_x, add_along_y -----------------------------------------
 // The point of the walk into the SpanTable: along and across as x and y
