@@ -195,13 +195,14 @@ TEST_F(WideArcTest, RandomArcsMatchTheModel) {
     }
 }
 
-// Rings of large radii seen through windows of 400 rows at the top of the
-// circle, across its centre row and at its bottom: every row's x on both
-// circles, in the table and on the screen, is the square root the model
-// takes anew for each row.
+// Rings of large radii (8188 and 8191: inner circles of the largest radius
+// whose rows are stepped from the row before, outer ones past it) seen
+// through windows of 400 rows at the top of the circle, across its centre
+// row and at its bottom: every row's x on both circles, in the table and on
+// the screen, is the square root the model takes anew for each row.
 TEST_F(WideArcTest, CircleRowsOfLargeRadii) {
     open({0, 0, 639, 399, 0, 0, 1});
-    for (const int r : {1000, 12000, 32000}) {
+    for (const int r : {1000, 8188, 8191, 12000, 32000}) {
         const int w = 5, reach = r + w - 1;
         const ArcCall right{0, 0, 1, -30000, 1, 30000, r, w};
         const ArcCall left{0, 0, -1, 30000, -1, -30000, r, w};

@@ -448,9 +448,14 @@ walk_arc:
 
 // ---- circular_edge ----------------------------------------------------
 // The circle of radius rad from row ya to row yb, one point per row of the
-// band.
+// band. Radii up to 8191 take the circle's x from the row before: arc_sqrt
+// of n = rad * rad - y * y is the smallest k >= 1 with k * (k + 1) > n, so
+// with e = n - (k - 1) * k, k holds while 0 <= e < 2k; down to the centre
+// row n grows (k only rises), below it n shrinks (k only falls). Larger
+// radii take arc_sqrt on every row.
 // In: AX = ya, DX = yb, CX = rad, ES = the ScratchBuffer's segment.
 // Clobbers: AX, BX, CX, DX, SI, DI.
+#define STEPPED_RADIUS_MAX 8191
 circular_edge:
         mov     [edge_rad], cx
         cmp     ax, dx
@@ -460,6 +465,8 @@ circular_edge:
         jc      9f
         mov     [edge_at], ax
         mov     [edge_to], dx
+        cmp     word ptr [edge_rad], STEPPED_RADIUS_MAX
+        jbe     stepped_circle
 2:      mov     bx, [edge_at]
         mov     cx, [edge_rad]
         call    circle_x
@@ -468,6 +475,66 @@ circular_edge:
         call    next_edge_step
         je      9f
         jmp     2b
+9:      ret
+
+// The first row's k by arc_sqrt, then SI = y, DI = the last row, DX = k,
+// CX = e.
+stepped_circle:
+        mov     bx, ax
+        mov     cx, [edge_rad]
+        call    circle_x
+        test    ax, ax
+        jns     1f
+        neg     ax
+1:      push    bp
+        mov     bp, ax                  // k
+        mov     ax, [edge_rad]          // e = rad * rad - y * y - (k - 1) * k
+        mul     ax
+        mov     si, ax
+        mov     di, dx
+        mov     ax, [edge_at]
+        imul    ax
+        sub     si, ax
+        sbb     di, dx
+        lea     ax, [bp-1]
+        mul     bp
+        sub     si, ax                  // 0 <= e < 2k: the low word
+        mov     cx, si
+        mov     dx, bp
+        pop     bp
+        mov     si, [edge_at]
+        mov     di, [edge_to]
+2:      mov     ax, dx                  // the row's point, on the arc side
+        cmp     word ptr [arc_side], 0
+        jge     3f
+        neg     ax
+3:      mov     bx, si
+        call    add_arc_point
+        cmp     si, di
+        je      9f
+        mov     ax, si                  // n moves by -(2y + 1)
+        shl     ax, 1
+        inc     ax
+        sub     cx, ax
+        inc     si
+        test    ax, ax
+        jg      5f
+4:      mov     ax, dx                  // above the centre: k rises while
+        shl     ax, 1                   // e >= 2k
+        cmp     cx, ax
+        jl      2b
+        sub     cx, ax
+        inc     dx
+        jmp     4b
+5:      test    cx, cx                  // below it: k falls while e < 0
+        jge     2b
+        cmp     dx, 1
+        je      2b
+        dec     dx
+        mov     ax, dx
+        shl     ax, 1
+        add     cx, ax
+        jmp     5b
 9:      ret
 
 // ---- next_edge_step ---------------------------------------------------
