@@ -17,7 +17,8 @@
 //   font8x8.inc         96 glyphs of 8 bytes
 //   cursor_planes.inc   the arrow's and-plane and or-plane
 //   triple_line_offsets.inc  the triple line's companion offsets
-//   stroke_font.inc     stroke words and both glyph tables
+//   stroke_font.inc     the distinct stroke words, the strokes as byte codes into
+//                       them, both glyph tables
 // Every table carries its label (the C++ name in the assembly's snake case);
 // the assembly file that owns a table includes its file where it lies.
 #include <cstddef>
@@ -226,15 +227,36 @@ void writeLineTables() {
     close(f);
 }
 
+// The stroke words as byte codes into a table of the distinct words (fewer
+// than 256; code 0 is the glyph end), which takes two thirds of the words'
+// bytes; the glyph tables hold each glyph's first code.
 void writeStrokeFont() {
+    uint16_t distinct[256] = {drv::font::kGlyphEnd};
+    size_t count = 1;
+    uint8_t codes[std::size(drv::font::kStrokeWords)];
+    for (size_t i = 0; i < std::size(drv::font::kStrokeWords); ++i) {
+        const uint16_t w = drv::font::kStrokeWords[i];
+        size_t k = 0;
+        while (k < count && distinct[k] != w) ++k;
+        if (k == count) {
+            if (count == std::size(distinct)) {
+                std::fprintf(stderr, "image_tables: more than 256 distinct stroke words\n");
+                std::exit(1);
+            }
+            distinct[count++] = w;
+        }
+        codes[i] = static_cast<uint8_t>(k);
+    }
     FILE* f = open("stroke_font.inc");
-    std::fprintf(f, "stroke_words:\n");
-    rows(f, drv::font::kStrokeWords, std::size(drv::font::kStrokeWords), 8);
-    // Glyph tables as byte offsets into stroke_words.
+    std::fprintf(f, "stroke_word_table:\n");
+    rows(f, distinct, count, 8);
+    std::fprintf(f, "stroke_codes:\n");
+    rows(f, codes, std::size(codes), 16);
+    std::fprintf(f, "        .balign 2\n");
     std::fprintf(f, "standard_glyph_table:\n");
-    for (uint16_t start : drv::font::kStandardGlyphTable) std::fprintf(f, "        .word stroke_words + %u\n", 2u * start);
+    for (uint16_t start : drv::font::kStandardGlyphTable) std::fprintf(f, "        .word stroke_codes + %u\n", start);
     std::fprintf(f, "alternate_glyph_table:\n");
-    for (uint16_t start : drv::font::kAlternateGlyphTable) std::fprintf(f, "        .word stroke_words + %u\n", 2u * start);
+    for (uint16_t start : drv::font::kAlternateGlyphTable) std::fprintf(f, "        .word stroke_codes + %u\n", start);
     close(f);
 }
 

@@ -191,13 +191,17 @@ draw_overbar:
 // ---- draw_glyph_strokes -----------------------------------------------------------
 // Walks one glyph from the current position; the pen stays where its last
 // step leaves it.
-// In:  SI = the glyph's first stroke word, strokeScale, DS = the driver's
+// In:  SI = the glyph's first stroke code, strokeScale, DS = the driver's
 //      segment, ES = 0xB800.
 // Clobbers: AX, BX, CX, DX, SI, DI, ES, flags. Keeps BP, DS.
 draw_glyph_strokes:
-1:      lodsw
-        test ax, ax
+1:      lodsb                           // a code: the index of its word
+        xor ah, ah
+        test al, al                     // code 0: the glyph's end
         jz 9f
+        mov bx, ax
+        shl bx, 1
+        mov ax, stroke_word_table[bx]
         mov di, ax                      // the stroke word
         cbw
         imul word ptr strokeScale
