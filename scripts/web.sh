@@ -30,7 +30,11 @@ emcmake cmake -S web -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$wasm" -j "$(nproc)" >/dev/null
 
 mkdir -p "$out.new"
-cp web/index.html web/style.css web/page.js "$wasm/t3100.js" "$wasm/t3100.wasm" "$out.new/"
+cp web/index.html web/style.css "$wasm/t3100.js" "$wasm/t3100.wasm" "$out.new/"
+# The page's modules and the editor library, one file; the driver's loader
+# stays beside it.
+web/node_modules/.bin/esbuild web/src/main.js --bundle --format=esm --minify --log-level=warning \
+  --external:./t3100.js --outfile="$out.new/page.js"
 cp web/node_modules/pako/dist/pako_deflate.min.js "$out.new/"
 python3 web/examples_index.py examples "$out.new/examples.json"
 rm -rf "$out" && mv "$out.new" "$out"

@@ -8,6 +8,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, readdirSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
+import { deflateRawSync } from 'node:zlib';
 import { extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
@@ -54,15 +55,17 @@ export function usePage() {
     await context.browser?.close();
     await context.server?.close();
   });
-  // A fresh page (its own browser context), loaded and ready.
-  context.open = async (address = context.server.url, viewport = { width: 1800, height: 1000 }) => {
+  // A fresh page (its own browser context), loaded and its first run ended
+  // (with ready: false, as soon as window.t3100 is there).
+  context.open = async (address = context.server.url, viewport = { width: 1800, height: 1000 }, { ready = true } = {}) => {
     const browserContext = await context.browser.newContext({ viewport, acceptDownloads: true });
     const page = await browserContext.newPage();
     page.setDefaultTimeout(kTimeoutMs);
     const faults = [];
     page.on('pageerror', (e) => faults.push(e));
     await page.goto(address);
-    await page.waitForFunction(() => window.t3100?.ready === true);
+    if (ready) await page.waitForFunction(() => window.t3100?.ready === true);
+    else await page.waitForFunction(() => window.t3100 !== undefined);
     page.faults = faults;
     return page;
   };
@@ -85,6 +88,11 @@ export function tool(script, { scale = 1, palette = 'amber' } = {}) {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// The address of a link carrying these script bytes, as the page makes one.
+export function linkTo(base, bytes) {
+  return `${base}#s=${deflateRawSync(bytes).toString('base64url')}`;
 }
 
 export function exampleScripts() {
