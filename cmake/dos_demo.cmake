@@ -28,6 +28,8 @@ add_custom_command(OUTPUT ${T3100_DEMO_CALLS}
   COMMENT "Writing the demo's call list DEMO.T3C" VERBATIM)
 add_custom_target(t3100_dos_demo ALL DEPENDS ${T3100_DEMO_EXE} ${T3100_DEMO_CALLS})
 
-add_dependencies(dosbox_test t3100_dos_demo)
-target_compile_definitions(dosbox_test PRIVATE
-  T3100_DEMO_EXE="${T3100_DEMO_EXE}" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
+if(T3100_TESTS)
+  add_dependencies(dosbox_test t3100_dos_demo)
+  target_compile_definitions(dosbox_test PRIVATE
+    T3100_DEMO_EXE="${T3100_DEMO_EXE}" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
+endif()

@@ -71,10 +71,12 @@ install(FILES ${T3100_IMAGE} ${T3100_STATE_LAYOUT} ${T3100_DEMO_EXE} ${T3100_DEM
 install(TARGETS t3100 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The embedding example built against an installation in the build tree.
-add_test(NAME tool_install_embeds_the_driver
-  COMMAND ${CMAKE_COMMAND}
-    -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
-    -DWORK_DIR=${CMAKE_BINARY_DIR}/install_test -DCONFIG=$<CONFIG>
-    -DCXX=${CMAKE_CXX_COMPILER} "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}" -DSANITIZE=${T3100_SANITIZE}
-    -P ${CMAKE_SOURCE_DIR}/cmake/install_test.cmake)
-set_tests_properties(tool_install_embeds_the_driver PROPERTIES TIMEOUT 600)
+if(T3100_TESTS)
+  add_test(NAME tool_install_embeds_the_driver
+    COMMAND ${CMAKE_COMMAND}
+      -DBUILD_DIR=${CMAKE_BINARY_DIR} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+      -DWORK_DIR=${CMAKE_BINARY_DIR}/install_test -DCONFIG=$<CONFIG>
+      -DCXX=${CMAKE_CXX_COMPILER} "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}" -DSANITIZE=${T3100_SANITIZE}
+      -P ${CMAKE_SOURCE_DIR}/cmake/install_test.cmake)
+  set_tests_properties(tool_install_embeds_the_driver PROPERTIES TIMEOUT 600)
+endif()

@@ -11,6 +11,8 @@ target_sources(t3100 PRIVATE ${T3100_GENERATED_DIR}/demo_scene.cpp)
 target_include_directories(t3100 PRIVATE ${CMAKE_SOURCE_DIR})
 
 # The test that runs the tool itself.
-add_dependencies(tool_cli_test t3100)
-target_compile_definitions(tool_cli_test PRIVATE
-  T3100_TOOL="$<TARGET_FILE:t3100>" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
+if(T3100_TESTS)
+  add_dependencies(tool_cli_test t3100)
+  target_compile_definitions(tool_cli_test PRIVATE
+    T3100_TOOL="$<TARGET_FILE:t3100>" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
+endif()

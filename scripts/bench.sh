@@ -5,22 +5,31 @@
 # builds, and the tool's own cost per script line. Extra arguments go to
 # t3100_bench (for example --benchmark_filter=FillRect). A full run, without
 # extra arguments, also times the tool and a cairo program drawing the same
-# 100,000 lines as whole processes, writes its summary with the machine,
-# date and command into bench/README.md and draws bench/figures.png.
+# 100,000 lines as whole processes and writes its figures with the machine,
+# date and command to BUILD/bench-figures.md and their plot to
+# BUILD/bench-figures.png (BUILD is build/release); --update (a full run)
+# also puts them into bench/README.md and bench/figures.png.
 # T3100_BENCH_BUILD=DIR builds a Release tree in DIR instead of the release
-# preset's build/release.
+# preset's build/release. The packages it installs are named by
+# scripts/setup-deps.sh bench (matplotlib for the plot among them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-deps.sh --bench
+update=0
+if [ "${1:-}" = --update ]; then
+  update=1
+  shift
+  [ $# -eq 0 ] || { echo "bench.sh: --update is a full run, without arguments for t3100_bench" >&2; exit 2; }
+fi
+bash scripts/setup-deps.sh bench
 targets=(t3100_bench t3100 write_script cairo_lines)
 if [ -n "${T3100_BENCH_BUILD:-}" ]; then
   build=$T3100_BENCH_BUILD
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DT3100_TESTS=OFF -DT3100_FLOPPY=OFF >/dev/null
   cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 else
   build=build/release
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "$(nproc)" --target "${targets[@]}"
+  bash scripts/release-tree.sh -DT3100_BENCH=ON
+  cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 fi
 summary=$build/bench-summary.md
 table=$build/bench-figures.csv
@@ -62,7 +71,8 @@ awk -v tool="$toolLines" -v cairo="$cairoLines" -v moves="$toolMoves" 'BEGIN {
   printf "- %s: the 100,000-line picture %.1f times faster than the cairo program (at least 10)\n", (ratio >= 10 ? "met" : "MISSED"), ratio
   printf "- %s: the million-line MoveTo script in %.3f s, whole process (under 0.5 s)\n", (moves < 0.5 ? "met" : "MISSED"), moves
 }' >"$process"
-/usr/bin/python3 bench/plot_figures.py "$table" bench/figures.png
+plot=$build/bench-figures.png
+/usr/bin/python3 bench/plot_figures.py "$table" "$plot"
 
 block=$build/bench-figures.md
 {
@@ -78,10 +88,13 @@ block=$build/bench-figures.md
   echo
   sed 's/^## /### /' "$process"
 } >"$block"
+echo "figures written to $block, the plot to $plot"
+[ "$update" = 1 ] || exit 0
 awk -v block="$block" '
   /<!-- figures:begin -->/ { print; while ((getline line < block) > 0) print line; skip = 1; next }
   /<!-- figures:end -->/ { skip = 0 }
   !skip { print }
 ' bench/README.md >bench/README.md.new
 mv bench/README.md.new bench/README.md
-echo "figures written to bench/README.md, the plot to bench/figures.png"
+cp "$plot" bench/figures.png
+echo "and into bench/README.md and bench/figures.png"

@@ -3,7 +3,7 @@
 # sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-deps.sh
+bash scripts/setup-deps.sh test
 jobs=$(nproc)
 # A bounded run of each fuzzer (preset fuzz) with fixed seeds and a fixed
 # number of inputs, never a random seed; a failure saves its input for

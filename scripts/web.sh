@@ -13,9 +13,9 @@ serve=1
 
 host_build=${T3100_HOST_BUILD:-}
 if [ -z "$host_build" ]; then
-  bash scripts/setup-deps.sh
-  cmake --preset release >/dev/null
-  cmake --build --preset release --target t3100_image -j "$(nproc)" >/dev/null
+  bash scripts/setup-deps.sh web
+  bash scripts/release-tree.sh
+  cmake --build build/release --target t3100_image -j "$(nproc)" >/dev/null
   host_build=$root/build/release
 fi
 out=${T3100_WEB_OUT:-$root/build/web}
