@@ -8,25 +8,20 @@
 
 #define ARC_SQRT_STEPS 14
 
-        .data
-        .balign 2
-sqrt_n:         .long 0
-sqrt_g:         .long 0
-sqrt_steps:     .word 0
-
         .text
 
 // ---- arc_sqrt ---------------------------------------------------------
 // The smallest k >= 1 with k * (k + 1) > n: the square root rounded to
-// nearest, where n = j * j + j gives j + 1. Exact for n below 0x7FFF8000;
-// the Newton steps reach the root from above from a first value chosen by
-// the magnitude of n, at most 14 of them.
+// nearest, where n = j * j + j gives j + 1. Exact for n below 0x7FFF8000,
+// the largest square the shapes take; the Newton steps reach the root from
+// above from a first value chosen by the magnitude of n, at most 14 of them.
+// For such n every quotient fits 16 bits: the first by the first values,
+// the rest since each guess after the first is at least the root. A larger
+// n ends at the guess whose quotient would not fit, without a divide fault.
 // In: DX:AX = n. Out: AX = the root. Clobbers: BX, CX, DX, SI, DI.
         .globl arc_sqrt
 arc_sqrt:
-        mov     [sqrt_n], ax
-        mov     [sqrt_n+2], dx
-        mov     si, ax                  // DI:SI = n for the short way
+        mov     si, ax                  // DI:SI = n
         mov     di, dx
         mov     bx, 0x8000
         test    dx, dx
@@ -47,8 +42,8 @@ arc_sqrt:
 1:      mov     cx, ARC_SQRT_STEPS
 2:      mov     ax, si                  // next = (n / g + g + 1) / 2, at least 1
         mov     dx, di
-        cmp     dx, bx                  // a quotient past 16 bits (never for
-        jae     4f                      // the shapes' squares): the long way
+        cmp     dx, bx
+        jae     4f
         div     bx
         xor     dx, dx
         add     ax, bx
@@ -62,23 +57,7 @@ arc_sqrt:
         mov     bx, ax
         loop    2b
         ret
-4:      mov     [sqrt_g], bx            // the guess as 32 bits from here on
-        mov     word ptr [sqrt_g+2], 0
-        mov     [sqrt_steps], cx
-5:      mov     ax, [sqrt_n]
-        mov     dx, [sqrt_n+2]
-        mov     bx, [sqrt_g]
-        mov     cx, [sqrt_g+2]
-        call    divide_u32
-        add     ax, [sqrt_g]
-        adc     dx, [sqrt_g+2]
-        add     ax, 1
-        adc     dx, 0
-        mov     si, offset sqrt_g
-        call    newton_halve
-        je      9f
-        dec     word ptr [sqrt_steps]
-        jnz     5b
+4:      mov     ax, bx
 9:      ret
 
 // ---- scale_to_radius --------------------------------------------------

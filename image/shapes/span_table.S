@@ -19,7 +19,6 @@
 // The band of one call, laid out as the C++ driver's SpanBand.
         .balign 2
         .globl band_limit, band_top, band_bottom, band_first, band_last
-        .globl band_touchedTop, band_touchedBottom
         .globl band_runPending, band_runLeft, band_runRight, band_runRow
 band:
 band_limit:      .long -1       // row limit of the call
@@ -27,8 +26,6 @@ band_top:        .long 0        // world rows the shape reaches
 band_bottom:     .long -1
 band_first:      .word 0        // world rows of the band
 band_last:       .word -1
-band_touchedTop: .long 0        // rows of the band add_span_point reached;
-band_touchedBottom: .long -1    // every other row is empty
 band_runPending: .byte 0        // a merged run of the zoomed direct fill waits
                  .byte 0
 band_runLeft:    .word 0        // world x of that run, inside the window
@@ -37,8 +34,8 @@ band_runRight:   .word 0
 band_runRow:     .long 0        // its screen row
 band_end:
 
-// The reached rows as indices from band_first while a walk runs; stored
-// into band_touched* when it ends. A walk that knows them sets them itself.
+// The rows of the band add_span_point reached, as indices from band_first
+// (every other row is empty); a walk that knows them sets them itself.
         .globl touched_from, touched_to
 touched_from:    .word 0
 touched_to:      .word 0
@@ -118,16 +115,11 @@ begin_spans:
         cwd
         mov     [band_bottom+2], dx
         xor     ax, ax
-        mov     [band_touchedTop], ax
-        mov     [band_touchedTop+2], ax
         mov     [band_runPending], ax   // with the pad byte
         mov     [band_runLeft], ax
         mov     [band_runRight], ax
         mov     [band_runRow], ax
         mov     [band_runRow+2], ax
-        dec     ax
-        mov     [band_touchedBottom], ax
-        mov     [band_touchedBottom+2], ax
         mov     [band_first], si
         mov     ax, [band_limit]        // the limit fits a word from here on
         add     si, SPAN_TABLE_ROWS - 1
@@ -255,26 +247,6 @@ add_span_point:
         jle     9f
         mov     es:[bx+2], ax
 9:      ret
-
-// ---- store_touched_rows -----------------------------------------------
-// The reached rows as world rows into band_touchedTop/Bottom (32 bits).
-// In: touched_from, touched_to. Out: nothing. Clobbers: AX, DX.
-store_touched_rows:
-        mov     ax, [touched_from]      // 0 .. 4096
-        add     ax, [band_first]
-        cwd
-        jno     1f
-        not     dx                      // first + 4096 past 32767
-1:      mov     [band_touchedTop], ax
-        mov     [band_touchedTop+2], dx
-        mov     ax, [touched_to]        // -1 .. 4095
-        add     ax, [band_first]
-        cwd
-        jno     2f
-        not     dx
-2:      mov     [band_touchedBottom], ax
-        mov     [band_touchedBottom+2], dx
-        ret
 
 // ---- rows_to_fill -----------------------------------------------------
 // The rows of the band a fill has to read, as indices from band_first: the
@@ -662,7 +634,6 @@ scan_spans:
         mov     bp, sp
 1:      call    reset_spans
         call    word ptr [bp+4]         // the walk
-        call    store_touched_rows
         push    FRAME_BUFFER_SEGMENT
         pop     es
         call    word ptr [bp+2]         // the fill

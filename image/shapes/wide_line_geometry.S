@@ -398,32 +398,32 @@ pair_increments:
         mov     [edge_inc_step], di
         ret
 
+// A table row (at es:[\row]) widened to lo .. hi: its left at most AX, its
+// right at least DX.
+.macro WIDEN_ROW row
+        cmp     ax, es:[\row]
+        jge     .Lleft_kept\@
+        mov     es:[\row], ax
+.Lleft_kept\@:
+        cmp     dx, es:[\row+2]
+        jle     .Lright_kept\@
+        mov     es:[\row+2], dx
+.Lright_kept\@:
+.endm
+
 // ---- widen_pair -------------------------------------------------------
 // Widens a row of the first edge to lo .. hi and the copy's row to the
 // same run moved by (pair_dx, pair_dy).
 // In: AX = lo, DX = hi, DI = the first row's table bytes; ES = the
 // ScratchBuffer's segment. Clobbers: AX, BX, DX.
 widen_pair:
-        mov     bx, di
-        call    widen_row
+        WIDEN_ROW di
         add     ax, [pair_dx]
         add     dx, [pair_dx]
         mov     bx, di
         add     bx, [pair_drow]
-        // fall through
-
-// ---- widen_row --------------------------------------------------------
-// In: AX = lo, DX = hi, BX = the row's table bytes; ES = the ScratchBuffer's
-// segment. Out: the row's left at most lo, its right at least hi.
-// Clobbers: nothing else.
-widen_row:
-        cmp     ax, es:[bx]
-        jge     1f
-        mov     es:[bx], ax
-1:      cmp     dx, es:[bx+2]
-        jle     2f
-        mov     es:[bx+2], dx
-2:      ret
+        WIDEN_ROW bx
+        ret
 
 // ---- add_along_x, add_along_y -----------------------------------------
 // The point of the walk into the SpanTable: along and across as x and y
