@@ -2,6 +2,8 @@
 
 #include <x86emu.h>
 
+#include "host/cpu286.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -53,6 +55,8 @@ unsigned portAccess(x86emu_t* emu, u32 port, u32* val, unsigned kind) {
     const unsigned size = type & 0xFF;
     const uint32_t bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
     uint8_t* mem = owner(emu).memory();
+    if ((size == X86EMU_MEMIO_8 || size == X86EMU_MEMIO_16 || size == X86EMU_MEMIO_32) && kind != X86EMU_MEMIO_X)
+        owner(emu).noteDataAccess(addr & kAddressMask, bytes);
     if (kind == X86EMU_MEMIO_W) {
         for (uint32_t i = 0; i < bytes; ++i) owner(emu).noteWrite((addr + i) & kAddressMask, 1);
         for (uint32_t i = 0; i < bytes; ++i) mem[(addr + i) & kAddressMask] = static_cast<uint8_t>(*val >> (8 * i));
@@ -66,40 +70,51 @@ unsigned portAccess(x86emu_t* emu, u32 port, u32* val, unsigned kind) {
 
 // Every instruction byte and every data access comes through here, so the
 // common case is one switch and one fixed-size copy (the host is
-// little-endian like the x86).
+// little-endian like the x86). Data accesses are counted for the bus model;
+// the emulator's own look-ups (the _NOPERM kinds) are not.
 unsigned memoryAccess(x86emu_t* emu, u32 addr, u32* val, unsigned type) {
     if (addr <= pc::kMemorySize - 4) {
         uint8_t* p = owner(emu).memory() + addr;
         switch (type) {
-        case X86EMU_MEMIO_X | X86EMU_MEMIO_8:
         case X86EMU_MEMIO_R | X86EMU_MEMIO_8:
+            owner(emu).noteDataAccess(addr, 1);
+            [[fallthrough]];
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_8:
         case X86EMU_MEMIO_X | X86EMU_MEMIO_8_NOPERM:
         case X86EMU_MEMIO_R | X86EMU_MEMIO_8_NOPERM:
             *val = *p;
             return 0;
-        case X86EMU_MEMIO_X | X86EMU_MEMIO_16:
-        case X86EMU_MEMIO_R | X86EMU_MEMIO_16: {
+        case X86EMU_MEMIO_R | X86EMU_MEMIO_16:
+            owner(emu).noteDataAccess(addr, 2);
+            [[fallthrough]];
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_16: {
             uint16_t v;
             std::memcpy(&v, p, 2);
             *val = v;
             return 0;
         }
-        case X86EMU_MEMIO_X | X86EMU_MEMIO_32:
         case X86EMU_MEMIO_R | X86EMU_MEMIO_32:
+            owner(emu).noteDataAccess(addr, 4);
+            [[fallthrough]];
+        case X86EMU_MEMIO_X | X86EMU_MEMIO_32:
             std::memcpy(val, p, 4);
             return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_8:
+            owner(emu).noteDataAccess(addr, 1);
+            [[fallthrough]];
         case X86EMU_MEMIO_W | X86EMU_MEMIO_8_NOPERM:
             owner(emu).noteWrite(addr, 1);
             *p = static_cast<uint8_t>(*val);
             return 0;
         case X86EMU_MEMIO_W | X86EMU_MEMIO_16: {
+            owner(emu).noteDataAccess(addr, 2);
             owner(emu).noteWrite(addr, 2);
             const auto v = static_cast<uint16_t>(*val);
             std::memcpy(p, &v, 2);
             return 0;
         }
         case X86EMU_MEMIO_W | X86EMU_MEMIO_32:
+            owner(emu).noteDataAccess(addr, 4);
             owner(emu).noteWrite(addr, 4);
             std::memcpy(p, val, 4);
             return 0;
@@ -167,6 +182,8 @@ int interrupt(x86emu_t* emu, u8 num, unsigned type) {
     return 1;
 }
 
+int beforeInstruction(x86emu_t* emu) { return owner(emu).before286Instruction() ? 0 : 1; }
+
 }  // namespace
 
 static_assert(std::endian::native == std::endian::little, "memory words are copied as they lie");
@@ -177,9 +194,23 @@ Cpu::Cpu(pc::Machine& machine)
     emu_->_private = this;
     x86emu_set_memio_handler(emu_, memoryAccess);
     x86emu_set_intr_handler(emu_, interrupt);
+    mode286_ = std::make_unique<Cpu286Mode>(memory_);
+    setCpu286(settings286_);
 }
 
 Cpu::~Cpu() { x86emu_done(emu_); }
+
+void Cpu::setCpu286(const Cpu286Settings& settings) {
+    settings286_ = settings;
+    mode286_->configure(settings);
+    x86emu_set_code_handler(emu_, settings.enabled ? beforeInstruction : nullptr);
+}
+
+bool Cpu::before286Instruction() {
+    if (mode286_->beforeInstruction(emu_, bus_, fault286_)) return true;
+    recordFault(fault286_, emu_->x86.R_CS, emu_->x86.R_IP);
+    return false;
+}
 
 void Cpu::noteWatchedWrite(uint32_t addr, uint32_t bytes) {
     // The write's lowest byte that is watched and not left out.
@@ -243,9 +274,13 @@ void Cpu::setRegisters(const CpuRegisters& r) {
 }
 
 void Cpu::stopWithFault(const std::string& what, uint16_t cs, uint16_t ip) {
+    recordFault(what + " at " + at(cs, ip), cs, ip);
+}
+
+void Cpu::recordFault(const std::string& message, uint16_t cs, uint16_t ip) {
     if (!faulted_) {
         faulted_ = true;
-        faultWhat_ = what;
+        faultWhat_ = message;
         faultCs_ = cs;
         faultIp_ = ip;
     }
@@ -256,11 +291,18 @@ uint64_t Cpu::run() {
     faulted_ = false;
     const uint64_t start = emu_->x86.R_TSC;
     emu_->max_instr = start + limit_;
+    if (settings286_.enabled) mode286_->beginRun();
     const unsigned reason = x86emu_run(emu_, X86EMU_RUN_LOOP | X86EMU_RUN_MAX_INSTR);
     const uint64_t executed = emu_->x86.R_TSC - start;
+    if (settings286_.enabled) {
+        mode286_->endRun();
+        counts286_ = mode286_->counts();
+    } else {
+        counts286_ = {};
+    }
     const uint16_t cs = emu_->x86.R_CS;
     const auto ip = static_cast<uint16_t>(emu_->x86.R_IP);
-    if (faulted_) throw CpuFault(faultWhat_ + " at " + at(faultCs_, faultIp_), faultCs_, faultIp_);
+    if (faulted_) throw CpuFault(faultWhat_, faultCs_, faultIp_);
     if (reason & X86EMU_RUN_MAX_INSTR)
         throw CpuFault("not returned within the bound of " + std::to_string(limit_) + " instructions, stopped at " +
                            at(cs, ip),

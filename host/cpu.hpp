@@ -4,8 +4,14 @@
 // jump to itself, a service bound passed (pc::Machine::serviceFault) or a
 // run longer than the instruction limit ends the run with a CpuFault naming
 // the cause and CS:IP.
+//
+// The 80286 mode (on unless turned off; host/cpu286.hpp) runs only what an
+// 80286 runs in real mode, raises its exception 13 where an operand crosses
+// offset 0xFFFF, gives the flags it leaves undefined unforeseeable values,
+// and counts its clocks.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -16,6 +22,30 @@
 struct x86emu_s;
 
 namespace host {
+
+struct Cpu286Settings {
+    bool enabled = true;
+    uint64_t flagSeed = 1;          // seeds the values of the flags the 80286 leaves undefined
+    unsigned mainWaitStates = 0;    // per memory bus cycle, main memory
+    unsigned videoWaitStates = 0;   // per bus cycle to 0xB8000-0xBFFFF
+};
+
+// What the 80286 mode counted over one run (all 0 with the mode off).
+struct Cpu286Counts {
+    uint64_t clocks = 0;           // the run's 80286 clocks: each stretch's execution, or its bus cycles if more
+    uint64_t executionClocks = 0;  // the instructions' clocks with the odd words' cycles and data wait states
+    uint64_t busClocks = 0;        // code and data bus cycles at 2 clocks plus their wait states
+    uint64_t codeWords = 0;        // instruction words fetched
+    uint64_t dataCycles = 0;       // data bus cycles (an odd word takes two)
+};
+
+class Cpu286Mode;
+
+// Data bus cycles counted by the CPU's memory access handler.
+struct BusTally {
+    uint64_t main = 0, video = 0;  // bus cycles, an odd word's second one included
+    uint64_t oddWords = 0;         // words at odd addresses (each one cycle more)
+};
 
 struct CpuRegisters {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
@@ -54,6 +84,13 @@ public:
     void setInstructionLimit(uint64_t limit) { limit_ = limit; }
     uint64_t instructionLimit() const { return limit_; }
 
+    // Takes effect from the next run; seeds the undefined flags anew.
+    void setCpu286(const Cpu286Settings& settings);
+    const Cpu286Settings& cpu286() const { return settings286_; }
+    // 80286 clocks of the last run() (0 with the mode off), and its parts.
+    uint64_t lastRunClocks() const { return counts286_.clocks; }
+    const Cpu286Counts& lastRunCounts() const { return counts286_; }
+
     CpuRegisters registers() const;
     void setRegisters(const CpuRegisters& r);
 
@@ -81,8 +118,24 @@ public:
         if (addr - watchBegin_ < watchBytes_ && addr < lowestWrite_) noteWatchedWrite(addr, bytes);
     }
 
+    // Called for every data read and write: the 80286 mode's bus model.
+    void noteDataAccess(uint32_t addr, uint32_t bytes) {
+        const uint32_t odd = addr & 1;
+        const uint32_t cycles = bytes == 1 ? 1 : (bytes / 2) * (1 + odd);
+        bus_.oddWords += bytes == 1 ? 0 : (bytes / 2) * odd;
+        if (addr - kVideoBegin < kVideoBytes)
+            bus_.video += cycles;
+        else
+            bus_.main += cycles;
+    }
+    // Called before each instruction in the 80286 mode.
+    bool before286Instruction();
+
 private:
+    static constexpr uint32_t kVideoBegin = 0xB8000, kVideoBytes = 0x8000;
     void noteWatchedWrite(uint32_t addr, uint32_t bytes);
+    // Ends the run with `message`, CS:IP in it already.
+    void recordFault(const std::string& message, uint16_t cs, uint16_t ip);
 
     pc::Machine& machine_;
     uint8_t* memory_;
@@ -93,6 +146,11 @@ private:
     uint16_t faultCs_ = 0, faultIp_ = 0;
     uint32_t watchBegin_ = 0, watchBytes_ = 0, lowestWrite_ = 0;
     std::vector<uint32_t> ignored_;
+    Cpu286Settings settings286_;
+    std::unique_ptr<Cpu286Mode> mode286_;
+    Cpu286Counts counts286_;
+    BusTally bus_;
+    std::string fault286_;
 };
 
 }  // namespace host

@@ -7,8 +7,9 @@
 #   setup-deps.sh web     the web page (scripts/web.sh)
 # Each use has the demo's packages too; several may be named at once.
 set -euo pipefail
-# The compiler and assembler, CMake, the x86 CPU emulator and the PNG writer.
-demo=(cmake make g++ binutils libx86emu-dev libpng-dev)
+# The compiler and assembler, CMake, the x86 CPU emulator with the
+# disassembler of its 80286 mode, and the PNG writer.
+demo=(cmake make g++ binutils libx86emu-dev libcapstone-dev libpng-dev)
 # Benchmarks: Google Benchmark with cairo and pixman as peers; the plot.
 bench=(pkg-config libbenchmark-dev libcairo2-dev libpixman-1-dev time python3-matplotlib)
 # The web page: emscripten, and node for its npm packages.

@@ -427,6 +427,7 @@ TEST(ImageEntries, HostStackDepthIsMeasured) {
         std::vector<uint8_t> code;
         int aimedWord;  // the segment word of the pointer aimed into the stack block (-1: none)
         uint16_t bytes;
+        bool on386 = false;  // 386 code: run with the 80286 mode off, as on a 386 host
     };
     const Case cases[] = {
         {"nothing pushed", "SetColor", {0xCA, 0x02, 0x00}, -1, 0},
@@ -435,7 +436,7 @@ TEST(ImageEntries, HostStackDepthIsMeasured) {
         {"a byte written below SP", "SetColor", {0x55, 0x89, 0xE5, 0xC6, 0x46, 0xF7, 0x00, 0x5D, 0xCA, 0x02, 0x00}, -1,
          11},
         // a push of 32 bits
-        {"a doubleword pushed", "SetColor", {0x66, 0x50, 0x66, 0x58, 0xCA, 0x02, 0x00}, -1, 4},
+        {"a doubleword pushed", "SetColor", {0x66, 0x50, 0x66, 0x58, 0xCA, 0x02, 0x00}, -1, 4, true},
         {"a word through a two-byte out-pointer", "GetScreenExtents", writeThrough(6, true, 4), 2, 6},
         {"a byte through the one-byte status pointer", "OpenDisplay", writeThrough(6, false, 5), 3, 6},
         {"a word over the one-byte status target", "OpenDisplay", writeThrough(6, true, 5), 3,
@@ -451,6 +452,7 @@ TEST(ImageEntries, HostStackDepthIsMeasured) {
             words[static_cast<size_t>(c.aimedWord)] = l.image.stackSegment();
             words[static_cast<size_t>(c.aimedWord) + 1] = kAimedAt;
         }
+        if (c.on386) l.image.cpu().setCpu286({.enabled = false});
         t3100test::redirectEntry(l.image, slot, t3100test::placeCode(l.image, c.code));
         EXPECT_NO_THROW(l.image.call(slot, words));
         EXPECT_EQ(l.image.lastStackBytes(), c.bytes);
@@ -500,6 +502,9 @@ struct FaultCase {
     std::initializer_list<uint8_t> code;
     const char* message;  // may hold one %04X: the caller's value of `reg`
     uint16_t host::CpuRegisters::* reg = nullptr;
+    // 386 code (FS, GS, the high halves: what a host on a 386 keeps), run
+    // with the 80286 mode off.
+    bool on386 = false;
 };
 
 TEST(ImageFaults, MisbehavingEntryIsReported) {
@@ -516,21 +521,21 @@ TEST(ImageFaults, MisbehavingEntryIsReported) {
         {"BP not kept", {0x4D, 0xCA, 0x02, 0x00}, "BP changed from 0x%04X", &R::bp},
         {"DS not kept", {0x0E, 0x1F, 0xCA, 0x02, 0x00}, "DS changed from 0x%04X", &R::ds},
         // push cs; pop fs / pop gs
-        {"FS not kept", {0x0E, 0x0F, 0xA1, 0xCA, 0x02, 0x00}, "FS changed from 0x%04X", &R::fs},
-        {"GS not kept", {0x0E, 0x0F, 0xA9, 0xCA, 0x02, 0x00}, "GS changed from 0x%04X", &R::gs},
+        {"FS not kept", {0x0E, 0x0F, 0xA1, 0xCA, 0x02, 0x00}, "FS changed from 0x%04X", &R::fs, true},
+        {"GS not kept", {0x0E, 0x0F, 0xA9, 0xCA, 0x02, 0x00}, "GS changed from 0x%04X", &R::gs, true},
         // xor e?x, 0x10000: the high half alone changes
         {"EBX's high half not kept", {0x66, 0x81, 0xF3, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
-         "EBX's high half changed from 0x%04X", &R::bxHigh},
+         "EBX's high half changed from 0x%04X", &R::bxHigh, true},
         {"ECX's high half not kept", {0x66, 0x81, 0xF1, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
-         "ECX's high half changed from 0x%04X", &R::cxHigh},
+         "ECX's high half changed from 0x%04X", &R::cxHigh, true},
         {"ESI's high half not kept", {0x66, 0x81, 0xF6, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
-         "ESI's high half changed from 0x%04X", &R::siHigh},
+         "ESI's high half changed from 0x%04X", &R::siHigh, true},
         {"EDI's high half not kept", {0x66, 0x81, 0xF7, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
-         "EDI's high half changed from 0x%04X", &R::diHigh},
+         "EDI's high half changed from 0x%04X", &R::diHigh, true},
         {"EBP's high half not kept", {0x66, 0x81, 0xF5, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
-         "EBP's high half changed from 0x%04X", &R::bpHigh},
+         "EBP's high half changed from 0x%04X", &R::bpHigh, true},
         {"ESP's high half not kept", {0x66, 0x81, 0xF4, 0, 0, 1, 0, 0xCA, 0x02, 0x00},
-         "ESP's high half changed from 0x%04X", &R::spHigh},
+         "ESP's high half changed from 0x%04X", &R::spHigh, true},
         {"direction flag left set", {0xFD, 0xCA, 0x02, 0x00}, "returned with the direction flag set"},
         // pushf; pop ax; xor ax, 0x200; push ax; popf
         {"interrupt flag turned", {0x9C, 0x58, 0x35, 0x00, 0x02, 0x50, 0x9D, 0xCA, 0x02, 0x00},
@@ -553,6 +558,7 @@ TEST(ImageFaults, MisbehavingEntryIsReported) {
         SCOPED_TRACE(c.name);
         Loaded l;
         l.image.cpu().setInstructionLimit(100000);
+        if (c.on386) l.image.cpu().setCpu286({.enabled = false});
         const uint16_t at = t3100test::placeCode(l.image, c.code);
         t3100test::redirectEntry(l.image, slot, at);
         try {

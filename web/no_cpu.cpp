@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/cpu.hpp"
+#include "host/cpu286.hpp"
 
 namespace host {
 
@@ -14,6 +15,7 @@ namespace {
 
 Cpu::Cpu(pc::Machine& machine) : machine_(machine), memory_(nullptr), emu_(nullptr) { noCpu(); }
 Cpu::~Cpu() = default;
+Cpu286Mode::~Cpu286Mode() = default;
 CpuRegisters Cpu::registers() const { noCpu(); }
 void Cpu::setRegisters(const CpuRegisters&) { noCpu(); }
 uint64_t Cpu::run() { noCpu(); }
