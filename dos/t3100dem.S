@@ -18,7 +18,14 @@
 //
 // Memory: the driver in a 64 KB block of its own, the host data block (64 KB,
 // laid out as the tool lays it: handshake at 0, the out-pointer targets at
-// 10h-1Dh, each call's data from 100h) after it.
+// 10h-1Dh, each call's data from 100h) after it, and a 64 KB stack segment.
+// The calls take turns between the program's own stack and the stack
+// segment with SP a few bytes above its start, where the argument list
+// wraps at offset 0xFFFF: call i of n words pushes its words with SP at
+// 2 * (i mod (n + 2) - 1), i mod (n + 2) = 0 meaning the own stack; so n + 2
+// calls of n words in a row run once at each placement, and the far pointer
+// whose segment is word k lies across the wrap at i mod (n + 2) = k + 2.
+// LoadEntry's pointer always lies across it.
         .code16
         .arch i286
         .intel_syntax noprefix
@@ -29,6 +36,7 @@
 
         .set DRIVER_PARAGRAPHS, 0x1000
         .set HOST_PARAGRAPHS, 0x1000
+        .set STACK_PARAGRAPHS, 0x1000
         .set HANDSHAKE, 0x0000
         .set OUT_WORDS, 0x0010          // targets of the out-pointers
         .set OUT_BYTES, 14
@@ -263,6 +271,11 @@ load_driver:
         int 0x21
         jc no_memory
         mov [host_seg], ax
+        mov bx, STACK_PARAGRAPHS
+        mov ah, 0x48
+        int 0x21
+        jc no_memory
+        mov [stack_seg], ax
         push ds
         pop es
         mov bx, offset overlay_block
@@ -281,12 +294,18 @@ load_driver:
         mov ax, [driver_seg]
         mov [far_target + 2], ax
         push bp
+        mov [own_sp], sp
+        mov ax, [stack_seg]             // the pointer across the wrap: segment at 0,
+        mov ss, ax                      // offset at 0FFFEh (no interrupt comes
+        mov sp, 2                       // between these two)
         push es
         push HANDSHAKE
         call dword ptr [far_target]
+        mov dx, cs                      // LoadEntry keeps DS, but the check costs nothing
+        mov ds, dx
+        mov ss, dx
+        mov sp, [own_sp]
         pop bp
-        push cs                         // LoadEntry keeps DS, but the check costs nothing
-        pop ds
         mov [load_ax], ax
         mov es, [host_seg]
         call check_handshake
@@ -492,15 +511,30 @@ note_display:
 2:      ret
 
 // ---- call_record --------------------------------------------------------------
-// Far-calls the slot of the record just read with its words; leaves AX and
-// DX in result_ax and result_dx.  Leaves the program when the call did not
-// keep BX, CX, SI, DI, BP, DS and SP, or returned with DF set.
+// Far-calls the slot of the record just read with its words, on the stack
+// its turn gives (see the top of this file); leaves AX and DX in result_ax
+// and result_dx.  Leaves the program when the call did not keep BX, CX, SI,
+// DI, BP, DS and SP, or returned with DF set.
 // Clobbers AX, BX, CX, DX, SI, DI, ES.
 call_record:
         mov al, [record_slot]
         call aim_at_slot
         push bp
-        mov [sp_before], sp
+        mov [own_sp], sp
+        mov ax, [calls_played]
+        xor dx, dx
+        xor cx, cx
+        mov cl, [record_words]
+        add cx, 2
+        div cx                          // DX = i mod (n + 2)
+        test dx, dx
+        jz 4f
+        dec dx
+        shl dx, 1
+        mov ax, [stack_seg]
+        mov ss, ax                      // no interrupt comes between these two
+        mov sp, dx
+4:      mov [sp_before], sp
         mov si, offset record_word_values
         xor cx, cx
         mov cl, [record_words]
@@ -541,6 +575,9 @@ call_record:
         jne broke_convention
         cmp bp, 0x5F5F
         jne broke_convention
+        mov ax, cs                      // back onto our own stack
+        mov ss, ax
+        mov sp, [own_sp]
         pop bp
         ret
 broke_convention:
@@ -661,6 +698,7 @@ bss_start:
 psp_seg:        .word 0
 driver_seg:     .word 0
 host_seg:       .word 0
+stack_seg:      .word 0
 overlay_block:  .word 0, 0
 far_target:     .word 0, 0
 table_off:      .word 0
@@ -672,6 +710,7 @@ calls_left:     .word 0
 calls_played:   .word 0
 sp_before:      .word 0
 display_open:   .byte 0
+own_sp:         .word 0
 list_header:    .space 8
 record_slot:    .byte 0
 record_words:   .byte 0

@@ -26,6 +26,14 @@ constexpr uint16_t kMaxZooms[16] = {1, 1, 1, 2, 2, 3, 4, 4, 8, 16, 0, 60, 103, 2
 
 int slotOf(const char* name) { return drv::findEntry(name); }
 
+// FNV-1a of the whole input: choices that read no byte of it, so that
+// every input decodes to the calls it always did.
+uint64_t inputHash(std::span<const uint8_t> data) {
+    uint64_t h = 0xCBF2'9CE4'8422'2325;
+    for (const uint8_t b : data) h = (h ^ b) * 0x0000'0100'0000'01B3;
+    return h;
+}
+
 Step callStep(const char* name, std::vector<uint16_t> words) {
     Step s;
     s.slot = slotOf(name);
@@ -69,6 +77,11 @@ Aim aimAt(const Lockstep& pcs) {
 }
 
 CallSequence::CallSequence(std::span<const uint8_t> data) : data_(data) {
+    // Half the inputs wrap every argument list at 0xFFFF of the image host's
+    // stack segment, after 0 to 6 words (a far pointer whose segment is word
+    // k straddles the wrap at k + 1).
+    const uint64_t hash = inputHash(data);
+    layout_.wrappedArguments = (hash & 1) ? -1 : static_cast<int>((hash >> 1) % 7);
     mode_ = byte();
     static constexpr uint8_t kModes[4] = {7, 7, 3, 0x74};
     layout_.startVideoMode = kModes[(mode_ >> 4) & 3];

@@ -83,7 +83,8 @@ std::string copyFile(const std::string& path) {
 std::string layoutLine(const fuzz::Layout& layout, const fuzz::Lockstep& pcs) {
     return "lowHostParagraphs " + host::diff::hexWord(layout.lowHostParagraphs) + ", driverSeg " +
            host::diff::hexWord(pcs.driverSeg()) + ", hostParagraphs " +
-           host::diff::hexWord(pcs.hostParagraphs()) + ", startVideoMode " + host::diff::hexWord(layout.startVideoMode, 2);
+           host::diff::hexWord(pcs.hostParagraphs()) + ", startVideoMode " + host::diff::hexWord(layout.startVideoMode, 2) +
+           ", wrappedArguments " + std::to_string(layout.wrappedArguments);
 }
 
 }  // namespace

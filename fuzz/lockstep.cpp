@@ -72,6 +72,7 @@ Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::s
     if (imageDriver_.image().loadParagraphs() != static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16))
         throw std::logic_error(imagePath + " is not the image the native build was made with");
     imageDriver_.cpu().setInstructionLimit(instructionLimit);
+    imageDriver_.setWrappedArguments(layout.wrappedArguments);
     hostParagraphs_ = kDefaultHostParagraphs;
     if (layout.leaveFree != 0) {
         const uint16_t largest = native_.dos().largestFree();

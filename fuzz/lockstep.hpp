@@ -38,6 +38,9 @@ struct Layout {
     uint8_t startVideoMode = 7;
     // When the driver may write the frame buffer (host/ownership_check.hpp).
     host::OwnershipCheck::FrameBuffer frameBuffer = host::OwnershipCheck::FrameBuffer::Always;
+    // The image host's stack placement (host::ImageDriver::setWrappedArguments):
+    // -1 the usual one, j >= 0 every argument list wrapped at 0xFFFF after j words.
+    int wrappedArguments = -1;
 };
 
 class Lockstep {

@@ -1,5 +1,6 @@
 #include "host/image_driver.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -11,7 +12,7 @@ namespace host {
 namespace {
 
 constexpr uint8_t kHlt = 0xF4;
-constexpr uint16_t kStackTop = ImageDriver::kStackParagraphs * 16;
+static_assert(ImageDriver::kStackParagraphs == 0x1000, "the stack block is one whole stack segment");
 // Where the host finds the EntryTable until LoadEntry has named it.
 constexpr uint16_t kEntryTableOffset = 0x73;
 // HandshakeBlock fields.
@@ -86,7 +87,7 @@ ImageDriver::ImageDriver(pc::Machine& machine, const std::string& imagePath)
         const uint32_t at = pc::linear(segment_, 0) + r.moduleOffset();
         machine_.memory().write16(at, static_cast<uint16_t>(machine_.memory().read16(at) + segment_));
     }
-    machine_.memory().write8(stackSegment_, 0, kHlt);  // every far call returns here
+    machine_.memory().write8(stackSegment_, kReturnOffset, kHlt);  // every far call returns here
     entryTable_ = {segment_, kEntryTableOffset};
 }
 
@@ -95,17 +96,23 @@ FarAddress ImageDriver::entry(int slot) const {
     return {entryTable_.seg, machine_.memory().read16(entryTable_.seg, off)};
 }
 
+uint16_t ImageDriver::stackTopFor(size_t words) const {
+    if (wrappedArguments_ < 0) return kStackTop;
+    return static_cast<uint16_t>(2 * std::min(static_cast<size_t>(wrappedArguments_), words));
+}
+
 FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t> words,
                                     std::span<const OutTarget> outTargets) {
     pc::Memory& mem = machine_.memory();
-    uint16_t sp = kStackTop;
+    uint16_t sp = stackTopFor(words.size());
     for (const uint16_t w : words) {
         sp = static_cast<uint16_t>(sp - 2);
         mem.write16(stackSegment_, sp, w);
     }
-    // The far return address: the HLT at the stack block's first byte.
+    // The far return address: the HLT. Below it the callee's frame never
+    // wraps: SP stands in the segment's top part or far above offset 0.
     sp = static_cast<uint16_t>(sp - 4);
-    mem.write16(stackSegment_, sp, 0);
+    mem.write16(stackSegment_, sp, kReturnOffset);
     mem.write16(stackSegment_, static_cast<uint16_t>(sp + 2), stackSegment_);
 
     caller_ = freshCallerRegisters(seed_);
@@ -127,8 +134,9 @@ FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t>
     last_.after = cpu_.registers();
     last_.stackBytes = static_cast<uint16_t>(stackBase + sp - cpu_.lowestWrite());
     cpu_.watchWrites(0, 0);
-    // sp + 4 is where SP stands once the return address is popped and no word removed.
-    last_.bytesRemoved = static_cast<int>(last_.after.sp) - (sp + 4);
+    // sp + 4 is where SP stands once the return address is popped and no word
+    // removed; a list that wraps wraps SP back.
+    last_.bytesRemoved = static_cast<int16_t>(last_.after.sp - (sp + 4));
     return last_;
 }
 
@@ -137,7 +145,7 @@ void ImageDriver::checkConvention(int slot, std::span<const uint16_t> words, boo
     const CpuRegisters& b = caller_;
     std::string faults;
     auto fault = [&faults](const std::string& f) { faults += (faults.empty() ? "" : "; ") + f; };
-    if (a.cs != stackSegment_ || a.ip != 1)
+    if (a.cs != stackSegment_ || a.ip != kReturnOffset + 1)
         fault("returned to " + hex4(a.cs) + ":" + hex4(static_cast<uint16_t>(a.ip - 1)) + " instead of the caller");
     if (a.ss != stackSegment_) fault("SS changed to " + hex4(a.ss));
     if (const int wanted = 2 * static_cast<int>(words.size()); last_.bytesRemoved != wanted)

@@ -52,9 +52,16 @@ struct FarCallOutcome {
 
 class ImageDriver {
 public:
-    // Paragraphs of the host's stack block; the native build allocates a block
-    // of the same size so that both PCs have the same DOS arena chain.
-    static constexpr uint16_t kStackParagraphs = 0x100;
+    // Paragraphs of the host's stack block, a whole 64 KB stack segment (SS
+    // is its first paragraph), so that SP may stand anywhere in it; the
+    // native build allocates a block of the same size so that both PCs have
+    // the same DOS arena chain.
+    static constexpr uint16_t kStackParagraphs = native::NativeDriver::kHostStackParagraphs;
+    // Where the host's SP stands before it pushes a call's arguments, unless
+    // setWrappedArguments() says otherwise.
+    static constexpr uint16_t kStackTop = 0x1000;
+    // The HLT every far call returns to, far from any placement's stack.
+    static constexpr uint16_t kReturnOffset = 0x8000;
 
     explicit ImageDriver(pc::Machine& machine, const std::string& imagePath = host::configuredImagePath());
 
@@ -65,6 +72,18 @@ public:
     uint16_t segment() const { return segment_; }
     uint16_t stackSegment() const { return stackSegment_; }
     Cpu& cpu() { return cpu_; }
+
+    // -1 (the default): SP stands at kStackTop before the arguments are
+    // pushed. j >= 0: it stands 2 * min(j, n) bytes above offset 0 of the
+    // stack segment, so that the first min(j, n) of a call's n argument
+    // words lie at the segment's bottom and the others, the far return
+    // address and the callee's frame at its top: the argument list wraps at
+    // offset 0xFFFF, as a host's does whose stack has run down to there. The
+    // far pointer whose segment is argument k straddles the wrap at j = k + 1.
+    void setWrappedArguments(int words) { wrappedArguments_ = words; }
+    int wrappedArguments() const { return wrappedArguments_; }
+    // SP before the pushes of a call of `words` argument words.
+    uint16_t stackTopFor(size_t words) const;
 
     // LoadEntry with the HandshakeBlock at seg:off; returns AX. Afterwards the
     // EntryTable is taken from the block's entryTablePtr.
@@ -105,6 +124,7 @@ private:
     CpuRegisters caller_;
     std::vector<uint32_t> outTargetBytes_;  // linear, for callFar
     uint64_t seed_ = 0x7431'0000'5EED'0001;  // the caller registers' sequence
+    int wrappedArguments_ = -1;
 };
 
 }  // namespace host

@@ -18,8 +18,8 @@ NativeDriver::NativeDriver(pc::Machine& machine) : machine_(machine) {
     if (machine_.dos().allocate(paragraphs, &segment_, &largest) != 0)
         throw std::runtime_error("no DOS memory for the driver");
     // The image host's second block is its stack (host/image_driver.cpp): take one
-    // of the same 0x100 paragraphs so both PCs keep identical arena chains.
-    if (uint16_t stack = 0; machine_.dos().allocate(0x100, &stack, &largest) != 0)
+    // of the same size so both PCs keep identical arena chains.
+    if (uint16_t stack = 0; machine_.dos().allocate(kHostStackParagraphs, &stack, &largest) != 0)
         throw std::runtime_error("no DOS memory for the host stack");
     // The header's banner is what LoadEntry prints through DOS.
     machine_.memory().copyIn(pc::linear(segment_, drv::kBannerOffset), drv::kDriverBanner.text,

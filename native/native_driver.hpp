@@ -22,6 +22,10 @@ struct CallResult {
 
 class NativeDriver {
 public:
+    // Paragraphs of the block the image host takes for its stack right after
+    // the driver's (host/image_driver.hpp): 64 KB, one whole stack segment.
+    static constexpr uint16_t kHostStackParagraphs = 0x1000;
+
     explicit NativeDriver(pc::Machine& machine);
     ~NativeDriver();
     NativeDriver(const NativeDriver&) = delete;

@@ -42,6 +42,40 @@ void writeBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
 
 const std::string kOpen = "OpenDisplay 2\nSetWindow 0 0 639 399\nSetOrigin 0 0\n";
 
+// Every entry that takes a far pointer, n + 2 times in a row for n argument
+// words: the player's turns of stack placement then split each pointer
+// across the wrap at 0xFFFF of its stack segment once (dos/t3100dem.S).
+std::string everyPlacement() {
+    struct Line {
+        const char* op;
+        std::string (*arguments)(int r);  // of the r-th line
+    };
+    const Line lines[] = {
+        {"OpenDisplay", [](int r) { return std::to_string(1 + r % 3); }},
+        {"OpenTables", [](int r) { return std::to_string(1 + r % 2); }},
+        {"GetScreenExtents", [](int) { return std::string(); }},
+        {"PlotPointList", [](int r) { return "3 points(" + std::to_string(10 + 9 * r) + ",10 3,3 -3,3)"; }},
+        {"PutImage", [](int r) { return "bits(F00F 0FF0 3C3C C3C3) 4 2 " + std::to_string(20 * r) + " 20 15 3 0"; }},
+        {"DrawTextZ", [](int r) { return "30 \"zero " + std::to_string(r) + "\" 8 " + std::to_string(40 + 9 * r); }},
+        {"DrawTextZRel", [](int r) { return "4 \"rel" + std::to_string(r) + "\" 2 0"; }},
+        {"DrawScaledTextZ",
+         [](int r) { return "9 \"Z" + std::to_string(r) + "\" " + std::to_string(200 + 30 * r) + " 60 1"; }},
+        {"DrawScaledTextZRel", [](int r) { return "9 \"R" + std::to_string(r) + "\" 0 12 1"; }},
+        {"DrawText", [](int r) { return "\"counted " + std::to_string(r) + "\" 300 " + std::to_string(150 + 9 * r); }},
+        {"DrawTextRel", [](int r) { return "\"+" + std::to_string(r) + "\" 4 0"; }},
+        {"DrawScaledText",
+         [](int r) { return "\"S" + std::to_string(r) + "\" " + std::to_string(20 + 40 * r) + " 300 2"; }},
+        {"DrawScaledTextRel", [](int r) { return "\"T" + std::to_string(r) + "\" 0 20 1"; }},
+        {"CopyRows", [](int r) { return std::to_string(10 * r) + " 20"; }},
+    };
+    std::string script = kOpen;
+    for (const Line& l : lines) {
+        const int words = drv::kEntryTable[static_cast<size_t>(drv::findEntry(l.op))].words;
+        for (int r = 0; r < words + 2; ++r) script += std::string(l.op) + " " + l.arguments(r) + "\n";
+    }
+    return script;
+}
+
 std::vector<Scene> scenes() {
     const fs::path examples = T3100_EXAMPLES_DIR;
     return {
@@ -68,6 +102,7 @@ std::vector<Scene> scenes() {
                            "SetCursorStyle 1 12\nTrackCursor 1 500 300\nGetScreenExtents\nGetZoom\nGetColor\n"
                            "SetColor 0\nGetColor\nSaveState\nSetZoom 3\nRestoreState\nGetZoom\n"
                            "CloseTables\nOpenTables 1\nCall 9\n"},
+        {"WRAP", everyPlacement()},
     };
 }
 

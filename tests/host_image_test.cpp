@@ -384,15 +384,20 @@ TEST(ImageEntries, EveryEntryKeepsRegistersAndRemovesItsWords) {
     l.image.loadEntry(l.hostSeg, 0);
     EXPECT_EQ(l.image.entryTable().seg, l.image.segment());
     EXPECT_EQ(l.image.entryTable().off, kTableOffset);
+    // At the usual placement of the host's stack, and with the argument list
+    // wrapped at 0xFFFF after j of its words, each j.
     for (const drv::EntryInfo& e : drv::kEntryTable) {
-        SCOPED_TRACE(e.name);
-        const std::vector<uint16_t> words = argumentsFor(e, l.hostSeg);
-        ASSERT_EQ(words.size(), e.words) << "kinds " << e.kinds;
-        // call() checks the kept registers, the flags and the return address.
-        EXPECT_NO_THROW(l.image.call(e.slot, words));
-        EXPECT_EQ(l.image.entry(e.slot).seg, l.image.segment());
-        // Of the host's stack an entry may use 256 bytes below the return address.
-        EXPECT_LE(l.image.lastStackBytes(), 256);
+        for (int j = -1; j <= static_cast<int>(e.words); ++j) {
+            SCOPED_TRACE(std::string(e.name) + ", argument list wrapped after " + std::to_string(j) + " words");
+            const std::vector<uint16_t> words = argumentsFor(e, l.hostSeg);
+            ASSERT_EQ(words.size(), e.words) << "kinds " << e.kinds;
+            l.image.setWrappedArguments(j);
+            // call() checks the kept registers, the flags and the return address.
+            EXPECT_NO_THROW(l.image.call(e.slot, words));
+            EXPECT_EQ(l.image.entry(e.slot).seg, l.image.segment());
+            // Of the host's stack an entry may use 256 bytes below the return address.
+            EXPECT_LE(l.image.lastStackBytes(), 256);
+        }
     }
 }
 
@@ -419,7 +424,7 @@ TEST(ImageEntries, HostStackDepthIsMeasured) {
     };
     // Below the far return address of a call of `words` words, down to `off`.
     const auto depthTo = [](int words, uint16_t off) {
-        return static_cast<uint16_t>(ImageDriver::kStackParagraphs * 16 - 2 * words - 4 - off);
+        return static_cast<uint16_t>(ImageDriver::kStackTop - 2 * words - 4 - off);
     };
     struct Case {
         const char* what;
@@ -444,18 +449,25 @@ TEST(ImageEntries, HostStackDepthIsMeasured) {
         {"a byte through a pointer read from", "DrawText", writeThrough(10, false, 4), 0, depthTo(4, kAimedAt)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Loaded l;
-        const int slot = drv::findEntry(c.op);
-        std::vector<uint16_t> words = argumentsFor(drv::kEntryTable[static_cast<size_t>(slot)], l.hostSeg);
-        if (c.aimedWord >= 0) {
-            words[static_cast<size_t>(c.aimedWord)] = l.image.stackSegment();
-            words[static_cast<size_t>(c.aimedWord) + 1] = kAimedAt;
+        // The calls that write only their own frame, also where the argument
+        // list wraps at 0xFFFF (after its one word): the frame then lies at
+        // the segment's top.
+        for (const int wrapped : {-1, 1}) {
+            if (wrapped >= 0 && c.aimedWord >= 0) continue;
+            SCOPED_TRACE(std::string(c.what) + (wrapped >= 0 ? ", argument list wrapped" : ""));
+            Loaded l;
+            l.image.setWrappedArguments(wrapped);
+            const int slot = drv::findEntry(c.op);
+            std::vector<uint16_t> words = argumentsFor(drv::kEntryTable[static_cast<size_t>(slot)], l.hostSeg);
+            if (c.aimedWord >= 0) {
+                words[static_cast<size_t>(c.aimedWord)] = l.image.stackSegment();
+                words[static_cast<size_t>(c.aimedWord) + 1] = kAimedAt;
+            }
+            if (c.on386) l.image.cpu().setCpu286({.enabled = false});
+            t3100test::redirectEntry(l.image, slot, t3100test::placeCode(l.image, c.code));
+            EXPECT_NO_THROW(l.image.call(slot, words));
+            EXPECT_EQ(l.image.lastStackBytes(), c.bytes);
         }
-        if (c.on386) l.image.cpu().setCpu286({.enabled = false});
-        t3100test::redirectEntry(l.image, slot, t3100test::placeCode(l.image, c.code));
-        EXPECT_NO_THROW(l.image.call(slot, words));
-        EXPECT_EQ(l.image.lastStackBytes(), c.bytes);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/differential.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "driver/frame/entry_table.hpp"
@@ -66,7 +67,7 @@ native::CallResult Both::call(int slot, std::initializer_list<uint16_t> words) {
 
 native::CallResult Both::call(int slot, std::span<const uint16_t> words) {
     const drv::EntryInfo& e = entryOf(slot);
-    const std::string what = host::describeCall(slot, words);
+    const std::string what = describe(slot, words);
     const native::CallResult n = nativeDriver_.call(slot, words);  // throws before anything ran
     native::CallResult i;
     try {
@@ -80,7 +81,7 @@ native::CallResult Both::call(int slot, std::span<const uint16_t> words) {
 
 uint16_t Both::loadEntry(uint16_t seg, uint16_t off) {
     const uint16_t words[2] = {seg, off};
-    const std::string what = host::describeCall(host::kLoadEntrySlot, words);
+    const std::string what = describe(host::kLoadEntrySlot, words);
     const uint16_t n = nativeDriver_.loadEntry(seg, off);
     uint16_t i = 0;
     try {
@@ -90,6 +91,14 @@ uint16_t Both::loadEntry(uint16_t seg, uint16_t off) {
     }
     report(what, comparer_->afterCall(drv::ResultKind::Word, {n, 0}, {i, 0}));
     return n;
+}
+
+std::string Both::describe(int slot, std::span<const uint16_t> words) const {
+    std::string what = host::describeCall(slot, words);
+    if (const int j = imageDriver_.wrappedArguments(); j >= 0)
+        what += " (the image host's argument list wrapped at 0xFFFF after " +
+                std::to_string(std::min(static_cast<size_t>(j), words.size())) + " words)";
+    return what;
 }
 
 bool Both::compare(const std::string& what) { return report(what, comparer_->now()); }

@@ -92,6 +92,9 @@ public:
 
 
 private:
+    // The call as failures name it, with the image host's stack placement
+    // when its argument list wraps (host::ImageDriver::setWrappedArguments).
+    std::string describe(int slot, std::span<const uint16_t> words) const;
     // Reports each finding as a failure of `what`; false when there was one.
     bool report(const std::string& what, const std::vector<std::string>& findings);
 

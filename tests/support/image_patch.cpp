@@ -5,7 +5,7 @@
 namespace t3100test {
 
 namespace {
-// Well above the HLT at offset 0 and far below the stack's few used words.
+// Far below the stack's few used words (under ImageDriver::kStackTop) and the HLT.
 constexpr uint16_t kCodeOffset = 0x100;
 }  // namespace
 
