@@ -71,6 +71,10 @@ const ArrowCase kArrowCases[] = {
     {"on the window's corner", {10, 20, 639, 399, 5, 7, 1}, 10, 20, true, 5, 7, 15},
     {"zoom 2", {0, 0, 1279, 799, 0, 0, 2}, 201, 101, true, 100, 50, 15},
     {"zoom 3 with origin", {-30, -30, 1850, 1155, 12, 3, 3}, 300, 600, true, 122, 213, 15},
+    // The right edge is tested on the mapped point (632 and 633): taken
+    // before the zoom or before the origin, both would lie on one side.
+    {"rightmost place at zoom 2 with origin", {0, 0, 1275, 799, 2, 0, 2}, 1261, 100, true, 632, 50, 15},
+    {"one column too far right at zoom 2 with origin", {0, 0, 1275, 799, 2, 0, 2}, 1262, 100, false, 0, 0, 0},
     {"negative origin maps left of the screen", {0, 0, 639, 399, -10, 0, 1}, 5, 50, false, 0, 0, 0},
     {"negative origin maps above the screen", {0, 0, 639, 399, 0, -10, 1}, 50, 5, false, 0, 0, 0},
 };

@@ -12,18 +12,19 @@
 namespace t3100test {
 namespace {
 
-constexpr uint16_t kMaxXOut = 0x40, kMaxYOut = 0x50;
-
-void getExtents(Both& both) {
-    both.pokeWord(kMaxXOut, 0xEEEE);
-    both.pokeWord(kMaxYOut, 0xEEEE);
-    both.pokeWord(kMaxXOut + 2, 0);
-    both.pokeWord(kMaxYOut + 2, 0);
-    both.call("GetScreenExtents", {both.hostSeg(), kMaxXOut, both.hostSeg(), kMaxYOut});
-    EXPECT_EQ(both.hostWord(kMaxXOut), 639) << "the largest x, not the width";
-    EXPECT_EQ(both.hostWord(kMaxYOut), 399) << "the largest y, not the height";
-    EXPECT_EQ(both.hostWord(kMaxXOut + 2), 0) << "nothing past the first word";
-    EXPECT_EQ(both.hostWord(kMaxYOut + 2), 0) << "nothing past the second word";
+// The two words at host offsets maxXOut and maxYOut; a word at 0xFFFF has
+// its high byte at offset 0, as the segment wraps.
+void getExtents(Both& both, uint16_t maxXOut = 0x40, uint16_t maxYOut = 0x50) {
+    const auto after = [](uint16_t out) { return static_cast<uint16_t>(out + 2); };
+    both.pokeWord(maxXOut, 0xEEEE);
+    both.pokeWord(maxYOut, 0xEEEE);
+    both.pokeWord(after(maxXOut), 0);
+    both.pokeWord(after(maxYOut), 0);
+    both.call("GetScreenExtents", {both.hostSeg(), maxXOut, both.hostSeg(), maxYOut});
+    EXPECT_EQ(both.hostWord(maxXOut), 639) << "the largest x, not the width";
+    EXPECT_EQ(both.hostWord(maxYOut), 399) << "the largest y, not the height";
+    EXPECT_EQ(both.hostWord(after(maxXOut)), 0) << "nothing past the first word";
+    EXPECT_EQ(both.hostWord(after(maxYOut)), 0) << "nothing past the second word";
 }
 
 TEST(DeviceInfo, ScreenExtentsBeforeAndAfterOpening) {
@@ -31,6 +32,13 @@ TEST(DeviceInfo, ScreenExtentsBeforeAndAfterOpening) {
     getExtents(both);
     openScreen(both);
     getExtents(both);
+}
+
+TEST(DeviceInfo, ScreenExtentsAtTheEndOfTheHostSegment) {
+    Both both;
+    openScreen(both);
+    getExtents(both, 0xFFFF, 0xFFFB);
+    getExtents(both, 0xFFFB, 0xFFFF);
 }
 
 // The name, then the version on the same row, cells on rows 21 .. 28 at an

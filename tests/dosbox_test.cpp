@@ -84,7 +84,8 @@ std::vector<Scene> scenes() {
         {"SHAPES", readText(examples / "shapes.t3100")},
         {"LINES", kOpen + "DrawLine 0 0 639 399\nDrawLineRel -300 -20\nDrawDottedLine 5 390 630 10\n"
                           "SetXorMode\nDrawTripleLine 10 300 600 120\nDrawTripleLineRel 0 -100\nSetOrMode\n"
-                          "PlotPointList 4 points(320,200 3,3 -3,3 6,-9)\nDrawGridOffset 16 4 6\n"
+                          "PlotPointList 4 points(320,200 3,3 -3,3 6,-9)\nPlotPointList 1 points(330,210 4,4)\n"
+                          "DrawGridOffset 16 4 6\n"
                           "SetZoom 2\nSetWindow -100 -100 1179 699\nDrawLine -100 -100 1179 699\nDrawDottedLineRel 0 -700\n"},
         {"FILLS", kOpen + "FillRect 10 10 300 200\nClearRect 40 40 100 100\nInvertRect 0 150 639 170\n"
                           "DrawOval 400 100 90 60 1\nDrawOvalRel 50 50 20 20 0\nDrawOval 500 300 120 30 1\n"
@@ -100,7 +101,8 @@ std::vector<Scene> scenes() {
                            "DrawLine 0 0 639 0\nRestoreRect\nCopyRows 95 20\nGetScratchBuffer\nShowDriverId\n"
                            "SetCursorStyle 0 0\nTrackCursor 1 300 200\nTrackCursor 1 310 210\n"
                            "SetCursorStyle 1 12\nTrackCursor 1 500 300\nGetScreenExtents\nGetZoom\nGetColor\n"
-                           "SetColor 0\nGetColor\nSaveState\nSetZoom 3\nRestoreState\nGetZoom\n"
+                           "SetColor 0\nGetColor\nSetOrigin 3 5\nSaveState\nSetOrigin 0 0\nSetZoom 3\nRestoreState\n"
+                           "GetZoom\nInvertRect 0 0 7 7\n"
                            "CloseTables\nOpenTables 1\nCall 9\n"},
         {"WRAP", everyPlacement()},
     };

@@ -404,7 +404,7 @@ TEST_F(OvalTest, WindowTestOnTheBoundingBox) {
         {inner, {200, 222, 30, 21, 1}, false}, {inner, {200, 221, 30, 21, 1}, true},   // bottom edge
         {inner, {79, 120, 20, 20, 0}, false},  {inner, {80, 120, 20, 20, 0}, true},
         {inner, {200, 120, 0, 5, 0}, false},   {inner, {200, 120, 5, 0, 1}, false},    // zero radius
-        {inner, {200, 120, 0, 0, 1}, false},
+        {inner, {200, 120, 0, 0, 1}, false},   {inner, {200, 120, 0, 5, 1}, false},
         // The test takes the radius in world units also where a filled
         // circle's runs reach radius * zoom: this one would reach x = 5.
         {kZoom2, {-15, 300, 10, 10, 1}, false}, {kZoom2, {-10, 300, 10, 10, 1}, true},
