@@ -14,5 +14,6 @@ target_include_directories(t3100 PRIVATE ${CMAKE_SOURCE_DIR})
 if(T3100_TESTS)
   add_dependencies(tool_cli_test t3100)
   target_compile_definitions(tool_cli_test PRIVATE
-    T3100_TOOL="$<TARGET_FILE:t3100>" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples")
+    T3100_TOOL="$<TARGET_FILE:t3100>" T3100_EXAMPLES_DIR="${CMAKE_SOURCE_DIR}/examples"
+    T3100_VERSION="${PROJECT_VERSION}")
 endif()

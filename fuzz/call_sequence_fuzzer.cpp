@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "driver/frame/entry_table.hpp"
+#include "host/cpu.hpp"
 #include "fuzz/call_sequence.hpp"
 #include "fuzz/lockstep.hpp"
 #include "host/pc_compare.hpp"
@@ -28,7 +29,7 @@ namespace {
 
 // Instructions one image call may take before it counts as a runaway
 // (T3100_FUZZ_INSTRUCTION_LIMIT overrides it).
-constexpr uint64_t kInstructionLimit = 100'000'000;
+constexpr uint64_t kInstructionLimit = host::Cpu::kDefaultInstructionLimit;
 
 struct Totals {
     uint64_t inputs = 0, calls = 0;

@@ -70,8 +70,9 @@ private:
 
 class Cpu {
 public:
-    // Four times what the largest call within the driver's limits takes.
-    static constexpr uint64_t kDefaultInstructionLimit = 100'000'000;
+    // Over four times what the largest call within the driver's limits was
+    // measured to take (tool::kLargestCallMillions).
+    static constexpr uint64_t kDefaultInstructionLimit = 500'000'000;
 
     explicit Cpu(pc::Machine& machine);
     ~Cpu();

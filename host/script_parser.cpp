@@ -634,6 +634,8 @@ bool hasOutPointers(const drv::EntryInfo& entry) { return kHasOutPointers[entry.
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The script's bounds and the parsing of each line, for both ways of
 // reading a script.
 class ScriptReader {
@@ -648,6 +650,9 @@ public:
                          "line longer than " + std::to_string(kMaxLineBytes) + " bytes"}};
         if (total_ > kMaxScriptBytes)
             throw Fault{{{line, 1}, "the script goes on past " + std::to_string(kMaxScriptBytes) + " bytes"}};
+        // A byte-order mark that an editor put before the first line is no
+        // part of it; columns count from after it.
+        if (line == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
         if (parser_.parse(text, line, call_)) sink_(call_);
     }
 

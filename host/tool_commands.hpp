@@ -38,9 +38,11 @@ extern const char kDemoScene[];
 inline constexpr const char* kDemoSceneName = "demo.t3100";
 
 // What the largest image call within the driver's limits was measured to
-// take (a filled 45-degree wide line of width 32767 with caps), in millions
-// of instructions; the default bound leaves four times that.
-inline constexpr const char* kLargestCallMillions = "25";
+// take at most, in millions of instructions (rounded up): a filled 45-degree wide line of width
+// 32,767 with caps from corner to corner of the largest window at zoom 52
+// (0..32759 x 0..20799), 32,767 parallel lines of 400 rows. The default
+// bound leaves over four times that.
+inline constexpr unsigned kLargestCallMillions = 116;
 
 // Options of `run` and `demo`.
 struct RunOptions {

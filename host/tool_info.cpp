@@ -19,10 +19,10 @@ namespace {
 constexpr const char* kInfoHelp = R"(usage: t3100 info [IMAGE] [--image FILE]
 
 Shows the MZ header, the extent of code and data in the load module and
-the relocations of a driver image (T3100.DRV by default), its DriverHeader (banner, DeviceName read through its far
-pointer, the EntryTable's 52 offsets), and what LoadEntry gives for each
-loaderMagic: the HandshakeBlock, AX, the DOS calls it made and what it
-printed.
+the relocations of a driver image (T3100.DRV by default), its DriverHeader
+(banner, DeviceName read through its far pointer, the EntryTable's 52
+offsets), and what LoadEntry gives for each loaderMagic: the HandshakeBlock,
+AX, the DOS calls it made and what it printed.
 )";
 
 constexpr uint16_t kDeviceNamePointer = 0x03;

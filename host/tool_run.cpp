@@ -43,7 +43,7 @@ writes the screen. SCRIPT "-" reads standard input.
   --max-instructions N
                   end an image call that has not returned after N
                   instructions (default %llu; the largest call
-                  within the driver's limits takes about %s million)
+                  within the driver's limits takes at most %u million)
   --help          this text
 
 FILE "-" is standard output (for one of --png, --pbm, --fb and --calls;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "host/mz_image.hpp"
 #include "host/operation_reference.hpp"
 #include "host/state_layout.hpp"
+#include "t3100_image_layout.hpp"
 
 namespace {
 
@@ -442,6 +444,56 @@ TEST_F(ToolCli, OpsPrintsTheReference) {
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
         EXPECT_EQ(o.out, "");
     }
+}
+
+// Every help text fits 80 columns; --version names the version and the
+// image with its size.
+TEST_F(ToolCli, HelpFitsEightyColumnsAndVersionNamesTheImage) {
+    for (const char* args : {"--help", "run --help", "demo --help", "info --help", "ops --help"}) {
+        SCOPED_TRACE(args);
+        const Outcome o = tool(args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_GT(o.out.size(), 100u);
+        std::istringstream lines(o.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    }
+    const std::string image = host::configuredImagePath();
+    const host::MzImage img = host::MzImage::readFile(image);
+    const Outcome v = tool("--version");
+    ASSERT_EQ(v.status, 0) << v.err;
+    EXPECT_EQ(v.out, "t3100 " T3100_VERSION " (the driver's load module as built: " + std::to_string(t3100_image::kLoadModuleBytes) +
+                         " bytes)\nimage " + image + ": " + std::to_string(fs::file_size(image)) +
+                         " bytes, a load module of " + std::to_string(img.loadModule().size()) + " bytes\n");
+    // Another image through the variable, and one that cannot be read.
+    writeFile(file("short.drv"), "MZ");
+    const std::string cmd = "T3100_IMAGE=" + quote(file("short.drv").string()) + " " + quote(kTool) + " --version";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+    EXPECT_EQ(::pclose(p), 0);
+    EXPECT_NE(std::string(buf, n).find("image " + file("short.drv").string() + ": " + file("short.drv").string() +
+                                       ": file of 2 bytes is too short for an MZ header"),
+              std::string::npos)
+        << std::string(buf, n);
+}
+
+// The largest call the help names returns within the default bound and
+// takes no more than the help says, nor a tenth less.
+TEST_F(ToolCli, TheLargestCallTakesWhatTheHelpSays) {
+    const fs::path s = script("largest.t3100", "OpenDisplay 52\nSetZoom 52\nSetWindow 0 0 32759 20799\nSetOrigin 0 0\n"
+                                               "DrawWideLine 0 20799 20799 0 32767 2\n");
+    const Outcome o = tool("run --trace " + quote(s.string()));
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o.err, m, std::regex(":5: DrawWideLine.*, ([0-9]+) instructions"))) << o.err;
+    const uint64_t measured = std::stoull(m[1]);
+    const Outcome help = tool("run --help");
+    ASSERT_TRUE(std::regex_search(help.out, m, std::regex("takes at most ([0-9]+) million"))) << help.out;
+    const uint64_t figure = std::stoull(m[1]) * 1'000'000;
+    EXPECT_LE(measured, figure) << "the figure is an upper bound";
+    EXPECT_GE(measured, figure / 10 * 9) << "and within a tenth of the measured count: make it true again";
+    EXPECT_GE(host::Cpu::kDefaultInstructionLimit / 4, std::stoull(m[1])) << "the default bound leaves four times the largest call";
 }
 
 TEST_F(ToolCli, InfoShowsHeaderEntryTableAndLoadEntryCases) {

@@ -124,6 +124,30 @@ TEST(ScriptParser, LinesCommentsAndPositions) {
     EXPECT_FALSE(parse("").error);
 }
 
+// A UTF-8 byte-order mark before the first line is skipped, and columns
+// count from after it; anywhere else it is text like any other.
+TEST(ScriptParser, ByteOrderMarkAtTheStartIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const host::script::ParseResult r = parse(bom + "SetColor 1\nGetColor\n");
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_EQ(r.script.calls.size(), 2u);
+    EXPECT_EQ(r.script.calls[0].at, (host::script::Position{1, 1}));
+    EXPECT_EQ(r.script.calls[0].args[0].at, (host::script::Position{1, 10}));
+    EXPECT_FALSE(parse(bom).error) << "a mark alone is an empty script";
+    EXPECT_FALSE(parse(bom + "# only a comment\n").error);
+
+    const host::script::ParseResult bad = parse(bom + "SetColor x\n");
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->at, (host::script::Position{1, 10}));
+    const host::script::ParseResult second = parse("SetColor 1\n" + bom + "GetColor\n");
+    ASSERT_TRUE(second.error);
+    EXPECT_EQ(second.error->at, (host::script::Position{2, 1}));
+    EXPECT_EQ(second.error->message, "expected an operation name, found '\\xEF\\xBB\\xBFGetColor'");
+    const host::script::ParseResult twice = parse(bom + bom + "GetColor\n");
+    ASSERT_TRUE(twice.error) << "only one mark is skipped";
+    EXPECT_EQ(twice.error->at, (host::script::Position{1, 1}));
+}
+
 // Kinds the runner supplies never appear among the script's arguments, and
 // the text, point and bitmap pointers are where the operations read them.
 TEST(ScriptParser, ArgumentKindsOfTheEntries) {
@@ -311,7 +335,7 @@ TEST(ScriptParser, LinesAndScriptsAreBounded) {
 // Lines fed one at a time give the same calls and faults as the whole text.
 TEST(ScriptParser, LineByLineReadingMatchesTheWholeText) {
     const std::string texts[] = {"SetColor 1\n\nDrawLine 0 0 9 9\n", "SetColor 1\nDrawLine 0 0 9\nGetColor",
-                                 "GetColor"};
+                                 "GetColor", "\xEF\xBB\xBFGetColor\nSetColor x\n"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         size_t at = 0;
