@@ -305,6 +305,73 @@ TEST_F(StrokeText, StringsDrawTheirGlyphStrokes) {
     }
 }
 
+// The glyphs that reach furthest in each direction, placed so that their
+// furthest pen position lands on a window or screen edge, one pixel inside
+// it or one outside: a glyph wholly inside is drawn straight to the screen,
+// one that reaches past an edge stroke by stroke through the clipped line,
+// and the two must draw what the strokes draw through DrawLine.
+TEST_F(StrokeText, FurthestReachingGlyphsAtTheEdges) {
+    using drv::font::kFontStrokeBox;
+    using drv::font::strokeBoxFrom;
+    // The first code whose glyph attains each side of the font's box, the
+    // alternate set after the standard one (symbols drawn alone at size 2 and
+    // up stay in the stroke font).
+    struct Reach {
+        const char* side;
+        int code = -1;
+        bool alternate = false;
+    };
+    Reach reach[4] = {{"left"}, {"right"}, {"top"}, {"bottom"}};
+    for (bool alternate : {false, true})
+        for (int c = 0; c < (alternate ? 0x20 : 0x80); ++c) {
+            const uint16_t first = alternate ? drv::font::kAlternateGlyphTable[c] : drv::font::kStandardGlyphTable[c];
+            const drv::font::StrokeBox b = strokeBoxFrom(first);
+            const bool attains[4] = {b.minX == kFontStrokeBox.minX, b.maxX == kFontStrokeBox.maxX,
+                                     b.minY == kFontStrokeBox.minY, b.maxY == kFontStrokeBox.maxY};
+            for (int k = 0; k < 4; ++k)
+                if (attains[k] && reach[k].code < 0) reach[k] = {reach[k].side, c, alternate};
+        }
+    const ScreenSetup windowInside{
+        .view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 200, .originY = 100}};
+    const ScreenSetup windowPastTheScreen{.view = {.xMin = -100, .yMin = -80, .originX = 0, .originY = 0}};
+    const ScreenSetup setups[] = {{}, windowInside, windowPastTheScreen};
+    const char* setupNames[] = {"window = screen", "window inside the screen", "window past the screen"};
+    for (int si = 0; si < 3; ++si) {
+        const t3100test::View& v = setups[si].view;
+        // The last world coordinate that maps onto the screen and lies in the window.
+        const int xLo = std::max(v.xMin, v.xMin - v.originX), yLo = std::max(v.yMin, v.yMin - v.originY);
+        const int xHi = std::min(v.xMax, v.xMin + 639 - v.originX), yHi = std::min(v.yMax, v.yMin + 399 - v.originY);
+        for (const Reach& r : reach) {
+            ASSERT_GE(r.code, 0) << r.side;
+            const drv::font::StrokeBox b = strokeBoxFrom(
+                r.alternate ? drv::font::kAlternateGlyphTable[r.code] : drv::font::kStandardGlyphTable[r.code]);
+            for (int size : {2, 3}) {
+                for (int d : {-1, 0, 1}) {
+                    // The pen that puts the glyph's furthest position d pixels past the edge.
+                    int x = (xLo + xHi) / 2, y = (yLo + yHi) / 2;
+                    if (r.side[0] == 'l') x = xLo - d - size * b.minX;
+                    if (r.side[0] == 'r') x = xHi + d - size * b.maxX;
+                    if (r.side[0] == 't') y = yLo - d - size * b.minY;
+                    if (r.side[0] == 'b') y = yHi + d - size * b.maxY;
+                    const std::string name = std::string(setupNames[si]) + ", " + r.side +
+                                             (r.alternate ? " alternate" : "") + " code " +
+                                             std::to_string(r.code) + " size " + std::to_string(size) +
+                                             " past the edge by " + std::to_string(d);
+                    SCOPED_TRACE(name);
+                    Both both;
+                    prepare(both, setups[si]);
+                    const Bytes codes{static_cast<uint8_t>(r.code)};
+                    both.poke(kTextOffset, lengthPrefixed(codes));
+                    if (r.alternate) markerCall(both);
+                    drawScaledText(both, kTextOffset, x, y, size);
+                    bool pending = r.alternate;
+                    expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), pending), name);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(StrokeText, RelativeAndZeroTerminatedFormsDrawFromTheirStart) {
     Both both;
     prepare(both, kZoom2);

@@ -90,6 +90,10 @@ void writeConstants() {
     equ(f, "STROKE_STANDARD_SYMBOLS", drv::font::kStandardSymbols);
     equ(f, "STROKE_ALTERNATE_SYMBOLS", drv::font::kAlternateSymbols);
     equ(f, "STROKE_GLYPH_END", drv::font::kGlyphEnd);
+    equ(f, "STROKE_BOX_MIN_X", drv::font::kFontStrokeBox.minX);
+    equ(f, "STROKE_BOX_MAX_X", drv::font::kFontStrokeBox.maxX);
+    equ(f, "STROKE_BOX_MIN_Y", drv::font::kFontStrokeBox.minY);
+    equ(f, "STROKE_BOX_MAX_Y", drv::font::kFontStrokeBox.maxY);
     equ(f, "WRITE_MODE_OR", static_cast<int>(drv::WriteMode::Or));
     equ(f, "WRITE_MODE_XOR", static_cast<int>(drv::WriteMode::Xor));
     equ(f, "TRIPLE_LINE_ROW_BYTES", sizeof drv::kTripleLineOffsets[0]);

@@ -365,4 +365,38 @@ inline constexpr std::array<uint16_t, 128> kStandardGlyphTable = makeStandardGly
 // Code 0x00-0x1F, chosen by the marker call -> its glyph's first word.
 inline constexpr std::array<uint16_t, 32> kAlternateGlyphTable = makeAlternateGlyphTable();
 
+// The pen's positions while a glyph is walked, in font units from where the
+// walk starts: the box of every position, the start included.
+struct StrokeBox {
+    int16_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+// The box of the walk from word `first` to its glyph's end.
+constexpr StrokeBox strokeBoxFrom(uint16_t first) {
+    StrokeBox b;
+    int16_t x = 0, y = 0;
+    for (uint16_t i = first; i < std::size(kStrokeWords) && kStrokeWords[i] != kGlyphEnd; ++i) {
+        x = static_cast<int16_t>(x + strokeDx(kStrokeWords[i]));
+        y = static_cast<int16_t>(y + strokeDy(kStrokeWords[i]));
+        b.minX = x < b.minX ? x : b.minX;
+        b.maxX = x > b.maxX ? x : b.maxX;
+        b.minY = y < b.minY ? y : b.minY;
+        b.maxY = y > b.maxY ? y : b.maxY;
+    }
+    return b;
+}
+// The boxes of every stored glyph together: a box that holds any glyph's
+// walk, for a test made once per string rather than once per glyph.
+constexpr StrokeBox makeFontStrokeBox() {
+    StrokeBox all;
+    for (const uint16_t first : kGlyphStarts) {
+        const StrokeBox b = strokeBoxFrom(first);
+        all.minX = b.minX < all.minX ? b.minX : all.minX;
+        all.maxX = b.maxX > all.maxX ? b.maxX : all.maxX;
+        all.minY = b.minY < all.minY ? b.minY : all.minY;
+        all.maxY = b.maxY > all.maxY ? b.maxY : all.maxY;
+    }
+    return all;
+}
+inline constexpr StrokeBox kFontStrokeBox = makeFontStrokeBox();
+
 }  // namespace drv::font

@@ -28,29 +28,13 @@ void DrawOverbar(int16_t scale) {
     MoveTo(penX, penY);
 }
 
-// The pen's positions while a glyph is walked, in font units from where the
-// walk starts: the box of every position, the start included.
-struct StrokeBox {
-    int16_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-};
+using font::StrokeBox;
 constexpr uint16_t kStrokeWordCount = static_cast<uint16_t>(std::size(font::kStrokeWords));
 // The box of the walk from every word to its glyph's end (glyphs start at
 // words that follow an end word, and the tables name only those).
 constexpr std::array<StrokeBox, kStrokeWordCount> makeStrokeBoxes() {
     std::array<StrokeBox, kStrokeWordCount> boxes{};
-    for (uint16_t first = 0; first < kStrokeWordCount; ++first) {
-        StrokeBox b;
-        int16_t x = 0, y = 0;
-        for (uint16_t i = first; i < kStrokeWordCount && font::kStrokeWords[i] != font::kGlyphEnd; ++i) {
-            x = static_cast<int16_t>(x + font::strokeDx(font::kStrokeWords[i]));
-            y = static_cast<int16_t>(y + font::strokeDy(font::kStrokeWords[i]));
-            b.minX = x < b.minX ? x : b.minX;
-            b.maxX = x > b.maxX ? x : b.maxX;
-            b.minY = y < b.minY ? y : b.minY;
-            b.maxY = y > b.maxY ? y : b.maxY;
-        }
-        boxes[first] = b;
-    }
+    for (uint16_t first = 0; first < kStrokeWordCount; ++first) boxes[first] = font::strokeBoxFrom(first);
     return boxes;
 }
 constexpr std::array<StrokeBox, kStrokeWordCount> kStrokeBoxes = makeStrokeBoxes();

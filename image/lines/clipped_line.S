@@ -150,6 +150,7 @@ clip_line:
 // else the screen line with an axis-parallel line ordered.
 // In: AX = x1, BX = y1, CX = x2, DX = y2 on the screen; ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl screen_ends
 screen_ends:
         cmp ax, cx
         jne 5f

@@ -161,7 +161,8 @@ row_span_table:
 // AL = rule. The pattern combined into one byte column from that row down,
 // the rows of each bank together: rows = 4q + r, and the pass from the k-th
 // row down steps 80 bytes down its bank (consecutive screen rows lie 8 KB
-// apart) for q rows, one more while k < r. Every row once.
+// apart) for q rows, one more while k < r; a short column row after row.
+// Every row once.
 // Clobbers: AX, CX, DX, DI, flags.
 // column_by_bank_or, column_by_bank_xor, column_by_bank_clear: the same for
 // one rule, AL not read, AH the pixels to set, invert or clear.
@@ -200,8 +201,19 @@ column_by_bank:
         .endm
 
         // The four passes: AL = q, DL = r counting down, DH = passes left,
-        // BX = the pass's top byte.
+        // BX = the pass's top byte. A column of fewer rows than
+        // COLUMN_SHORT_ROWS goes straight down instead, which costs less
+        // than the four passes' set-up.
+        .equ COLUMN_SHORT_ROWS, 24
         .macro COLUMN_PASSES op
+        cmp cx, COLUMN_SHORT_ROWS
+        jae .Lcolumn_long\@
+.Lcolumn_short\@:                      // a short column: straight down
+        \op es:[di], ah
+        ROW_DOWN di
+        loop .Lcolumn_short\@
+        ret
+.Lcolumn_long\@:
         push bx
         mov bx, di
         mov dx, cx

@@ -24,27 +24,103 @@ savedArea_rowCount:     .word 0         // rows saved
 savedArea_valid:        .byte 0         // SAVE_PENDING while a save waits for its restore
                         .byte 0
 
+        .section .data.screen_save_copy, "aw"
+        .balign 2
+// A copy's passes, one a bank (copy_rows_by_bank).
+copyScreenStart: .word 0        // the pass's first row on the screen
+copyLineStart:  .word 0         // its place in the ScratchBuffer
+copyRowsLeft:   .word 0         // rows less the passes made
+copyRowBytes:   .word 0         // bytes a row
+copyPasses:     .byte 0         // passes left
+                .byte 0
+
         .text
-// ---- rows_to_scratch ------------------------------------------------------------
-// Near. In: SI = frame-buffer offset of the first row's first byte, DI =
-// ScratchBuffer offset, DX = bytes per row, BX = rows (at least 1), AX = the
-// ScratchBuffer's segment. Copies the rows one under the other into the
-// ScratchBuffer. Out: DI past the copied bytes. Clobbers: AX, BX, CX, SI, ES.
-rows_to_scratch:
-        mov es, ax
-        push ds
-        mov ax, FRAME_BUFFER_SEGMENT
-        mov ds, ax
-1:      mov ax, si
+// The rows of one pass: BX rows (at least 1) of DX words (and the odd byte
+// when \odd) from DS:SI to ES:DI, stepping the source by \src_step and the
+// destination by \dst_step after each row.
+        .macro COPY_PASS_ROWS odd, src_step, dst_step
+.Lcopy_row\@:
         mov cx, dx
-        rep movsb
-        xchg ax, di                     // one row down from the row's start
-        call row_down
-        xchg ax, di
-        mov si, ax
+        rep movsw
+        .if \odd
+        movsb
+        .endif
+        add si, \src_step
+        add di, \dst_step
         dec bx
-        jnz 1b
+        jnz .Lcopy_row\@
+        .endm
+
+        // The passes of one direction: the screen side in \screen (si or
+        // di), the ScratchBuffer side in \line, each row's steps of SI and DI
+        // in \si_step and \di_step (BP = 80 - DX along a bank, AX = 3 DX past
+        // the other banks' rows in the ScratchBuffer).
+        .macro COPY_PASSES screen, line, si_step, di_step
+.Lcopy_pass\@:
+        mov \screen, cs:copyScreenStart
+        mov \line, cs:copyLineStart
+        mov bx, cs:copyRowsLeft
+        add bx, 3
+        shr bx, 2                       // (rows - pass + 3) / 4 in this bank
+        test byte ptr cs:copyRowBytes, 1
+        jnz .Lcopy_odd\@
+        COPY_PASS_ROWS 0, \si_step, \di_step
+        jmp .Lcopy_next\@
+.Lcopy_odd\@:
+        COPY_PASS_ROWS 1, \si_step, \di_step
+.Lcopy_next\@:
+        mov bx, cs:copyScreenStart
+        ROW_DOWN bx
+        mov cs:copyScreenStart, bx
+        mov bx, cs:copyRowBytes
+        add cs:copyLineStart, bx
+        dec word ptr cs:copyRowsLeft
+        jz .Lcopy_done\@
+        dec byte ptr cs:copyPasses
+        jnz .Lcopy_pass\@
+.Lcopy_done\@:
+        .endm
+
+// ---- copy_rows_by_bank ----------------------------------------------------------
+// Near. In: SI = frame-buffer offset of the first row's first byte, DI =
+// ScratchBuffer offset, DX = bytes per row (1 .. 80), BX = rows (at least
+// 1), AX = the ScratchBuffer's segment, CF clear to copy the rows into the
+// ScratchBuffer one under the other, set to copy them back. The rows of one
+// bank lie 80 bytes apart, so each bank's rows are one pass of words.
+// Out: nothing. Clobbers: AX, BX, CX, SI, DI, ES, flags; keeps DX, BP, DS.
+copy_rows_by_bank:
+        push bp
+        push ds
+        mov cs:copyScreenStart, si
+        mov cs:copyLineStart, di
+        mov cs:copyRowsLeft, bx
+        mov byte ptr cs:copyPasses, 4
+        mov bp, ROW_BYTES
+        mov bx, FRAME_BUFFER_SEGMENT
+        jc 1f
+        mov ds, bx                      // into the ScratchBuffer
+        mov es, ax
+        call copy_steps
+        COPY_PASSES si, di, bp, ax
+        jmp 9f
+1:      mov es, bx                      // back onto the screen
+        mov ds, ax
+        call copy_steps
+        COPY_PASSES di, si, ax, bp
+9:      mov dx, cs:copyRowBytes
         pop ds
+        pop bp
+        ret
+
+// In: BP = 80, DX = bytes. Out: BP = 80 - bytes, AX = 3 x bytes, DX = whole
+// words a row, copyRowBytes = bytes. Clobbers: flags.
+copy_steps:
+        mov cs:copyRowBytes, dx
+        sub bp, dx
+        mov ax, dx
+        shl ax, 1
+        add ax, dx
+        shr dx, 1
         ret
 
 // ---- SaveRect -------------------------------------------------------------------
@@ -95,7 +171,8 @@ rows_to_scratch:
         mov si, di
         xor di, di
         mov ax, gs_scratchSeg
-        call rows_to_scratch
+        clc
+        call copy_rows_by_bank
 9:      ENTRY_RETURN
 
 // ---- RestoreRect ----------------------------------------------------------------
@@ -109,22 +186,12 @@ rows_to_scratch:
         mov ax, gs_scratchSeg
         test ax, ax
         jz 9f
-        mov di, savedArea_address
+        mov si, savedArea_address
         mov dx, savedArea_widthBytes
         mov bx, savedArea_rowCount
-        xor si, si
-        push ds
-        mov cx, FRAME_BUFFER_SEGMENT
-        mov es, cx
-        mov ds, ax
-1:      mov ax, di
-        mov cx, dx
-        rep movsb
-        mov di, ax
-        call row_down
-        dec bx
-        jnz 1b
-        pop ds
+        xor di, di
+        stc
+        call copy_rows_by_bank
 9:      ENTRY_RETURN
 
 // ---- CopyRows -------------------------------------------------------------------
@@ -166,8 +233,14 @@ rows_to_scratch:
         mov si, row_table[si]
         mov dx, COPY_ROW_BYTES
         mov ax, gs_scratchSeg
-        call rows_to_scratch
+        clc
+        call copy_rows_by_bank
         pop bx
+        mov di, bx                      // past the rows copied
+        shl di, 4
+        mov ax, di
+        shl di, 2
+        add di, ax                      // x 80
 3:      pop cx
         sub cx, bx                      // the rows past the bottom: zeros
         mov ax, COPY_ROW_BYTES / 2

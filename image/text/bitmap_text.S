@@ -10,9 +10,6 @@
 #define CELL_PITCH      8
 #define CELL_ROWS_ABOVE 7       // rows of a cell above its anchor row
 
-        .data
-bitmapTextEnd:  .word 0         // offset one past the last code drawn
-
         .text
 
 // ---- layout_bitmap_text --------------------------------------------------------
@@ -50,7 +47,6 @@ layout_bitmap_text:
         jo 9f                           // y - 7 below -32768 is above the window
         cmp bx, cs:gs_winYMin
         jl 9f
-        push bp
         // First cell drawn: 0, or ceil((winXMin - x) / 8) when x lies left.
         xor di, di
         cmp ax, cs:gs_winXMin
@@ -63,9 +59,9 @@ layout_bitmap_text:
         // Last cell drawn: the last one ending before winXMax, at most n - 1.
 2:      mov bx, ax
         add bx, CELL_PITCH
-        jo 8f                           // the first cell already reaches past 32767
+        jo 9f                           // the first cell already reaches past 32767
         cmp bx, cs:gs_winXMax
-        jg 8f
+        jg 9f
         neg bx
         add bx, cs:gs_winXMax           // winXMax - x - 8, 0 .. 65527
         shr bx, 3
@@ -74,26 +70,20 @@ layout_bitmap_text:
         jbe 3f
         mov bx, cx
 3:      cmp di, bx
-        ja 8f
+        ja 9f
         sub bx, di
+        inc bx                          // codes drawn
         inc si
         add si, di                      // the first code drawn
-        lea bx, [bx + si + 1]
-        mov cs:bitmapTextEnd, bx
         shl di, 3
         add di, ax
         sub di, cs:gs_winXMin
         add di, cs:gs_originX
-        mov bp, di                      // its screen column
+        mov ax, di                      // its screen column
+        mov cx, bx
         sub dx, cs:gs_winYMin
         add dx, cs:gs_originY           // the anchor row on the screen
-4:      mov cx, bp
-        lodsb
-        call draw_glyph_8x8
-        add bp, CELL_PITCH
-        cmp si, cs:bitmapTextEnd
-        jne 4b
-8:      pop bp
+        jmp draw_glyph_run
 9:      ret
 
 // ---- text_at ----------------------------------------------------------------

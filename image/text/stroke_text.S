@@ -22,6 +22,19 @@ strokeStepX:    .word 0         // a stacked string's step between characters
 strokeStepY:    .word 0
 strokeIndex:    .word 0         // the code being drawn, 1 .. count
 strokeCount:    .word 0
+// A string at zoom 1 whose glyphs may go straight to the screen: the box
+// that holds any glyph's walk, scaled (strokeBoxUsable 0 when a product
+// leaves 16 bits or the zoom is not 1); the pen in screen coordinates and
+// the shift from world to screen while a glyph is drawn so.
+strokeBoxUsable: .byte 0
+strokeBoxX0:    .word 0
+strokeBoxX1:    .word 0
+strokeBoxY0:    .word 0
+strokeBoxY1:    .word 0
+strokePenX:     .word 0
+strokePenY:     .word 0
+strokeShiftX:   .word 0
+strokeShiftY:   .word 0
 
         .section .rodata
         .balign 2
@@ -129,6 +142,7 @@ draw_stroke_string:
         mov strokeStepX, bx
         imul bx, ax, 10                 // and steps down
         mov strokeStepY, bx
+        call scale_stroke_box
         mov word ptr strokeIndex, 1
 2:      cmp word ptr strokeSize, 0
         jge 3f
@@ -188,24 +202,99 @@ draw_overbar:
         pop word ptr gs_curX
         ret
 
+// ---- scale_stroke_box -------------------------------------------------------------
+// The font's box times the scale, for glyph_on_screen; unusable at a zoom
+// other than 1 or when a product leaves 16 bits.
+// In:  AX = strokeScale, DS = the driver's segment. Clobbers: AX, BX, DX, flags.
+scale_stroke_box:
+        mov byte ptr strokeBoxUsable, 0
+        cmp word ptr gs_zoom, 1
+        jne 9f
+        mov bx, ax
+        .irp corner, X0, X1, Y0, Y1
+        .ifc \corner, X0
+        mov ax, STROKE_BOX_MIN_X
+        .endif
+        .ifc \corner, X1
+        mov ax, STROKE_BOX_MAX_X
+        .endif
+        .ifc \corner, Y0
+        mov ax, STROKE_BOX_MIN_Y
+        .endif
+        .ifc \corner, Y1
+        mov ax, STROKE_BOX_MAX_Y
+        .endif
+        imul bx
+        jo 9f
+        mov strokeBox\corner, ax
+        .endr
+        inc byte ptr strokeBoxUsable
+9:      ret
+
+// ---- glyph_on_screen ---------------------------------------------------------------
+// Whether every pen position of any glyph walked from the pen (gs_curX,
+// gs_curY) lies inside the window and maps onto the screen: the scaled font
+// box from the pen, each end checked without a wrap of 16 bits. Then each
+// stroke is drawn whole, as the window and the screen would leave it.
+// In:  strokeBox*, DS = the driver's segment.
+// Out: CF clear when it holds. Clobbers: AX, BX, flags.
+        // One axis: \pen plus the box within [\lo, \hi] and, shifted by
+        // \origin less \lo, within [0, \max].
+        .macro BOX_ON_SCREEN pen, box0, box1, lo, hi, origin, max
+        mov ax, \pen
+        mov bx, ax
+        add ax, \box0
+        jo 8f
+        cmp ax, \lo
+        jl 8f
+        add bx, \box1
+        jo 8f
+        cmp bx, \hi
+        jg 8f
+        sub bx, \lo                    // at most \max here ...
+        cmp bx, \max
+        ja 8f
+        sub ax, \lo                    // ... and this no more
+        add ax, \origin
+        jo 8f
+        js 8f
+        add bx, \origin
+        jo 8f
+        cmp bx, \max
+        jg 8f
+        .endm
+glyph_on_screen:
+        cmp byte ptr strokeBoxUsable, 0
+        je 8f
+        BOX_ON_SCREEN gs_curX, strokeBoxX0, strokeBoxX1, gs_winXMin, gs_winXMax, gs_originX, MAX_X
+        BOX_ON_SCREEN gs_curY, strokeBoxY0, strokeBoxY1, gs_winYMin, gs_winYMax, gs_originY, MAX_Y
+        clc
+        ret
+8:      stc
+        ret
+
 // ---- draw_glyph_strokes -----------------------------------------------------------
 // Walks one glyph from the current position; the pen stays where its last
-// step leaves it.
+// step leaves it. A glyph that glyph_on_screen passes goes straight to the
+// screen lines, the pen walked in screen coordinates; any other goes stroke
+// by stroke through the clipped line.
 // In:  SI = the glyph's first stroke code, strokeScale, DS = the driver's
 //      segment, ES = 0xB800.
 // Clobbers: AX, BX, CX, DX, SI, DI, ES, flags. Keeps BP, DS.
-draw_glyph_strokes:
-1:      lodsb                           // a code: the index of its word
+        // DI = the stroke word of the next code at SI (the index of its
+        // word); code 0, the glyph's end, goes to \end. Clobbers: AX, BX.
+        .macro NEXT_STROKE_WORD end
+        lodsb
         xor ah, ah
-        test al, al                     // code 0: the glyph's end
-        jz 9f
+        test al, al
+        jz \end
         mov bx, ax
         shl bx, 1
-        mov ax, stroke_word_table[bx]
-        mov di, ax                      // the stroke word
-        cbw
-        imul word ptr strokeScale
-        mov cx, ax                      // dx x scale
+        mov di, stroke_word_table[bx]
+        .endm
+        // AX = the stroke word DI's dx and BX its dy, times strokeScale.
+        // Clobbers: DX.
+        .macro SCALED_STEP
         mov ax, di
         mov al, ah
         shl al, 1
@@ -213,7 +302,15 @@ draw_glyph_strokes:
         cbw
         imul word ptr strokeScale
         mov bx, ax                      // dy x scale
-        mov ax, cx
+        mov ax, di
+        cbw
+        imul word ptr strokeScale       // dx x scale
+        .endm
+draw_glyph_strokes:
+        call glyph_on_screen
+        jnc glyph_to_screen
+1:      NEXT_STROKE_WORD 9f
+        SCALED_STEP
         test di, 0x8000
         jz 2f
         push si
@@ -224,6 +321,41 @@ draw_glyph_strokes:
         add gs_curY, bx
         jmp 1b
 9:      ret
+
+glyph_to_screen:
+        mov ax, gs_originX
+        sub ax, gs_winXMin
+        mov strokeShiftX, ax
+        add ax, gs_curX
+        mov strokePenX, ax
+        mov ax, gs_originY
+        sub ax, gs_winYMin
+        mov strokeShiftY, ax
+        add ax, gs_curY
+        mov strokePenY, ax
+1:      NEXT_STROKE_WORD 9f
+        SCALED_STEP
+        add bx, strokePenY
+        mov dx, bx                      // the step's end
+        mov cx, strokePenX
+        add cx, ax
+        mov ax, strokePenX              // and its start
+        mov bx, strokePenY
+        mov strokePenX, cx
+        mov strokePenY, dx
+        test di, 0x8000
+        jz 1b
+        push si
+        call screen_ends
+        pop si
+        jmp 1b
+9:      mov ax, strokePenX
+        sub ax, strokeShiftX
+        mov gs_curX, ax
+        mov ax, strokePenY
+        sub ax, strokeShiftY
+        mov gs_curY, ax
+        ret
 
 // ---- scaled_text_z --------------------------------------------------------------
 // DrawScaledTextZ's and DrawScaledTextZRel's work once the current position
