@@ -115,6 +115,13 @@ run("the example in the installation's bin/" ${later}/bin/embed_pc ${WORK_DIR}/i
 expect_output("the example in the installation's bin/" "image: ${later}/${image_dest}\n")
 expect_picture("the example in the installation's bin/" ${WORK_DIR}/in_bin.pbm)
 
+# The floppy image lies beside the driver, as built.
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${later}/share/t3100drv/T3100.IMA ${BUILD_DIR}/T3100.IMA
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installation has no T3100.IMA beside the driver, or another than the build's")
+endif()
+
 # The installed tool finds its own image.
 run("the installed tool's info" ${later}/bin/t3100 info)
 if(NOT last_output MATCHES "^${later}/${image_dest}")

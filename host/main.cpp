@@ -18,6 +18,7 @@ constexpr const char* kHelp = R"(usage: t3100 COMMAND [options]
   run SCRIPT    make a script's calls on the driver and write the screen
   demo          draw the built-in schematic scene
   info [IMAGE]  the image's MZ header, DriverHeader and LoadEntry results
+  show FILE     the screen in T3100DEM's results file or a frame-buffer dump
   ops [NAME]    the operations: slot, arguments, result; NAME in full
 
 Every command takes --help; run, demo and info take --image FILE (another
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         if (command == "run") return tool::runCommand(args);
         if (command == "demo") return tool::demoCommand(args);
         if (command == "info") return tool::infoCommand(args);
+        if (command == "show") return tool::showCommand(args);
         if (command == "ops") return tool::opsCommand(args);
         if (command == "--version") return printVersion();
     } catch (const std::exception& e) {

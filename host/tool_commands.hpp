@@ -1,8 +1,12 @@
 // The t3100 command-line tool: its commands and what they share.
 #pragma once
 #include <initializer_list>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/cpu.hpp"
@@ -23,6 +27,26 @@ using Args = std::vector<std::string>;
 int runCommand(const Args& args);
 int demoCommand(const Args& args);
 int infoCommand(const Args& args);
+int showCommand(const Args& args);
+
+// A whole number from 1 up, digits only.
+std::optional<uint64_t> positiveNumber(const std::string& value);
+// --scale's and --palette's values; false after printing the fault as the
+// command's.
+bool parseScale(const char* command, const std::string& value, int* scale);
+bool parsePalette(const char* command, const std::string& value, host::Palette* palette);
+
+// The screen's files an option names, "" for none.
+struct Pictures {
+    std::string png, pbm, fb;
+    int scale = 1;
+    host::Palette palette = host::Palette::Amber;
+};
+using OutputFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;  // path, bytes
+// Every file encoded, before the first is written; throws when libpng fails.
+OutputFiles encodePictures(std::span<const uint8_t> videoMemory, const Pictures& pictures);
+// Each file whole, "-" standard output; throws std::runtime_error.
+void writeOutputs(const OutputFiles& files);
 int opsCommand(const Args& args);
 
 // Prints "t3100 COMMAND: message" and where to find help on standard error;

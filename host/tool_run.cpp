@@ -1,6 +1,4 @@
 // t3100 run SCRIPT: a script's calls on the image, natively, or on both.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +12,6 @@
 #include "host/input_file.hpp"
 #include "host/pc_comparer.hpp"
 #include "host/mz_image.hpp"
-#include "host/output_file.hpp"
 #include "host/screen_pictures.hpp"
 #include "host/script_parser.hpp"
 #include "host/tool_commands.hpp"
@@ -86,13 +83,6 @@ void printRunHelp() {
                 std::to_string(pc::kDosOutputPerCall).c_str(), std::to_string(pc::kDosOutputPerRun).c_str());
 }
 
-// A whole number from 1 up, digits only.
-std::optional<uint64_t> positiveNumber(const std::string& v) {
-    if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    const uint64_t n = std::stoull(v);
-    return n == 0 ? std::nullopt : std::optional<uint64_t>(n);
-}
-
 }  // namespace
 
 bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* help) {
@@ -156,27 +146,11 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                 return false;
             }
             o->maxInstructions = *n;
-        } else if (a == "--scale") {
+        } else if (a == "--scale" || a == "--palette") {
             std::string v;
             if (!value(&v)) return false;
-            const std::optional<uint64_t> n = positiveNumber(v);
-            if (!n || *n > static_cast<uint64_t>(host::kMaxScale)) {
-                usageFault(command, "--scale takes a whole number from 1 to " + std::to_string(host::kMaxScale) +
-                                        ", not '" + host::script::printable(v) + "'");
+            if (a == "--scale" ? !parseScale(command, v, &o->scale) : !parsePalette(command, v, &o->palette))
                 return false;
-            }
-            o->scale = static_cast<int>(*n);
-        } else if (a == "--palette") {
-            std::string v;
-            if (!value(&v)) return false;
-            if (v == "amber")
-                o->palette = host::Palette::Amber;
-            else if (v == "paper")
-                o->palette = host::Palette::Paper;
-            else {
-                usageFault(command, "--palette is amber or paper, not '" + host::script::printable(v) + "'");
-                return false;
-            }
         } else {
             usageFault(command, unknownOption(a, {"--native", "--compare", "--png", "--palette", "--scale", "--pbm", "--fb",
                                                   "--calls", "--trace", "--image", "--max-instructions", "--help"}));
@@ -271,19 +245,10 @@ int runScript(const std::string& name, const host::script::PackedScript& script,
     }
 
     try {
-        const std::span<const uint8_t> video = primary.videoMemory();
         // Everything is encoded before the first file is written.
-        std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-        if (!o.png.empty()) files.emplace_back(o.png, host::encodePng(video, o.scale, o.palette));
-        if (!o.pbm.empty()) files.emplace_back(o.pbm, host::encodePbm(video));
-        if (!o.fb.empty()) files.emplace_back(o.fb, std::vector<uint8_t>(video.begin(), video.end()));
+        OutputFiles files = encodePictures(primary.videoMemory(), {o.png, o.pbm, o.fb, o.scale, o.palette});
         if (!o.calls.empty()) files.emplace_back(o.calls, host::encodeCallList(script.calls));
-        for (const auto& [path, bytes] : files) {
-            if (path == "-")
-                host::writeAll(STDOUT_FILENO, bytes, "standard output");
-            else
-                host::writeFileWhole(path, bytes);
-        }
+        writeOutputs(files);
     } catch (const std::exception& x) {
         std::fprintf(stderr, "t3100: %s\n", x.what());
         return kExitFailure;

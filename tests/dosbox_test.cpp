@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "host/call_list.hpp"
 #include "host/driver_session.hpp"
 #include "host/image_path.hpp"
+#include "host/screen_pictures.hpp"
 #include "host/script_parser.hpp"
 
 namespace {
@@ -324,7 +326,12 @@ protected:
         }
         writeBytes(dir_ / "c" / "SAME.T3C", good);
         batch += "T3100DEM SAME.T3C C:\\SAME.T3C > SAME.OUT\r\n" + statusLines("SAME");
-        batch += "MEM > MEMAFTER.OUT\r\nEXIT\r\n";
+        batch += "MEM > MEMAFTER.OUT\r\n";
+        // The floppy image attached as drive A: the player runs from it, with
+        // the driver and the call list it holds.
+        fs::copy_file(T3100_FLOPPY_IMAGE, dir_ / "T3100.IMA");
+        batch += "IMGMOUNT A " + (dir_ / "T3100.IMA").string() + " -t floppy > NUL\r\n"
+                 "A:\\T3100DEM A:\\HELLO.T3C C:\\FLOPPY.T3R > FLOPPY.OUT\r\n" + statusLines("FLOPPY") + "EXIT\r\n";
         std::ofstream(dir_ / "c" / "PLAYALL.BAT", std::ios::binary) << "@ECHO OFF\r\n" + batch;
 
         if (std::system("command -v dosbox > /dev/null 2>&1") != 0) {
@@ -468,6 +475,27 @@ TEST_F(DosBox, TheResultsFileMayNotBeTheCallList) {
     EXPECT_EQ(exitStatus("SAME"), 1);
     const std::string list = readText(file("SAME.T3C"));
     EXPECT_TRUE(list == readText(file("GOOD.T3C"))) << "the call list was overwritten: " << list.size() << " bytes now";
+}
+
+// The player on the floppy image plays its HELLO.T3C as the native build
+// plays examples/hello.t3100, and `t3100 show` turns the results file it
+// wrote into that picture, printing a line for LoadEntry and each call.
+TEST_F(DosBox, TheFloppyImagePlaysAndShowDrawsItsResults) {
+    EXPECT_EQ(readText(file("FLOPPY.OUT")), "");
+    EXPECT_EQ(exitStatus("FLOPPY"), 0);
+    const std::string pbm = (dir_ / "floppy.pbm").string(), lines = (dir_ / "floppy.txt").string();
+    const std::string show = std::string(T3100_TOOL) + " show " + file("FLOPPY.T3R").string() + " --pbm " + pbm + " > " + lines;
+    ASSERT_EQ(std::system(show.c_str()), 0) << show;
+
+    const host::script::ParseResult parsed = host::script::parse(readText(fs::path(T3100_EXAMPLES_DIR) / "hello.t3100"));
+    host::DriverSession native(host::Build::Native);
+    for (const host::script::Call& c : parsed.script.calls) native.run(c);
+    const std::vector<uint8_t> want = host::encodePbm(native.videoMemory());
+    EXPECT_TRUE(readText(pbm) == std::string(want.begin(), want.end())) << "show's picture is not the native build's";
+    const std::string printed = readText(lines);
+    EXPECT_EQ(static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n')), parsed.script.calls.size() + 1)
+        << printed;
+    EXPECT_EQ(printed.rfind("LoadEntry AX=", 0), 0u) << printed;
 }
 
 TEST_F(DosBox, RefusalsLeaveDosItsMemory) {

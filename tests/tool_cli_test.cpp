@@ -540,4 +540,111 @@ TEST_F(ToolCli, InfoShowsTheCodeAndDataExtentFromTheHeader) {
         << plain.out;
 }
 
+// `show` draws a frame-buffer dump exactly as `run` draws the screen it
+// came from, at every scale and palette, and gives the dump back unchanged.
+TEST_F(ToolCli, ShowDrawsAFrameBufferDumpAsRunDraws) {
+    const fs::path s = script("s.t3100", std::string(kOpen) + "DrawLine 0 0 639 399\nDrawOval 320 200 50 30 1\n"
+                                                              "DrawText \"SHOW\" 16 300\nFillRect 600 0 639 7\n");
+    struct Case {
+        const char* options;
+    } cases[] = {{""}, {"--scale 2 --palette paper"}, {"--scale 3 --palette amber"}, {"--scale=16"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const auto outputs = [&](const std::string& stem) {
+            return " --png " + quote(file(stem + ".png").string()) + " --pbm " + quote(file(stem + ".pbm").string()) +
+                   " --fb " + quote(file(stem + ".fb").string()) + " " + c.options;
+        };
+        const Outcome run = tool("run " + quote(s.string()) + outputs("run"));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Outcome show = tool("show " + quote(file("run.fb").string()) + outputs("show"));
+        ASSERT_EQ(show.status, 0) << show.err;
+        EXPECT_EQ(show.out, "") << "a dump has no call results";
+        for (const char* kind : {".png", ".pbm", ".fb"})
+            EXPECT_TRUE(readFile(file(std::string("show") + kind)) == readFile(file(std::string("run") + kind)))
+                << kind << " differs";
+    }
+}
+
+// A results file as T3100DEM writes it: "T3RS", version 1, the number of
+// calls, LoadEntry's AX; per call AX, DX and 14 out-bytes; the video memory.
+TEST_F(ToolCli, ShowPrintsAResultsFilesCallsAndDrawsItsScreen) {
+    const fs::path s = script("r.t3100", std::string(kOpen) + "DrawWideLine 20 20 600 380 9 1\n");
+    ASSERT_EQ(tool("run " + quote(s.string()) + " --fb " + quote(file("r.fb").string()) + " --png " +
+                   quote(file("r.png").string()) + " --scale 2")
+                  .status,
+              0);
+    const std::string video = readFile(file("r.fb"));
+    std::string results = std::string("T3RS") + '\x01' + '\0' + '\x02' + '\0' + '\x34' + '\x12';
+    results += std::string("\x00\x00\xEE\xEE", 4) + std::string("\x5C\x9B\x00\xEE", 4) + std::string(10, '\xEE');
+    results += std::string("\x7F\x02\x8F\x01", 4);
+    for (int b = 0; b < 14; ++b) results += static_cast<char>(b);
+    results += video;
+    writeFile(file("r.t3r"), results);
+
+    const Outcome o = tool("show " + quote(file("r.t3r").string()) + " --png " + quote(file("show.png").string()) +
+                           " --scale 2 --fb " + quote(file("show.fb").string()));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "LoadEntry AX=1234\n"
+                     "call 1: AX=0000 DX=EEEE out=9B5C EE00 EEEE EEEE EEEE EEEE EEEE\n"
+                     "call 2: AX=027F DX=018F out=0100 0302 0504 0706 0908 0B0A 0D0C\n");
+    EXPECT_TRUE(readFile(file("show.fb")) == video);
+    EXPECT_TRUE(readFile(file("show.png")) == readFile(file("r.png")));
+
+    // With the picture on standard output the call lines go beside it.
+    const Outcome dash = tool("show " + quote(file("r.t3r").string()) + " --pbm -");
+    ASSERT_EQ(dash.status, 0) << dash.err;
+    EXPECT_EQ(dash.out.substr(0, 11), "P4\n640 400\n");
+    EXPECT_EQ(dash.err.substr(0, 18), "LoadEntry AX=1234\n");
+}
+
+TEST_F(ToolCli, ShowRefusesWhatIsNeitherADumpNorAResultsFile) {
+    const std::string video(0x8000, '\0');
+    const std::string head = std::string("T3RS") + '\x01' + '\0' + '\x01' + '\0' + '\0' + '\0';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string errHas;
+    } cases[] = {
+        {"empty", "", "not a results file of version 1"},
+        {"a byte short of a dump", std::string(0x7FFF, '\0'), "not a results file of version 1"},
+        {"a byte past a dump", std::string(0x8001, '\0'), "not a results file of version 1"},
+        {"version 2", std::string("T3RS") + '\x02' + std::string(5, '\0') + video, "not a results file of version 1"},
+        {"a call short", head + video, "results of 1 calls take 32796 bytes, not 32778"},
+        {"a byte of video short", head + std::string(18, '\0') + video.substr(1), "not 32795"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file("bad"), c.bytes);
+        const Outcome o = tool("show " + quote(file("bad").string()) + " --png " + quote(file("bad.png").string()));
+        EXPECT_EQ(o.status, 3);
+        EXPECT_NE(o.err.find("neither a 32,768-byte frame-buffer dump nor a results file"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.errHas), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(file("bad.png")));
+    }
+    const Outcome missing = tool("show " + quote(file("none").string()));
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.err.find(file("none").string() + ": cannot open: No such file or directory"), std::string::npos)
+        << missing.err;
+
+    writeFile(file("v.fb"), video);
+    const std::string fb = quote(file("v.fb").string());
+    const struct {
+        std::string args, errHas;
+    } usage[] = {
+        {"", "no FILE given"},
+        {fb + " " + fb, "unexpected argument"},
+        {fb + " --scale 0", "--scale takes a whole number from 1 to 16, not '0'"},
+        {fb + " --palette green", "--palette is amber or paper, not 'green'"},
+        {fb + " --png", "--png needs a value"},
+        {fb + " --pbm - --fb -", "only one of --png, --pbm and --fb"},
+        {fb + " --calls x", "unknown option '--calls'"},
+    };
+    for (const auto& u : usage) {
+        SCOPED_TRACE(u.args);
+        const Outcome o = tool("show " + u.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(u.errHas), std::string::npos) << o.err;
+    }
+}
+
 }  // namespace
