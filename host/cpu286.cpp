@@ -28,8 +28,8 @@ constexpr unsigned kCacheSlots = 1u << 14;
 
 // The form of each opcode, ext, operand kind and prefix, and its operand size.
 struct Slot {
-    int16_t form = -1;
-    uint8_t bytes = 0;
+    uint16_t formPlusOne;  // 0: no form
+    uint8_t bytes;
 };
 constexpr size_t kOpcodes = 0x200;
 constexpr size_t slotIndex(bool rep, unsigned opcode, unsigned ext, unsigned rm) {
@@ -41,7 +41,7 @@ constexpr auto kSlots = [] {
         for (unsigned e = 0; e < 8; ++e)
             for (unsigned r = 0; r < 2; ++r)
                 if ((k.ext == i286::kAnyExt || k.ext == e) && (k.rm == i286::kEither || k.rm == r))
-                    t[slotIndex(k.rep, k.opcode, e, r)] = {static_cast<int16_t>(k.form), k.bytes};
+                    t[slotIndex(k.rep, k.opcode, e, r)] = {static_cast<uint16_t>(k.form + 1), k.bytes};
     return t;
 }();
 // An opcode has a ModR/M byte when any of its forms names an ext or an operand kind.
@@ -186,7 +186,8 @@ const Cpu286Mode::Decoded* Cpu286Mode::decode(uint32_t linear, const x86emu_t* e
     uint64_t address = 0;
     auto* insn = static_cast<cs_insn*>(insn_);
     const bool decoded = cs_disasm_iter(capstone_, &p, &size, &address, insn);
-    const unsigned length = decoded ? insn->size : std::min(at + 1, 16u);
+    // Undecodable: the prefixes, the opcode and the byte after it.
+    const unsigned length = decoded ? insn->size : std::min(at + 2, 16u);
     if (at < sizeof bytes && (bytes[at] == 0x64 || bytes[at] == 0x65))
         return invalid(length, "an FS or GS prefix, which the 80286 lacks");
     if (at < sizeof bytes && bytes[at] == 0x66) return invalid(length, "an operand-size prefix, which the 80286 lacks");
@@ -210,11 +211,11 @@ const Cpu286Mode::Decoded* Cpu286Mode::decode(uint32_t linear, const x86emu_t* e
     const bool memoryOperand = hasModrm && mod != 3;
     const bool rep = repPrefix && isString(opcode);
     const Slot slot = kSlots[slotIndex(rep, opcode, ext, memoryOperand ? i286::kMemory : i286::kRegister)];
-    if (slot.form < 0) return invalid(length, "not an instruction the 80286 runs in real mode");
+    if (slot.formPlusOne == 0) return invalid(length, "not an instruction the 80286 runs in real mode");
 
     n.length = static_cast<uint8_t>(length);
     std::memcpy(n.bytes, bytes, length);
-    n.form = static_cast<uint16_t>(slot.form);
+    n.form = static_cast<uint16_t>(slot.formPlusOne - 1);
     n.rep = rep;
     n.repNotEqual = repNotEqual;
     n.halt = opcode == 0xF4;
