@@ -80,8 +80,10 @@ CallSequence::CallSequence(std::span<const uint8_t> data) : data_(data) {
     // Half the inputs wrap every argument list at 0xFFFF of the image host's
     // stack segment, after 0 to 6 words (a far pointer whose segment is word
     // k straddles the wrap at k + 1).
+    // The seed of the undefined flags' values comes from the hash too.
     const uint64_t hash = inputHash(data);
     layout_.wrappedArguments = (hash & 1) ? -1 : static_cast<int>((hash >> 1) % 7);
+    layout_.flagSeed = hash >> 4;
     mode_ = byte();
     static constexpr uint8_t kModes[4] = {7, 7, 3, 0x74};
     layout_.startVideoMode = kModes[(mode_ >> 4) & 3];

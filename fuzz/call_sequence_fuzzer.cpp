@@ -82,10 +82,12 @@ std::string copyFile(const std::string& path) {
 }
 
 std::string layoutLine(const fuzz::Layout& layout, const fuzz::Lockstep& pcs) {
+    char seed[32];
+    std::snprintf(seed, sizeof seed, "0x%016llX", static_cast<unsigned long long>(layout.flagSeed));
     return "lowHostParagraphs " + host::diff::hexWord(layout.lowHostParagraphs) + ", driverSeg " +
            host::diff::hexWord(pcs.driverSeg()) + ", hostParagraphs " +
            host::diff::hexWord(pcs.hostParagraphs()) + ", startVideoMode " + host::diff::hexWord(layout.startVideoMode, 2) +
-           ", wrappedArguments " + std::to_string(layout.wrappedArguments);
+           ", wrappedArguments " + std::to_string(layout.wrappedArguments) + ", flagSeed " + seed;
 }
 
 }  // namespace

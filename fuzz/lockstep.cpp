@@ -73,6 +73,9 @@ Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::s
         throw std::logic_error(imagePath + " is not the image the native build was made with");
     imageDriver_.cpu().setInstructionLimit(instructionLimit);
     imageDriver_.setWrappedArguments(layout.wrappedArguments);
+    host::Cpu286Settings cpu = imageDriver_.cpu().cpu286();
+    cpu.flagSeed = layout.flagSeed;
+    imageDriver_.cpu().setCpu286(cpu);
     hostParagraphs_ = kDefaultHostParagraphs;
     if (layout.leaveFree != 0) {
         const uint16_t largest = native_.dos().largestFree();

@@ -41,6 +41,8 @@ struct Layout {
     // The image host's stack placement (host::ImageDriver::setWrappedArguments):
     // -1 the usual one, j >= 0 every argument list wrapped at 0xFFFF after j words.
     int wrappedArguments = -1;
+    // The seed of the flags the 80286 leaves undefined (host::Cpu286Settings).
+    uint64_t flagSeed = host::Cpu286Settings{}.flagSeed;
 };
 
 class Lockstep {

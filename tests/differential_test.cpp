@@ -2,6 +2,7 @@
 // builds is reported, once, naming the call and the place; what belongs to
 // one build only is left out.
 #include <gtest/gtest-spi.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "driver/frame/entry_table.hpp"
@@ -87,8 +88,18 @@ TEST(Differential, ResultDifferenceNamesTheCall) {
     EXPECT_NONFATAL_FAILURE(both.call(slot, {}), "GetColor(): AL native 0x0F, image 0x55");
 }
 
+// Each Both scrambles the undefined flags from a seed of its own, unless one
+// is given; failures name it (above).
+TEST(Differential, EachBothDrawsItsFlagSeed) {
+    if (std::getenv("T3100_FLAG_SEED") != nullptr) GTEST_SKIP() << "T3100_FLAG_SEED fixes every seed";
+    // One native driver at a time: each Both in turn.
+    const uint64_t first = Both().flagSeed();
+    EXPECT_NE(Both().flagSeed(), first);
+    EXPECT_EQ(Both(t3100test::BothOptions{.flagSeed = 7}).flagSeed(), 7u);
+}
+
 TEST(Differential, BrokenConventionOnTheImageStopsTheTest) {
-    Both both;
+    Both both(t3100test::BothOptions{.flagSeed = 0xA5});
     const int slot = drv::findEntry("SetColor");
     t3100test::redirectEntry(both.imageDriver(), slot, t3100test::placeCode(both.imageDriver(), {0xCB}));
     try {
@@ -97,7 +108,7 @@ TEST(Differential, BrokenConventionOnTheImageStopsTheTest) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(),
                      "SetColor(0x0001) on the image: SetColor (slot 8): SP moved by +0 instead of removing 2 bytes "
-                     "(SP 0x0FFE)");
+                     "(SP 0x0FFE) (flag seed 0x00000000000000A5)");
     }
 }
 

@@ -1,6 +1,8 @@
 #include "tests/support/differential.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "driver/frame/entry_table.hpp"
@@ -32,6 +34,22 @@ int slotOf(const char* name) {
     return slot;
 }
 
+uint64_t fnv1a(const std::string& s) {
+    uint64_t h = 0xCBF2'9CE4'8422'2325;
+    for (const char c : s) h = (h ^ static_cast<uint8_t>(c)) * 0x0000'0100'0000'01B3;
+    return h;
+}
+
+uint64_t drawFlagSeed() {
+    if (const char* fixed = std::getenv("T3100_FLAG_SEED")) return std::strtoull(fixed, nullptr, 0);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
+    static std::string lastName;
+    static uint64_t made = 0;
+    if (name != lastName) lastName = name, made = 0;
+    return fnv1a(name + "#" + std::to_string(made++));
+}
+
 }  // namespace
 
 Both::Both(const BothOptions& options)
@@ -40,6 +58,9 @@ Both::Both(const BothOptions& options)
       lowHostSeg_(blockOnBoth(native_, image_, options.lowHostParagraphs, "the low host block")),
       nativeDriver_(native_),
       imageDriver_(image_, options.imagePath) {
+    host::Cpu286Settings cpu = imageDriver_.cpu().cpu286();
+    cpu.flagSeed = flagSeed_ = options.flagSeed ? *options.flagSeed : drawFlagSeed();
+    imageDriver_.cpu().setCpu286(cpu);
     const uint16_t nativeParagraphs = static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16);
     if (imageDriver_.image().loadParagraphs() != nativeParagraphs)
         throw std::logic_error(imageDriver_.image().name() + " loads " +
@@ -73,7 +94,7 @@ native::CallResult Both::call(int slot, std::span<const uint16_t> words) {
     try {
         i = imageDriver_.call(slot, words);
     } catch (const std::exception& x) {
-        throw std::runtime_error(what + " on the image: " + x.what());
+        throw std::runtime_error(what + " on the image: " + x.what() + seedNote());
     }
     report(what, comparer_->afterCall(e.result, n, i));
     return n;
@@ -87,7 +108,7 @@ uint16_t Both::loadEntry(uint16_t seg, uint16_t off) {
     try {
         i = imageDriver_.loadEntry(seg, off);
     } catch (const std::exception& x) {
-        throw std::runtime_error(what + " on the image: " + x.what());
+        throw std::runtime_error(what + " on the image: " + x.what() + seedNote());
     }
     report(what, comparer_->afterCall(drv::ResultKind::Word, {n, 0}, {i, 0}));
     return n;
@@ -101,11 +122,17 @@ std::string Both::describe(int slot, std::span<const uint16_t> words) const {
     return what;
 }
 
+std::string Both::seedNote() const {
+    char note[48];
+    std::snprintf(note, sizeof note, " (flag seed 0x%016llX)", static_cast<unsigned long long>(flagSeed_));
+    return note;
+}
+
 bool Both::compare(const std::string& what) { return report(what, comparer_->now()); }
 
 bool Both::report(const std::string& what, const std::vector<std::string>& findings) {
     if (findings.empty()) return true;
-    for (const std::string& f : findings) ADD_FAILURE() << what << ": " << f;
+    for (const std::string& f : findings) ADD_FAILURE() << what << ": " << f << seedNote();
     comparer_->levelImage(image_);
     return false;
 }

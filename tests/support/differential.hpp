@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ struct BothOptions {
     // driver starts above the first 64 KB.
     uint16_t lowHostParagraphs = 0;
     std::string imagePath = host::configuredImagePath();
+    // The seed of the values the 80286 mode gives the flags the 80286 leaves
+    // undefined (host::Cpu286Settings). By default each Both draws its own:
+    // T3100_FLAG_SEED when set, else one made from the running test's name
+    // and how many Both it made before, so that tests differ and each
+    // repeats. Failures name it.
+    std::optional<uint64_t> flagSeed;
 };
 
 class Both {
@@ -79,6 +86,8 @@ public:
     uint8_t hostByte(uint16_t offset) const;
     uint16_t hostWord(uint16_t offset) const;
 
+    uint64_t flagSeed() const { return flagSeed_; }
+
     pc::Machine& native() { return native_; }
     pc::Machine& image() { return image_; }
     native::NativeDriver& nativeDriver() { return nativeDriver_; }
@@ -95,6 +104,8 @@ private:
     // The call as failures name it, with the image host's stack placement
     // when its argument list wraps (host::ImageDriver::setWrappedArguments).
     std::string describe(int slot, std::span<const uint16_t> words) const;
+    // " (flag seed 0x...)", for every failure.
+    std::string seedNote() const;
     // Reports each finding as a failure of `what`; false when there was one.
     bool report(const std::string& what, const std::vector<std::string>& findings);
 
@@ -104,6 +115,7 @@ private:
     native::NativeDriver nativeDriver_;
     host::ImageDriver imageDriver_;
     uint16_t hostSeg_ = 0;
+    uint64_t flagSeed_ = 0;
     std::unique_ptr<host::PcComparer> comparer_;
 };
 
