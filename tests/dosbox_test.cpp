@@ -335,7 +335,7 @@ protected:
         std::ofstream(dir_ / "c" / "PLAYALL.BAT", std::ios::binary) << "@ECHO OFF\r\n" + batch;
 
         if (std::system("command -v dosbox > /dev/null 2>&1") != 0) {
-            setupFault_ = "dosbox is not installed: install the Debian package dosbox (scripts/setup-deps.sh does)";
+            setupFault_ = "dosbox is not installed: install the Debian package dosbox (scripts/setup-deps.sh test does)";
             return;
         }
         // A DOSBox that ignores SIGTERM is killed 5 s after the timeout.
