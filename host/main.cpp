@@ -22,10 +22,12 @@ constexpr const char* kHelp = R"(usage: t3100 COMMAND [options]
   ops [NAME]    the operations: slot, arguments, result; NAME in full
 
 Every command takes --help; run, demo and info take --image FILE (another
-driver image). t3100 --version names the version and the image.
+driver image). Without it the image is the file named by T3100_IMAGE, else
+the T3100.DRV beside the tool or in the share/t3100drv beside its bin/.
+t3100 --version names the version and the image.
 )";
 
-constexpr std::string_view kCommands[] = {"run", "demo", "info", "ops", "--help", "--version"};
+constexpr std::string_view kCommands[] = {"run", "demo", "info", "show", "ops", "--help", "--version"};
 
 // The version, and the image this tool loads by default with its size.
 int printVersion() {

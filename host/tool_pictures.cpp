@@ -2,22 +2,12 @@
 // that shape them.
 #include <unistd.h>
 
-#include <cstdio>
-#include <exception>
 
 #include "host/output_file.hpp"
 #include "host/script_parser.hpp"
 #include "host/tool_commands.hpp"
 
 namespace tool {
-
-namespace {
-
-void valueFault(const char* command, const std::string& message) {
-    std::fprintf(stderr, "t3100 %s: %s\ntry 't3100 %s --help'\n", command, message.c_str(), command);
-}
-
-}  // namespace
 
 std::optional<uint64_t> positiveNumber(const std::string& v) {
     if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -28,7 +18,7 @@ std::optional<uint64_t> positiveNumber(const std::string& v) {
 bool parseScale(const char* command, const std::string& v, int* scale) {
     const std::optional<uint64_t> n = positiveNumber(v);
     if (!n || *n > static_cast<uint64_t>(host::kMaxScale)) {
-        valueFault(command, "--scale takes a whole number from 1 to " + std::to_string(host::kMaxScale) + ", not '" +
+        usageFault(command, "--scale takes a whole number from 1 to " + std::to_string(host::kMaxScale) + ", not '" +
                                 host::script::printable(v) + "'");
         return false;
     }
@@ -42,7 +32,7 @@ bool parsePalette(const char* command, const std::string& v, host::Palette* pale
     else if (v == "paper")
         *palette = host::Palette::Paper;
     else {
-        valueFault(command, "--palette is amber or paper, not '" + host::script::printable(v) + "'");
+        usageFault(command, "--palette is amber or paper, not '" + host::script::printable(v) + "'");
         return false;
     }
     return true;

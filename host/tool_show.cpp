@@ -41,10 +41,6 @@ standard error). Exit status: 0 done, 2 bad command line, 3 FILE cannot be
 read or is neither kind, or an output could not be written.
 )";
 
-void usageFault(const std::string& message) {
-    std::fprintf(stderr, "t3100 show: %s\ntry 't3100 show --help'\n", message.c_str());
-}
-
 struct ShowOptions {
     std::string input;
     std::string png, pbm, fb;
@@ -70,7 +66,7 @@ bool parseShowOptions(const Args& args, ShowOptions* o, bool* help) {
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                usageFault(a + " needs a value");
+                usageFault("show", a + " needs a value");
                 return false;
             }
         }
@@ -85,21 +81,21 @@ bool parseShowOptions(const Args& args, ShowOptions* o, bool* help) {
         } else if (a == "--palette") {
             if (!parsePalette("show", value, &o->palette)) return false;
         } else if (!a.empty() && a[0] == '-') {
-            usageFault("unknown option '" + host::script::printable(a) + "'");
+            usageFault("show", unknownOption(a, {"--png", "--palette", "--scale", "--pbm", "--fb", "--help"}));
             return false;
         } else if (!o->input.empty()) {
-            usageFault("unexpected argument '" + host::script::printable(a) + "'");
+            usageFault("show", "unexpected argument '" + host::script::printable(a) + "'");
             return false;
         } else {
             o->input = a;
         }
     }
     if (o->input.empty()) {
-        usageFault("no FILE given");
+        usageFault("show", "no FILE given");
         return false;
     }
     if ((o->png == "-") + (o->pbm == "-") + (o->fb == "-") > 1) {
-        usageFault("only one of --png, --pbm and --fb can go to standard output ('-')");
+        usageFault("show", "only one of --png, --pbm and --fb can go to standard output ('-')");
         return false;
     }
     return true;
