@@ -90,6 +90,7 @@ public:
 
     // The image's driver (image sessions; nullptr natively).
     const ImageDriver* imageDriver() const { return image_.get(); }
+    ImageDriver* imageDriver() { return image_.get(); }
 
 private:
     Build build_;

@@ -131,6 +131,7 @@ FarCallOutcome ImageDriver::callFar(FarAddress target, std::span<const uint16_t>
     last_ = {};
     machine_.beginCall();
     last_.instructions = cpu_.run();
+    last_.clocks = cpu_.lastRunClocks();
     last_.after = cpu_.registers();
     last_.stackBytes = static_cast<uint16_t>(stackBase + sp - cpu_.lowestWrite());
     cpu_.watchWrites(0, 0);

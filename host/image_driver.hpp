@@ -43,6 +43,7 @@ struct FarCallOutcome {
     CpuRegisters after;
     int bytesRemoved = 0;  // how far SP moved past the return address (the callee's RETF n)
     uint64_t instructions = 0;
+    uint64_t clocks = 0;  // 80286 clocks (0 with the 80286 mode off)
     // How deep below the far return address the callee wrote into the
     // host's stack: the depth of the lowest byte it wrote there, the bytes
     // the call's out-pointers name left out (host data the host asked the
@@ -107,6 +108,8 @@ public:
     // What the last call started with (SS, SP, CS and IP aside).
     const CpuRegisters& lastCallerRegisters() const { return caller_; }
     uint64_t lastInstructions() const { return last_.instructions; }
+    // The last call's 80286 clocks (Cpu::lastRunClocks; 0 with the 80286 mode off).
+    uint64_t lastClocks() const { return last_.clocks; }
     uint16_t lastStackBytes() const { return last_.stackBytes; }
 
 private:

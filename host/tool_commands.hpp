@@ -77,6 +77,12 @@ struct RunOptions {
     host::Palette palette = host::Palette::Amber;
     std::string image;
     uint64_t maxInstructions = host::Cpu::kDefaultInstructionLimit;
+    // --clocks: each image call's instructions, 80286 clocks and time at
+    // `mhz`, and their total; the wait states of the bus model.
+    bool clocks = false;
+    double mhz = 8;
+    unsigned mainWaitStates = 0, videoWaitStates = 0;
+    bool clockModelGiven = false;  // --mhz or --wait-states given
 };
 
 // Parses the options after the command name; returns false after printing

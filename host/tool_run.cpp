@@ -35,7 +35,14 @@ writes the screen. SCRIPT "-" reads standard input.
   --pbm FILE      the screen as netpbm P4, 640 x 400, 1 = lit
   --fb FILE       the 32 KB of video memory as it lies at 0xB800
   --calls FILE    the script as a call list for T3100DEM.EXE on a real DOS
-  --trace         print each call with its words and results (stderr)
+  --trace         print each call with its words and results (stderr); on
+                  the image with its instructions and 80286 clocks
+  --clocks        print each image call's instructions, 80286 clocks and
+                  microseconds, then their total (with the result lines)
+  --mhz N         the 80286's clock for --clocks, in MHz (default 8)
+  --wait-states MAIN,VIDEO
+                  wait states per bus cycle to main memory and to video
+                  memory (0xB8000-0xBFFFF), 0 to 15 each (default 0,0)
   --image FILE    use another driver image
   --max-instructions N
                   end an image call that has not returned after N
@@ -64,8 +71,8 @@ a title block that uses every operation family of the driver. The options
 are those of `t3100 run`:
 
   --native, --compare, --png FILE, --palette P, --scale N, --pbm FILE,
-  --fb FILE, --calls FILE, --trace, --image FILE, --max-instructions N,
-  --help
+  --fb FILE, --calls FILE, --trace, --clocks, --mhz N,
+  --wait-states MAIN,VIDEO, --image FILE, --max-instructions N, --help
 )";
 
 // The image's calls also give the instructions they took.
@@ -73,8 +80,38 @@ std::string traceLine(const std::string& name, const host::script::Call& c, cons
                       const host::DriverSession* image) {
     std::string line = name + ":" + std::to_string(c.at.line) + ": " + host::describeCall(c, r) +
                        " -> AX=" + host::hexDigits(r.result.ax, 4) + " DX=" + host::hexDigits(r.result.dx, 4);
-    if (image != nullptr) line += ", " + std::to_string(image->imageDriver()->lastInstructions()) + " instructions";
+    if (image != nullptr)
+        line += ", " + std::to_string(image->imageDriver()->lastInstructions()) + " instructions, " +
+                std::to_string(image->imageDriver()->lastClocks()) + " clocks";
     return line;
+}
+
+// "922 clocks" at `mhz` as microseconds, two decimals.
+std::string microseconds(uint64_t clocks, double mhz) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(clocks) / mhz);
+    return text;
+}
+
+// --mhz: a number above 0 up to 1000, digits with at most one point.
+std::optional<double> parseMhz(const std::string& v) {
+    if (v.empty() || v.size() > 12 || v.find_first_not_of("0123456789.") != std::string::npos ||
+        v.find('.') != v.rfind('.') || v.front() == '.' || v.back() == '.')
+        return std::nullopt;
+    const double mhz = std::stod(v);
+    return mhz > 0 && mhz <= 1000 ? std::optional<double>(mhz) : std::nullopt;
+}
+
+// --wait-states MAIN,VIDEO: two whole numbers 0 to 15.
+bool parseWaitStates(const std::string& v, unsigned* main, unsigned* video) {
+    const size_t comma = v.find(',');
+    if (comma == std::string::npos) return false;
+    const auto one = [](const std::string& d, unsigned* out) {
+        if (d.empty() || d.size() > 2 || d.find_first_not_of("0123456789") != std::string::npos) return false;
+        *out = static_cast<unsigned>(std::stoul(d));
+        return *out <= 15;
+    };
+    return one(v.substr(0, comma), main) && one(v.substr(comma + 1), video);
 }
 
 void printRunHelp() {
@@ -123,12 +160,29 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                 std::fputs(kDemoHelp, stdout);
             *help = true;
             return false;
-        } else if (a == "--native" || a == "--compare" || a == "--trace") {
+        } else if (a == "--native" || a == "--compare" || a == "--trace" || a == "--clocks") {
             if (attached) {
                 usageFault(command, a + " takes no value");
                 return false;
             }
-            (a == "--native" ? o->native : a == "--compare" ? o->compare : o->trace) = true;
+            (a == "--native" ? o->native : a == "--compare" ? o->compare : a == "--trace" ? o->trace : o->clocks) = true;
+        } else if (a == "--mhz" || a == "--wait-states") {
+            std::string v;
+            if (!value(&v)) return false;
+            o->clockModelGiven = true;
+            if (a == "--mhz") {
+                const std::optional<double> mhz = parseMhz(v);
+                if (!mhz) {
+                    usageFault(command, "--mhz takes a number above 0 up to 1000 (8, 12.5), not '" +
+                                            host::script::printable(v) + "'");
+                    return false;
+                }
+                o->mhz = *mhz;
+            } else if (!parseWaitStates(v, &o->mainWaitStates, &o->videoWaitStates)) {
+                usageFault(command, "--wait-states takes MAIN,VIDEO, each 0 to 15 (0,1), not '" +
+                                        host::script::printable(v) + "'");
+                return false;
+            }
         } else if (a == "--png" || a == "--pbm" || a == "--fb" || a == "--calls" || a == "--image") {
             if (!value(a == "--png"     ? &o->png
                        : a == "--pbm"   ? &o->pbm
@@ -153,7 +207,8 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                 return false;
         } else {
             usageFault(command, unknownOption(a, {"--native", "--compare", "--png", "--palette", "--scale", "--pbm", "--fb",
-                                                  "--calls", "--trace", "--image", "--max-instructions", "--help"}));
+                                                  "--calls", "--trace", "--clocks", "--mhz", "--wait-states", "--image",
+                                                  "--max-instructions", "--help"}));
             return false;
         }
     }
@@ -163,6 +218,14 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
     }
     if (o->native && o->compare) {
         usageFault(command, "--native and --compare exclude each other");
+        return false;
+    }
+    if (o->native && o->clocks) {
+        usageFault(command, "--clocks counts the image's clocks: not with --native");
+        return false;
+    }
+    if (o->clockModelGiven && !o->clocks && !o->trace) {
+        usageFault(command, "--mhz and --wait-states count only with --clocks or --trace");
         return false;
     }
     if ((o->png == "-") + (o->pbm == "-") + (o->fb == "-") + (o->calls == "-") > 1) {
@@ -186,7 +249,13 @@ int runScript(const std::string& name, const host::script::PackedScript& script,
     std::unique_ptr<host::DriverSession> image, native;
     std::unique_ptr<host::PcComparer> comparer;
     try {
-        if (!o.native) image = std::make_unique<host::DriverSession>(host::Build::Image, imagePath, pc::MachineConfig{}, o.maxInstructions);
+        if (!o.native) {
+            image = std::make_unique<host::DriverSession>(host::Build::Image, imagePath, pc::MachineConfig{}, o.maxInstructions);
+            host::Cpu286Settings cpu = image->imageDriver()->cpu().cpu286();
+            cpu.mainWaitStates = o.mainWaitStates;
+            cpu.videoWaitStates = o.videoWaitStates;
+            image->imageDriver()->cpu().setCpu286(cpu);
+        }
         if (o.native || o.compare) native = std::make_unique<host::DriverSession>(host::Build::Native, imagePath);
         if (o.compare)
             comparer = std::make_unique<host::PcComparer>(native->machine(), image->machine(),
@@ -212,6 +281,7 @@ int runScript(const std::string& name, const host::script::PackedScript& script,
     }
     host::DriverSession& primary = image ? *image : *native;
 
+    uint64_t calledTotal = 0, instructionsTotal = 0, clocksTotal = 0;
     host::script::Call c;  // each call unpacked in turn
     for (host::script::PackedCalls::Reader calls(script.calls); calls.next(c);) {
         // Only a fault needs the place, so it is not formatted for every line.
@@ -238,7 +308,20 @@ int runScript(const std::string& name, const host::script::PackedScript& script,
             }
         }
         if (const std::string line = host::describeResult(c, r); !line.empty()) std::fprintf(results, "%s\n", line.c_str());
+        if (o.clocks) {
+            const uint64_t instructions = image->imageDriver()->lastInstructions();
+            const uint64_t clocks = image->imageDriver()->lastClocks();
+            ++calledTotal, instructionsTotal += instructions, clocksTotal += clocks;
+            std::fprintf(results, "%s: %s instructions=%llu clocks=%llu us=%s\n", where().c_str(), e.name,
+                         static_cast<unsigned long long>(instructions), static_cast<unsigned long long>(clocks),
+                         microseconds(clocks, o.mhz).c_str());
+        }
     }
+    if (o.clocks)
+        std::fprintf(results, "%s: total calls=%llu instructions=%llu clocks=%llu us=%s (%g MHz, wait states %u,%u)\n",
+                     name.c_str(), static_cast<unsigned long long>(calledTotal),
+                     static_cast<unsigned long long>(instructionsTotal), static_cast<unsigned long long>(clocksTotal),
+                     microseconds(clocksTotal, o.mhz).c_str(), o.mhz, o.mainWaitStates, o.videoWaitStates);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "t3100: standard output: cannot write: %s\n", std::strerror(errno));
         return kExitFailure;

@@ -203,13 +203,109 @@ TEST_F(ToolCli, TracePrintsEveryCallWithItsWords) {
     const fs::path s = script("t.t3100", "# two calls\nSetColor 3\n\nDrawText \"AB\" 10 -20\n");
     const Outcome o = tool("run --trace " + quote(s.string()));
     ASSERT_EQ(o.status, 0) << o.err;
-    const std::regex trace("(.*):2: SetColor\\(0x03\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}, [1-9][0-9]* instructions\n"
+    const std::regex trace("(.*):2: SetColor\\(0x03\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}, [1-9][0-9]* instructions, "
+                           "[1-9][0-9]* clocks\n"
                            "(.*):4: DrawText\\([0-9A-F]{4}:0100 \\[3 bytes\\], 10, -20\\) -> AX=[0-9A-F]{4} DX=[0-9A-F]{4}, "
-                           "[1-9][0-9]* instructions\n");
+                           "[1-9][0-9]* instructions, [1-9][0-9]* clocks\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(o.err, m, trace)) << o.err;
     EXPECT_EQ(m[1], s.string());
     EXPECT_EQ(o.out, "");
+}
+
+// --clocks: a line per image call (after its result line) with its
+// instructions, 80286 clocks and microseconds at --mhz, then their total; the
+// trace shows the same clocks; the wait states reach the bus model: video
+// ones slow a fill and leave SetColor alone, main ones slow both.
+TEST_F(ToolCli, ClocksPrintEachImageCallAndTheTotal) {
+    struct Line {
+        std::string op;
+        uint64_t instructions, clocks;
+        double us;
+    };
+    struct Run {
+        std::vector<Line> calls;
+        Line total;  // op: the parenthesis after the total
+        std::string out, err;
+    };
+    const fs::path s = script("c.t3100", std::string(kOpen) + "SetColor 3\nFillRect 0 0 639 99\nGetColor\n");
+    const auto run = [&](const std::string& args) {
+        const Outcome o = tool(args);
+        EXPECT_EQ(o.status, 0) << args << ": " << o.err;
+        Run r{{}, {}, o.out, o.err};
+        const std::regex call(".*:[0-9]+: ([A-Za-z]+) instructions=([0-9]+) clocks=([0-9]+) us=([0-9]+\\.[0-9]{2})");
+        const std::regex total(".*: total calls=([0-9]+) instructions=([0-9]+) clocks=([0-9]+) us=([0-9]+\\.[0-9]{2}) "
+                               "\\((.*)\\)");
+        std::istringstream lines(o.out);
+        std::smatch m;
+        for (std::string line; std::getline(lines, line);) {
+            if (std::regex_match(line, m, total))
+                r.total = {m[1].str() + " " + m[5].str(), std::stoull(m[2]), std::stoull(m[3]), std::stod(m[4])};
+            else if (std::regex_match(line, m, call))
+                r.calls.push_back({m[1], std::stoull(m[2]), std::stoull(m[3]), std::stod(m[4])});
+        }
+        return r;
+    };
+    const auto clocksOf = [](const Run& r, const std::string& op) {
+        for (const Line& l : r.calls)
+            if (l.op == op) return l.clocks;
+        ADD_FAILURE() << "no line for " << op;
+        return uint64_t{0};
+    };
+    struct Case {
+        const char* what;
+        std::string args;
+        double mhz;
+        std::string parenthesis;
+    };
+    const std::string q = quote(s.string());
+    const Case cases[] = {
+        {"at the defaults", "run " + q + " --clocks", 8, "8 MHz, wait states 0,0"},
+        {"at 10 MHz", "run --clocks --mhz 10 " + q, 10, "10 MHz, wait states 0,0"},
+        {"at 12.5 MHz, the value attached", "run " + q + " --clocks --mhz=12.5", 12.5, "12.5 MHz, wait states 0,0"},
+        {"on both builds", "run --compare --clocks " + q, 8, "8 MHz, wait states 0,0"},
+    };
+    const Run base = run("run " + q + " --clocks");
+    ASSERT_EQ(base.calls.size(), 6u) << base.out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run r = run(c.args);
+        ASSERT_EQ(r.calls.size(), 6u) << r.out;
+        uint64_t instructions = 0, clocks = 0;
+        for (size_t i = 0; i < r.calls.size(); ++i) {
+            const Line& l = r.calls[i];
+            SCOPED_TRACE(l.op);
+            EXPECT_GT(l.instructions, 0u);
+            EXPECT_GE(l.clocks, 2 * l.instructions) << "no 80286 instruction takes fewer than 2 clocks";
+            EXPECT_EQ(l.clocks, base.calls[i].clocks) << "the clock does not change the count";
+            EXPECT_NEAR(l.us, static_cast<double>(l.clocks) / c.mhz, 0.006);
+            instructions += l.instructions, clocks += l.clocks;
+        }
+        EXPECT_EQ(r.total.op, "6 " + c.parenthesis);
+        EXPECT_EQ(r.total.instructions, instructions);
+        EXPECT_EQ(r.total.clocks, clocks);
+        EXPECT_NEAR(r.total.us, static_cast<double>(clocks) / c.mhz, 0.006);
+    }
+    // The result line comes before its call's clocks line.
+    const size_t clocksLine = base.out.find("\n" + s.string() + ":6: GetColor instructions=");
+    ASSERT_NE(clocksLine, std::string::npos) << base.out;
+    EXPECT_EQ(base.out.rfind("\nGetColor AL=0x", clocksLine), base.out.rfind('\n', clocksLine - 1)) << base.out;
+    // The trace's clocks are the same.
+    const Run traced = run("run --trace --clocks " + q);
+    EXPECT_NE(traced.err.find(":5: FillRect(0, 0, 639, 99) -> AX="), std::string::npos) << traced.err;
+    EXPECT_NE(traced.err.find(" instructions, " + std::to_string(clocksOf(base, "FillRect")) + " clocks\n"),
+              std::string::npos)
+        << traced.err;
+    // Wait states.
+    const Run video = run("run --clocks --wait-states 0,1 " + q), main = run("run --clocks --wait-states=1,0 " + q);
+    EXPECT_GT(clocksOf(video, "FillRect"), clocksOf(base, "FillRect"));
+    EXPECT_EQ(clocksOf(video, "SetColor"), clocksOf(base, "SetColor")) << "SetColor reaches no video memory";
+    EXPECT_GT(clocksOf(main, "SetColor"), clocksOf(base, "SetColor"));
+    EXPECT_NE(video.out.find("(8 MHz, wait states 0,1)"), std::string::npos) << video.out;
+    // The demo: its 249 calls.
+    const Run demo = run("demo --clocks --wait-states 1,1");
+    EXPECT_EQ(demo.calls.size(), 249u);
+    EXPECT_EQ(demo.total.op, "249 8 MHz, wait states 1,1");
 }
 
 TEST_F(ToolCli, RefusedScriptStopsBeforeAnyCallAndWritesNothing) {
@@ -311,6 +407,18 @@ TEST_F(ToolCli, ExitStatuses) {
         {"no instruction bound", "run " + ok + " --max-instructions 0", 2,
          "--max-instructions takes a whole number from 1 up, not '0'"},
         {"an instruction bound that is no number", "run " + ok + " --max-instructions=1e6", 2, "not '1e6'"},
+        {"clocks natively", "run " + ok + " --native --clocks", 2, "--clocks counts the image's clocks: not with --native"},
+        {"a clock of 0 MHz", "run " + ok + " --clocks --mhz 0", 2, "--mhz takes a number above 0 up to 1000 (8, 12.5), not '0'"},
+        {"a clock past 1000 MHz", "demo --clocks --mhz 1000.5", 2, "not '1000.5'"},
+        {"a clock that is no number", "demo --clocks --mhz 8MHz", 2, "not '8MHz'"},
+        {"a clock with two points", "demo --clocks --mhz 1.2.3", 2, "not '1.2.3'"},
+        {"one number of wait states", "demo --clocks --wait-states 1", 2,
+         "--wait-states takes MAIN,VIDEO, each 0 to 15 (0,1), not '1'"},
+        {"16 wait states", "demo --clocks --wait-states 0,16", 2, "not '0,16'"},
+        {"wait states that are no numbers", "demo --trace --wait-states=a,b", 2, "not 'a,b'"},
+        {"a clock without --clocks or --trace", "demo --mhz 8", 2,
+         "--mhz and --wait-states count only with --clocks or --trace"},
+        {"a value given to --clocks", "demo --clocks=1", 2, "--clocks takes no value"},
         {"an unknown command", "draw", 2, "unknown command 'draw'"},
         {"an unknown command shown escaped", quote("dr\x1B[2Jaw"), 2, "unknown command 'dr\\x1B[2Jaw'"},
         {"an unknown info option shown escaped", "info " + quote("--\x7F"), 2, "unknown option '--\\x7F'"},
