@@ -5,8 +5,9 @@
 // (to reproduce a sanitizer report); T3100_FUZZ_IMAGE names the T3100.DRV to
 // use (built with this binary); T3100_FUZZ_STRICT_FRAME_BUFFER=1 lets
 // the driver write the frame buffer only while mode 74h is set. At exit the
-// number of calls run and the largest instruction count of one image call go
-// to stderr.
+// number of calls run, the largest instruction counts of one image call and,
+// by operation, the deepest host stack and the largest 80286 clocks of one
+// call go to stderr.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ struct Totals {
     uint64_t inputs = 0, calls = 0;
     uint64_t maxInstructions[drv::kEntryCount + 1] = {};  // by slot, LoadEntry last
     uint16_t maxStackBytes[drv::kEntryCount + 1] = {};    // of the host's stack, likewise
+    uint64_t maxClocks[drv::kEntryCount + 1] = {};         // 80286 clocks of one image call, likewise
     bool trace = false;
     bool strictFrameBuffer = false;
     uint64_t instructionLimit = kInstructionLimit;
@@ -59,10 +61,13 @@ void printTotals() {
     std::fprintf(stderr, " instructions\n");
     std::sort(std::begin(order), std::end(order),
               [](int a, int b) { return totals.maxStackBytes[a] > totals.maxStackBytes[b]; });
-    std::fprintf(stderr, "t3100 call-sequence fuzzer: deepest host stack by operation, in bytes:");
+    std::fprintf(stderr,
+                 "t3100 call-sequence fuzzer: by operation, the deepest host stack in bytes and the largest 80286 "
+                 "clocks of one call:");
     for (int i = 0; i <= drv::kEntryCount; ++i)
-        if (totals.maxStackBytes[order[i]] != 0)
-            std::fprintf(stderr, " %s %u", nameOf(order[i]), totals.maxStackBytes[order[i]]);
+        if (totals.maxStackBytes[order[i]] != 0 || totals.maxClocks[order[i]] != 0)
+            std::fprintf(stderr, " %s %u %llu,", nameOf(order[i]), totals.maxStackBytes[order[i]],
+                         static_cast<unsigned long long>(totals.maxClocks[order[i]]));
     std::fprintf(stderr, "\n");
 }
 
@@ -124,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int index = step->slot == host::kLoadEntrySlot ? drv::kEntryCount : step->slot;
         totals.maxInstructions[index] = std::max(totals.maxInstructions[index], pcs.lastInstructions());
         totals.maxStackBytes[index] = std::max(totals.maxStackBytes[index], pcs.lastStackBytes());
+        totals.maxClocks[index] = std::max(totals.maxClocks[index], pcs.lastClocks());
         if (failure.empty()) continue;
         std::fprintf(stderr, "\n%s\n\nlayout: %s\nsteps:\n", failure.c_str(), layoutLine(layout, pcs).c_str());
         for (const fuzz::Step& s : done) std::fprintf(stderr, "    %s,\n", fuzz::describeStep(s).c_str());

@@ -126,6 +126,7 @@ std::string Lockstep::call(int slot, std::span<const uint16_t> words) {
         fail(std::string("on the image: ") + x.what());
     }
     lastInstructions_ = imageDriver_.lastInstructions();
+    lastClocks_ = imageDriver_.lastClocks();
     lastStackBytes_ = imageDriver_.lastStackBytes();
 
     for (const std::string& f : comparer_->afterCall(kind, n, i)) fail(f);

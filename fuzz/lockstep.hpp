@@ -72,6 +72,8 @@ public:
         return static_cast<uint16_t>(imageDriver_.stackSegment() + host::ImageDriver::kStackParagraphs);
     }
     uint64_t lastInstructions() const { return lastInstructions_; }
+    // 80286 clocks of the last image call (host::ImageDriver::lastClocks).
+    uint64_t lastClocks() const { return lastClocks_; }
     // Bytes of the host's stack the last image call used (host::ImageDriver).
     uint16_t lastStackBytes() const { return lastStackBytes_; }
 
@@ -95,6 +97,7 @@ private:
     uint16_t hostParagraphs_ = 0;
     std::unique_ptr<host::PcComparer> comparer_;
     uint64_t lastInstructions_ = 0;
+    uint64_t lastClocks_ = 0;
     uint16_t lastStackBytes_ = 0;
     host::OwnershipCheck::FrameBuffer frameBuffer_;
 };
