@@ -15,7 +15,7 @@ host_build=${T3100_HOST_BUILD:-}
 if [ -z "$host_build" ]; then
   bash scripts/setup-deps.sh web
   bash scripts/release-tree.sh
-  cmake --build build/release --target t3100_image -j "$(nproc)" >/dev/null
+  cmake --build build/release --target t3100_image t3100_operations_files -j "$(nproc)" >/dev/null
   host_build=$root/build/release
 fi
 out=${T3100_WEB_OUT:-$root/build/web}
@@ -30,7 +30,7 @@ emcmake cmake -S web -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$wasm" -j "$(nproc)" >/dev/null
 
 mkdir -p "$out.new"
-cp web/index.html web/style.css "$wasm/t3100.js" "$wasm/t3100.wasm" "$out.new/"
+cp web/index.html web/style.css "$wasm/t3100.js" "$wasm/t3100.wasm" "$host_build/generated/operations.json" "$out.new/"
 # The page's modules and the editor library, one file; the driver's loader
 # stays beside it.
 web/node_modules/.bin/esbuild web/src/main.js --bundle --format=esm --minify --log-level=warning \

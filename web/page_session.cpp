@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "driver/frame/entry_table.hpp"
+#include "driver/raster/frame_buffer.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "host/driver_session.hpp"
 #include "host/script_parser.hpp"
@@ -69,6 +70,29 @@ int pageLoad(const char* text, int length) {
     return static_cast<int>(page.script.calls.size());
 }
 
+// Parses text without starting a driver (the editor's diagnostics): 0, or
+// -1 with pageError() set.
+int pageCheck(const char* text, int length) {
+    const host::script::ParseResult parsed = host::script::parse(std::string_view(text, static_cast<size_t>(length)));
+    if (!parsed.error) return 0;
+    page.error = describe(parsed.error->at, parsed.error->message);
+    return -1;
+}
+
+// How a script writes each argument of the operation in a slot ("signed",
+// "text", "points", ...), space-separated; the runner's out-pointers left out.
+const char* pageArgumentForms(int slot) {
+    static std::string forms;
+    forms.clear();
+    if (slot < 0 || slot >= static_cast<int>(drv::kEntryTable.size())) return "";
+    for (const host::script::ParamKind k : host::script::paramsOf(drv::kEntryTable[static_cast<size_t>(slot)])) {
+        if (host::script::isOutPointer(k)) continue;
+        if (!forms.empty()) forms += ' ';
+        forms += host::script::describe(k);
+    }
+    return forms.c_str();
+}
+
 int pageCallsLeft() { return static_cast<int>(page.script.calls.size() - page.next); }
 
 int pageStep() {
@@ -105,6 +129,19 @@ const int16_t* pageState() {
                                 s.cursorStyle, s.cursorShown, s.cursorSize, s.color};
     for (int i = 0; i < 14; ++i) words[i] = values[i];
     return words;
+}
+
+// What lies under screen pixel (x, y): the world point the mapping takes
+// back to it, the pixel's byte offset in the 32 KB at 0xB800 and its bit
+// (7 the leftmost).
+const int32_t* pageInspect(int x, int y) {
+    static int32_t found[4];
+    const drv::GraphicsState& s = drv::gs;
+    found[0] = worldOf(x, s.originX, s.zoom, s.winXMin);
+    found[1] = worldOf(y, s.originY, s.zoom, s.winYMin);
+    found[2] = static_cast<int32_t>(drv::raster::kRowTable[static_cast<size_t>(y)]) + x / 8;
+    found[3] = 7 - x % 8;
+    return found;
 }
 
 void pagePointer(int x, int y, int inside) {

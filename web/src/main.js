@@ -1,50 +1,32 @@
-// The page: a script editor, the 640 x 400 screen and the pointer as the
-// host's mouse, over the driver's native build in WebAssembly.
-// window.t3100 is the page's scripting interface:
-//   run(text)          a whole script on a fresh driver -> {calls, error}, or
-//                      {calls, error: null, stopped: true} when stopped
+// The page: a script editor, the 640 x 400 screen and the pointer (or a
+// tap, or the arrow keys) as the host's mouse, over the driver's native
+// build in WebAssembly. window.t3100 is the page's scripting interface:
+//   run(text)          the text into the editor and run on a fresh driver ->
+//                      {calls, error}, or {calls, error: null, stopped: true}
 //   step()             the next call of the editor's script -> {line, result, error, done}
 //   reset()            a fresh driver, nothing called
+//   script(), edit(text)    the editor's script; replace it (one Undo takes it back)
 //   frameBuffer()      the 32,768 bytes at 0xB800
 //   state()            the GraphicsState as an object
 //   pointer(x, y, inside)   what a pointer move over screen pixel (x, y) does
 //   png(), pbm()       the screen's files as the t3100 tool writes them
 //   link()             an address that carries the editor's script (null when refused)
-import { frameBuffer, kWidth, kHeight, pointerAt, session, setCursorStyle, state } from './driver.js';
+import { driver, frameBuffer, kWidth, kHeight, pointerAt, session, setCursorStyle, state, string } from './driver.js';
+import { createEditor } from './editor.js';
 import { download, pbm, png } from './files.js';
 import { LinkError, makeLink, scriptOfLink } from './links.js';
+import { loadReference } from './reference.js';
 import { createRunner } from './runner.js';
-import { canvas, paint, repaintAll, view } from './screen.js';
+import { canvas, fitTo, inspect, paint, repaintAll, screenPixelAt, view } from './screen.js';
+import { keepScript, keptScript } from './storage.js';
 
-const examplesReady = fetch('examples.json').then((r) => r.json());
 const $ = (id) => document.getElementById(id);
-const editor = $('script'), gutter = $('gutter');
+const hex = (n, digits) => n.toString(16).toUpperCase().padStart(digits, '0');
+const examplesReady = fetch('examples.json').then((r) => r.json());
+const referenceReady = loadReference();
+const kKeepDelayMs = 400;
 
-// ---- the editor -------------------------------------------------------------
-
-const marks = { line: 0, kind: '' };
-
-function renderGutter() {
-  const lines = editor.value.split('\n').length;
-  let html = '';
-  for (let n = 1; n <= lines; n++)
-    html += n === marks.line ? `<span class="${marks.kind}">${n}</span>` : `<span>${n}</span>`;
-  gutter.innerHTML = html + '<span> </span>';
-}
-
-function mark(line, kind) {
-  Object.assign(marks, { line, kind });
-  renderGutter();
-  if (line > 0) {
-    const lineHeight = parseFloat(getComputedStyle(editor).lineHeight);
-    const y = (line - 1) * lineHeight;
-    if (y < editor.scrollTop || y > editor.scrollTop + editor.clientHeight - 2 * lineHeight)
-      editor.scrollTop = Math.max(0, y - editor.clientHeight / 2);
-    gutter.scrollTop = editor.scrollTop;
-  }
-}
-
-// ---- what the page shows -------------------------------------------------------
+// ---- messages ------------------------------------------------------------------
 
 // A message about the page itself (links, work kept), beside the script's
 // own fault; it stays until the next one or until dismissed.
@@ -53,6 +35,7 @@ function notify(text, fault = false) {
   $('notice').classList.toggle('fault', fault);
   $('notice').hidden = text === '';
 }
+$('notice-close').addEventListener('click', () => notify(''));
 
 function showOutput() { $('output').textContent = session.output.join('\n'); }
 
@@ -65,19 +48,43 @@ function showState() {
     ['write mode', s.writeMode.toUpperCase()],
     ['position', `${s.position.x} ${s.position.y}`],
     ['cursor', `${s.cursor.style}, ${s.cursor.shown ? 'shown' : 'hidden'}, size ${s.cursor.size}`],
-    ['colour', `0x${s.color.toString(16).toUpperCase().padStart(2, '0')}`],
+    ['colour', `0x${hex(s.color, 2)}`],
   ];
   $('state').innerHTML = rows.map(([k, v]) => `<tr><td>${k}</td><td>${v}</td></tr>`).join('');
 }
 
-function showAll() { paint(); showOutput(); showState(); }
+// ---- the cursor switch ---------------------------------------------------------
+
+// The switch shows the driver's cursor style. The style last chosen with
+// it is the host's: a run or a reset, which start a fresh driver, take it
+// up again while the cursor is hidden (nothing is drawn then); a script that
+// left its cursor shown keeps its own style.
+let chosenStyle = null;
+function cursorSwitch() { return Number(document.querySelector('input[name=cursor]:checked').value); }
+function showCursorStyle() {
+  const style = state().cursor.style === 'arrow' ? 0 : 1;
+  document.querySelector(`input[name=cursor][value="${style}"]`).checked = true;
+}
+function takeUpChosenStyle() {
+  const s = state().cursor;
+  if (chosenStyle !== null && !s.shown && (s.style === 'arrow' ? 0 : 1) !== chosenStyle) setCursorStyle(chosenStyle);
+}
+
+// ---- the runner ------------------------------------------------------------------
+
+let editor = null;  // made once the reference is there
 
 const runner = createRunner({
-  shown({ error, line, kind, status }) {
+  shown({ after, error, line, kind, status }) {
+    if (after === 'run' || after === 'reset') takeUpChosenStyle();
     $('error').textContent = error ?? '';
-    mark(error ? parseInt(error, 10) : line, error ? 'error' : kind);
+    editor.mark(error ? parseInt(error, 10) : line, error ? 'error' : kind);
+    editor.showFault(error);
     $('status').textContent = status;
-    showAll();
+    paint();
+    showOutput();
+    showState();
+    showCursorStyle();
   },
   progress(calls) {
     paint();
@@ -90,13 +97,20 @@ const runner = createRunner({
   },
 });
 
-const run = (text = editor.value) => runner.run(text);
-const step = () => runner.step(editor.value);
+const run = (text = editor.text()) => runner.run(text);
+const step = () => runner.step(editor.text());
 
-// ---- the pointer ---------------------------------------------------------------
+// ---- the pointer, a tap and the keys -------------------------------------------
 
-const pointerState = { x: 0, y: 0, inside: false };
+const pointerState = { x: kWidth >> 1, y: kHeight >> 1, inside: false, over: false };
 const timings = { demoDrawn: null, pointerMoves: [] };
+
+function showInspect() {
+  const { x, y } = pointerState;
+  const i = inspect(x, y);
+  $('inspect').textContent = `pixel ${x}, ${y} · world ${i.world[0]}, ${i.world[1]} · ` +
+    `byte 0x${hex(i.offset, 4)} = 0x${hex(i.value, 2)}, bit ${i.bit}`;
+}
 
 function pointer(x, y, inside) {
   if (runner.running()) return;  // the screen belongs to the run
@@ -106,35 +120,63 @@ function pointer(x, y, inside) {
   pointerAt(x, y, inside);
   paint();
   showState();
+  showInspect();
 }
 
-function cursorSwitch() { return Number(document.querySelector('input[name=cursor]:checked').value); }
-
-function screenPixel(event) {
-  const r = canvas.getBoundingClientRect();
-  return [(event.clientX - r.left - canvas.clientLeft) / view.scale, (event.clientY - r.top - canvas.clientTop) / view.scale];
-}
-
-canvas.addEventListener('pointerenter', () => {
-  if (!runner.running() && (state().cursor.style === 'arrow' ? 0 : 1) !== cursorSwitch()) setCursorStyle(cursorSwitch());
-});
 // Each move's figures: milliseconds in the handler (the driver's calls and
 // the canvas painted) and from the event's time stamp to the handler's end.
-canvas.addEventListener('pointermove', (event) => {
+function pointerMoved(event) {
   const start = performance.now();
-  const [x, y] = screenPixel(event);
-  pointer(x, y, true);
+  pointer(...screenPixelAt(event.clientX, event.clientY), true);
   const end = performance.now();
   if (timings.pointerMoves.length < 10000)
     timings.pointerMoves.push({ handler: end - start, sinceEvent: end - event.timeStamp });
+}
+canvas.addEventListener('pointermove', pointerMoved);
+// A tap, or a press of the mouse, is a move to where it lands.
+canvas.addEventListener('pointerdown', pointerMoved);
+canvas.addEventListener('pointerenter', () => { pointerState.over = true; });
+// A finger lifted leaves the cursor where it was, as a mouse at rest does.
+canvas.addEventListener('pointerleave', (event) => {
+  pointerState.over = false;
+  if (event.pointerType !== 'touch') pointer(pointerState.x, pointerState.y, false);
 });
-canvas.addEventListener('pointerleave', () => pointer(pointerState.x, pointerState.y, false));
+const kArrows = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+canvas.addEventListener('keydown', (event) => {
+  const move = kArrows[event.key];
+  if (!move || event.ctrlKey || event.metaKey || event.altKey) return;
+  event.preventDefault();
+  const n = event.shiftKey ? 8 : 1;
+  pointer(pointerState.x + move[0] * n, pointerState.y + move[1] * n, true);
+});
+canvas.addEventListener('focus', () => { if (!pointerState.over) showInspect(); });
+canvas.addEventListener('blur', () => { if (!pointerState.over && pointerState.inside) pointer(pointerState.x, pointerState.y, false); });
 for (const radio of document.querySelectorAll('input[name=cursor]'))
-  radio.addEventListener('change', () => { if (!runner.running()) { setCursorStyle(cursorSwitch()); showAll(); } });
+  radio.addEventListener('change', () => {
+    chosenStyle = cursorSwitch();
+    if (runner.running()) return;
+    setCursorStyle(chosenStyle);
+    paint();
+    showState();
+  });
 
-// ---- links ------------------------------------------------------------------------
+// ---- the screen's size -----------------------------------------------------------
 
-async function link(text = editor.value) {
+const kEditorMinWidth = 320;
+const frame = document.querySelector('.screen .frame');
+function layout() {
+  const main = document.querySelector('main');
+  const sideBySide = getComputedStyle(main).gridTemplateAreas.includes('"editor screen"');
+  const gap = parseFloat(getComputedStyle(main).columnGap) || 0;
+  const room = Math.floor(main.clientWidth - (sideBySide ? gap + kEditorMinWidth : 0)) - 2;  // less the border
+  frame.style.maxWidth = `${room + 2}px`;
+  fitTo(room);
+}
+new ResizeObserver(layout).observe(document.querySelector('main'));
+
+// ---- links and the work kept ---------------------------------------------------------
+
+async function link(text = editor.text()) {
   const made = await makeLink(text, `${location.origin}${location.pathname}`);
   if (made.error) {
     Object.assign($('link'), { value: '', hidden: true });
@@ -142,6 +184,7 @@ async function link(text = editor.value) {
     return null;
   }
   history.replaceState(null, '', made.address);
+  linkedText = text;
   Object.assign($('link'), { value: made.address, hidden: false });
   $('link').select();
   return made.address;
@@ -161,7 +204,75 @@ async function scriptOfAddress() {
   }
 }
 
-// ---- wiring -------------------------------------------------------------------
+// The script the address's link carries, while the editor holds it.
+let linkedText = null;
+let keepTimer = 0;
+function keepNow() {
+  clearTimeout(keepTimer);
+  keepTimer = 0;
+  const fault = keepScript(editor.text());
+  if (fault) notify(fault, true);
+}
+function edited(update) {
+  // A link opened is not kept until it is edited: the script kept before it
+  // stays until then.
+  const opened = update.transactions.every((tr) => tr.isUserEvent('input.link'));
+  if (!opened && !keepTimer) keepTimer = setTimeout(keepNow, kKeepDelayMs);
+  if (opened) return;
+  // An address whose link no longer holds the script is taken back.
+  if (linkedText !== null) {
+    linkedText = null;
+    history.replaceState(null, '', location.pathname);
+    $('link').hidden = true;
+  }
+}
+addEventListener('pagehide', () => { if (keepTimer) keepNow(); });
+
+// ---- wiring ---------------------------------------------------------------------------
+
+const [examples, reference] = await Promise.all([examplesReady, referenceReady]);
+const isExample = (text) => examples.some((e) => e.text === text);
+
+const kept = keptScript();
+const linked = await scriptOfAddress();
+editor = createEditor($('script'), {
+  reference,
+  text: kept ?? examples[0].text,
+  check: (text) => {
+    const bytes = new TextEncoder().encode(text);
+    const ptr = driver._malloc(bytes.length + 1);
+    driver.HEAPU8.set(bytes, ptr);
+    const fault = driver._pageCheck(ptr, bytes.length) < 0 ? string(driver._pageError()) : null;
+    driver._free(ptr);
+    return fault;
+  },
+  onChange: edited,
+});
+performance.mark('editor made');
+for (const e of examples) $('examples').add(new Option(e.name, e.name));
+$('examples').value = kept !== null && !isExample(kept) ? '' : (examples.find((e) => e.text === (kept ?? '')) ?? examples[0]).name;
+// A link wins over the script in the editor; Undo brings that back.
+function openLink(text, before) {
+  editor.replace(text, 'input.link');
+  linkedText = text;
+  $('examples').value = '';
+  if (before !== null && before !== text && !isExample(before))
+    notify('This page opened the script of its link in place of the script kept in this browser; Undo (Ctrl+Z) in the editor brings yours back.');
+}
+if (linked !== null) openLink(linked, kept);
+
+$('examples').addEventListener('change', (event) => {
+  const chosen = examples.find((e) => e.name === event.target.value);
+  const current = editor.text();
+  if (!chosen) return;
+  if (current.trim() !== '' && !isExample(current) &&
+      !confirm(`Replace your script with the example "${chosen.name}"? Undo (Ctrl+Z) in the editor brings it back.`)) {
+    event.target.value = '';
+    return;
+  }
+  editor.replace(chosen.text, 'input.example');
+  run();
+});
 
 $('run').addEventListener('click', () => run());
 $('step').addEventListener('click', () => step());
@@ -174,46 +285,30 @@ document.addEventListener('keydown', (event) => {
   } else if (event.key === 'Escape' && runner.stop()) {
     event.preventDefault();
   }
-});
-editor.addEventListener('input', renderGutter);
-editor.addEventListener('scroll', () => { gutter.scrollTop = editor.scrollTop; });
-$('scale').addEventListener('change', (e) => { view.scale = Number(e.target.value); repaintAll(); });
+}, { capture: true });
+$('scale').addEventListener('change', (e) => { view.choice = e.target.value; layout(); });
 $('palette').addEventListener('change', (e) => { view.palette = e.target.value; repaintAll(); });
 $('png').addEventListener('click', () => download(png(view.scale, view.palette), 'screen.png', 'image/png'));
 $('pbm').addEventListener('click', () => download(pbm(), 'screen.pbm', 'image/x-portable-bitmap'));
 $('fb').addEventListener('click', () => download(frameBuffer(), 'screen.fb', 'application/octet-stream'));
 $('share').addEventListener('click', () => link());
-
-const examples = await examplesReady;
-for (const e of examples) $('examples').add(new Option(e.name, e.name));
-$('examples').addEventListener('change', (event) => {
-  editor.value = examples.find((e) => e.name === event.target.value).text;
-  editor.scrollTop = gutter.scrollTop = 0;
-  run();
-});
-
-$('notice-close').addEventListener('click', () => notify(''));
-
-// The link's script, or the first example.
-function showScript(linked) {
-  editor.value = linked ?? examples[0].text;
-  $('examples').value = linked === null ? examples[0].name : '';
-  editor.scrollTop = gutter.scrollTop = 0;
-}
 window.addEventListener('hashchange', async () => {
   if (!location.hash.startsWith('#s=')) return;
-  showScript(await scriptOfAddress());
+  const text = await scriptOfAddress();
+  if (text === null) return;
+  openLink(text, editor.text());
   run();
 });
 
-view.scale = Number($('scale').value);
-showScript(await scriptOfAddress());
+layout();
 const firstRun = run();  // a long one goes on in slices while the page is in use
 
 window.t3100 = {
-  run: async (text) => { editor.value = text; renderGutter(); return run(text); },
+  run: async (text) => { if (text !== editor.text()) editor.replace(text); return run(text); },
   step: async () => step(),
   reset: async () => runner.reset(),
+  script: () => editor.text(),
+  edit: (text) => editor.replace(text),
   frameBuffer, state,
   pointer: (x, y, inside) => pointer(x, y, inside),
   png: (scale = view.scale, paletteName = view.palette) => png(scale, paletteName),

@@ -4,7 +4,9 @@
 // one call at a time.
 import { callNext, callsLeft, error as driverError, load, session } from './driver.js';
 
-const kSliceMs = 12;
+// A short run ends in its first slice, at once; a long one then goes on in
+// short slices, the page working between them.
+const kFirstSliceMs = 50, kSliceMs = 12;
 
 function yieldToPage() {
   if (globalThis.scheduler?.postTask) return globalThis.scheduler.postTask(() => {}, { priority: 'background' });
@@ -12,7 +14,7 @@ function yieldToPage() {
 }
 
 // ui: what the runner shows through
-//   shown({error, line, kind, status})  after a run, a step or a reset
+//   shown({after, error, line, kind, status})  after a 'run', 'step', 'reset' or 'stop'
 //   progress(calls)                     between slices of a run
 //   running(on)                         a run started or ended
 export function createRunner(ui) {
@@ -41,7 +43,7 @@ export function createRunner(ui) {
     if (load(text) < 0) {
       error = driverError();
     } else {
-      for (let sliceEnd = performance.now() + kSliceMs; ;) {
+      for (let sliceEnd = performance.now() + kFirstSliceMs; ;) {
         const line = callNext();
         if (line === 0) break;
         if (line < 0) { error = driverError(); break; }
@@ -53,7 +55,7 @@ export function createRunner(ui) {
         if (me.stop === 'overtaken') return { calls, error: null, stopped: true };
         if (me.stop === 'stopped') {
           stepping = true;  // Step goes on from here
-          ui.shown({ error: null, line: lastLine, kind: 'current',
+          ui.shown({ after: 'stop', error: null, line: lastLine, kind: 'current',
                      status: `Stopped after ${calls.toLocaleString('en')} calls, at line ${lastLine}; ` +
                              `${callsLeft().toLocaleString('en')} not made (Step goes on from here)` });
           return { calls, error: null, stopped: true };
@@ -63,7 +65,7 @@ export function createRunner(ui) {
     }
     active = null;
     ui.running(false);
-    ui.shown({ error, line: 0, kind: '', status: '' });
+    ui.shown({ after: 'run', error, line: 0, kind: '', status: '' });
     return { calls: session.calls, error };
   }
 
@@ -80,11 +82,11 @@ export function createRunner(ui) {
       stepping = true;
       if (queued < 0) {
         const error = driverError();
-        ui.shown({ error, line: 0, kind: '', status: '' });
+        ui.shown({ after: 'step', error, line: 0, kind: '', status: '' });
         return { line: 0, result: '', error, done: true };
       }
     } else if (callsLeft() === 0) {
-      ui.shown({ error: null, line: 0, kind: '',
+      ui.shown({ after: 'step', error: null, line: 0, kind: '',
                  status: `The script has ended: all ${session.calls.toLocaleString('en')} calls are made. ` +
                          'Run or Reset to start again' });
       return { line: 0, result: '', error: null, done: true, ended: true };
@@ -93,7 +95,7 @@ export function createRunner(ui) {
     const line = callNext();
     const error = line < 0 ? driverError() : null;
     const result = session.output.length > before ? session.output[before] : '';
-    ui.shown({ error, line: error ? 0 : line, kind: 'current', status: '' });
+    ui.shown({ after: 'step', error, line: error ? 0 : line, kind: 'current', status: '' });
     return { line: Math.max(line, 0), result, error, done: callsLeft() === 0 };
   }
 
@@ -101,7 +103,7 @@ export function createRunner(ui) {
     endActive();
     stepping = false;
     load('');
-    ui.shown({ error: null, line: 0, kind: '', status: '' });
+    ui.shown({ after: 'reset', error: null, line: 0, kind: '', status: '' });
   }
 
   return { run, step, reset, stop, running: () => active !== null };

@@ -2,7 +2,7 @@
 // carries the script to a fresh page, which shows the same picture.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { canvasAgainstPng, exampleScripts, firstDifference, frameBuffer, tool, usePage } from './harness.mjs';
+import { canvasAgainstPng, exampleScripts, firstDifference, frameBuffer, tool, usePage, typeScript, scriptText, markedLine } from './harness.mjs';
 
 const browser = usePage();
 
@@ -21,10 +21,10 @@ test('a faulty script: the tool\'s message at its line, nothing drawn', async ()
     assert.equal(expected.status, 2, what);
     const message = expected.stderr.trim().slice(expected.path.length + 1);  // less "FILE:"
     assert.match(message, new RegExp(`^${line}:\\d+: `), what);
-    await page.locator('#script').fill(script);
+    await typeScript(page, script);
     await page.click('#run');
     assert.equal(await page.locator('#error').textContent(), message, what);
-    assert.equal(await page.locator('#gutter .error').textContent(), String(line), what);
+    assert.equal(await markedLine(page, 'error').textContent(), String(line), what);
     assert.equal(firstDifference(await frameBuffer(page), blank.fb), -1, `${what}: drew something`);
     assert.equal((await canvasAgainstPng(page, blank.png)).differing, 0, what);
     assert.equal(await page.locator('#output').textContent(), '');
@@ -37,10 +37,10 @@ test('a faulty script: the tool\'s message at its line, nothing drawn', async ()
     assert.equal(firstDifference(await frameBuffer(page), blank.fb), -1, `${what}: stepping drew something`);
   }
   // A good script afterwards clears the fault and its mark.
-  await page.locator('#script').fill('OpenDisplay 2\nFillRect 0 0 9 9\n');
+  await typeScript(page, 'OpenDisplay 2\nFillRect 0 0 9 9\n');
   await page.keyboard.press('Control+Enter');
   assert.equal(await page.locator('#error').textContent(), '');
-  assert.equal(await page.locator('#gutter .error').count(), 0);
+  assert.equal(await markedLine(page, 'error').count(), 0);
   assert.deepEqual(page.faults, []);
 });
 
@@ -48,7 +48,7 @@ test('a shared link opened in a fresh page shows the same script and picture', a
   const first = await browser.open();
   const shapes = exampleScripts().find((e) => e.name === 'shapes').text;
   const script = `# µ and ° survive the link\n${shapes}DrawText "\\x41\\"B" 500 390\n`;
-  await first.locator('#script').fill(script);
+  await typeScript(first, script);
   await first.click('#run');
   await first.click('#share');
   await first.locator('#link').waitFor({ state: 'visible' });  // the link is made asynchronously
@@ -58,7 +58,7 @@ test('a shared link opened in a fresh page shows the same script and picture', a
   assert.ok(address.length < script.length, `compressed: ${address.length} characters for ${script.length}`);
 
   const second = await browser.open(address);
-  assert.equal(await second.locator('#script').inputValue(), script);
+  assert.equal(await scriptText(second), script);
   const expected = tool(script, { scale: 2 });
   assert.equal(expected.status, 0, expected.stderr);
   assert.equal(firstDifference(await frameBuffer(second), expected.fb), -1);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { canvasAgainstPng, exampleScripts, firstDifference, frameBuffer, tool, usePage } from './harness.mjs';
+import { canvasAgainstPng, exampleScripts, firstDifference, frameBuffer, tool, usePage, typeScript, scriptText } from './harness.mjs';
 
 const browser = usePage();
 
@@ -32,7 +32,7 @@ test('the examples menu puts each example into the editor and runs it', async ()
   assert.deepEqual([...names].sort(), examples.map((e) => e.name));
   for (const { name, text } of [...examples].reverse()) {  // the demo, which the page opens with, last
     await page.selectOption('#examples', name);
-    assert.equal(await page.locator('#script').inputValue(), text);
+    assert.equal(await scriptText(page), text);
     assert.equal(firstDifference(await frameBuffer(page), tool(text).fb), -1, name);
   }
 });
@@ -68,7 +68,7 @@ test('downloads are byte for byte the tool\'s files', async () => {
   const page = await browser.open();
   for (const [name, scale, palette] of [['shapes', 1, 'amber'], ['demo', 3, 'paper']]) {
     const text = exampleScripts().find((e) => e.name === name).text;
-    await page.locator('#script').fill(text);
+    await typeScript(page, text);
     await page.keyboard.press('Control+Enter');
     await page.selectOption('#scale', String(scale));
     await page.selectOption('#palette', palette);

@@ -100,6 +100,26 @@ export function exampleScripts() {
     .map((f) => ({ name: f.replace(/\.t3100$/, ''), text: readFileSync(join(examplesDir, f), 'utf8') }));
 }
 
+// The editor: its script typed in whole (as a paste), read back, and the
+// line number marked 'current' (the step made) or 'error'.
+export async function typeScript(page, text) {
+  await page.locator('#script .cm-content').fill(text);
+}
+export async function scriptText(page) {
+  return page.evaluate(() => window.t3100.script());
+}
+export function markedLine(page, kind) {
+  return page.locator(`#script .cm-lineNumbers .cm-gutterElement.${kind}`);
+}
+
+// Canvas pixels a screen pixel (the PNG download's scale), and CSS pixels.
+export async function canvasScale(page) {
+  return page.evaluate(() => document.getElementById('screen').width / 640);
+}
+export async function cssScale(page) {
+  return page.evaluate(() => document.getElementById('screen').clientWidth / 640);
+}
+
 export async function frameBuffer(page) {
   return Buffer.from(await page.evaluate(() => Array.from(window.t3100.frameBuffer())));
 }

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
-import { exampleScripts, firstDifference, frameBuffer, linkTo, tool, usePage } from './harness.mjs';
+import { exampleScripts, firstDifference, frameBuffer, linkTo, tool, usePage, scriptText } from './harness.mjs';
 
 const browser = usePage();
 const kScriptLimit = 16 << 20;
@@ -28,7 +28,7 @@ async function openBad(fragment, message) {
   const what = `${fragment.slice(0, 40)}…`;
   assert.equal(await page.locator('#notice').isVisible(), true, what);
   assert.match(await page.locator('#notice-text').textContent(), message, what);
-  assert.equal(await page.locator('#script').inputValue(), demo, `${what}: the first example`);
+  assert.equal(await scriptText(page), demo, `${what}: the first example`);
   assert.equal(firstDifference(await frameBuffer(page), tool(demo).fb), -1, `${what}: the demo drawn`);
   assert.equal(new URL(page.url()).hash, '', what);
   const r = await page.evaluate(() => window.t3100.run('OpenDisplay 1\nFillRect 0 0 9 9\n'));
@@ -62,7 +62,7 @@ test('a link that inflates past 16 MiB is stopped there and refused', async () =
 
 test('a link of exactly 16 MiB opens', async () => {
   const page = await browser.open(linkTo(browser.server.url, commentScript(kScriptLimit)));
-  assert.equal(await page.evaluate(() => new TextEncoder().encode(document.getElementById('script').value).length), kScriptLimit);
+  assert.equal(await page.evaluate(() => new TextEncoder().encode(window.t3100.script()).length), kScriptLimit);
   assert.equal(await page.locator('#notice').isVisible(), false);
   assert.equal(await page.locator('#error').textContent(), '');
   assert.deepEqual(page.faults, []);
@@ -85,11 +85,11 @@ test('making a link: long ones are encoded whole, too long ones refused with a m
   const address = await page.locator('#link').inputValue();
   assert.ok(address.length > 45_000 && address.length <= 65_536, `${address.length} characters`);
   const reopened = await browser.open(address);
-  assert.equal(await reopened.locator('#script').inputValue(), long);
+  assert.equal(await scriptText(reopened), long);
   await reopened.context().close();
 
   // Compressed far past 120 KB, and just past 64 KB: no link, a message, the
-  // old link gone from the field, the address left as it was.
+  // old link gone from the field and from the address (it holds another script).
   for (const bytes of [300_000, 97_000]) {
     await page.evaluate((t) => window.t3100.run(t), randomScript(bytes));
     assert.equal(await page.evaluate(() => window.t3100.link()), null, `${bytes}`);
@@ -97,7 +97,7 @@ test('making a link: long ones are encoded whole, too long ones refused with a m
     await page.click('#share');
     await page.waitForFunction(() => document.getElementById('link').hidden);
     assert.equal(await page.locator('#link').inputValue(), '');
-    assert.equal(page.url(), address);
+    assert.equal(new URL(page.url()).hash, '');
   }
   assert.deepEqual(page.faults, []);
 });

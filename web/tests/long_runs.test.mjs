@@ -3,7 +3,7 @@
 // drew, as the tool draws the script cut there.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { canvasAgainstPng, firstDifference, frameBuffer, linkTo, tool, usePage } from './harness.mjs';
+import { canvasAgainstPng, firstDifference, frameBuffer, linkTo, tool, usePage, canvasScale } from './harness.mjs';
 
 const browser = usePage();
 
@@ -22,7 +22,7 @@ async function waitForCalls(page, calls) {
 
 // The screen after a stop at `calls` calls: frame buffer and canvas as the tool's.
 async function assertShowsCut(page, calls, what) {
-  const expected = tool(cut(calls), { scale: Number(await page.locator('#scale').inputValue()) });
+  const expected = tool(cut(calls), { scale: await canvasScale(page) });
   assert.equal(expected.status, 0, expected.stderr);
   assert.equal(firstDifference(await frameBuffer(page), expected.fb), -1, `${what}: frame buffer after ${calls} calls`);
   assert.equal((await canvasAgainstPng(page, expected.png)).differing, 0, `${what}: canvas after ${calls} calls`);

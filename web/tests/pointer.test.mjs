@@ -4,7 +4,7 @@
 // screen leaves the frame buffer as it was.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { exampleScripts, firstDifference, frameBuffer, tool, usePage } from './harness.mjs';
+import { exampleScripts, firstDifference, frameBuffer, tool, usePage, typeScript, cssScale } from './harness.mjs';
 
 const browser = usePage();
 
@@ -21,7 +21,7 @@ const worldOf = (x, y) => [(x - kWindow.origin.x) * kWindow.zoom + kWindow.xMin,
 // Page coordinates of the middle of screen pixel (x, y).
 async function at(page, x, y) {
   const box = await page.locator('#screen').boundingBox();
-  const scale = Number(await page.locator('#scale').inputValue());
+  const scale = await cssScale(page);
   return [box.x + 1 + (x + 0.5) * scale, box.y + 1 + (y + 0.5) * scale];
 }
 
@@ -49,7 +49,7 @@ function changedBox(a, b) {
 
 async function pageWithFixture() {
   const page = await browser.open();
-  await page.locator('#script').fill(kScript);
+  await typeScript(page, kScript);
   await page.click('#run');
   await page.mouse.move(5, 5);  // away from the screen
   return page;

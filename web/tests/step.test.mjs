@@ -3,7 +3,7 @@
 // that call.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { exampleScripts, firstDifference, frameBuffer, tool, usePage } from './harness.mjs';
+import { exampleScripts, firstDifference, frameBuffer, tool, usePage, typeScript, markedLine } from './harness.mjs';
 
 const browser = usePage();
 
@@ -11,7 +11,7 @@ test('stepping through the demo: every tenth step equals the tool on the script 
   const page = await browser.open();
   const demo = exampleScripts().find((e) => e.name === 'demo').text;
   const lines = demo.split('\n');
-  await page.evaluate((t) => window.t3100.reset().then(() => { document.getElementById('script').value = t; }), demo);
+  await page.evaluate((t) => window.t3100.reset().then(() => { window.t3100.edit(t); }), demo);
   const results = [];
   let steps = 0, checked = 0;
   for (;;) {
@@ -19,7 +19,7 @@ test('stepping through the demo: every tenth step equals the tool on the script 
     assert.equal(s.error, null);
     steps++;
     if (s.result) results.push(s.result);
-    assert.equal(await page.locator('#gutter .current').textContent(), String(s.line), `step ${steps}`);
+    assert.equal(await markedLine(page, 'current').textContent(), String(s.line), `step ${steps}`);
     if (steps % 10 === 0 || s.done) {
       const cut = tool(lines.slice(0, s.line).join('\n') + '\n');
       assert.equal(cut.status, 0, cut.stderr);
@@ -56,7 +56,7 @@ test('the GraphicsState after each step', async () => {
     { window: { xMin: 0, yMin: 0, xMax: 639, yMax: 399 } },
     { window: { xMin: -100, yMin: -50, xMax: 539, yMax: 349 } },
   ];
-  await page.evaluate((t) => { document.getElementById('script').value = t; }, script);
+  await page.evaluate((t) => { window.t3100.edit(t); }, script);
   let expected = await page.evaluate(() => window.t3100.reset().then(() => window.t3100.state()));
   for (const [i, change] of changes.entries()) {
     const s = await page.evaluate(() => window.t3100.step());
@@ -73,7 +73,7 @@ test('the GraphicsState after each step', async () => {
 
 test('Step button: a changed script starts again on a fresh driver; Reset clears the screen', async () => {
   const page = await browser.open();
-  await page.locator('#script').fill('OpenDisplay 1\nFillRect 0 0 9 9\nGetColor\n');
+  await typeScript(page, 'OpenDisplay 1\nFillRect 0 0 9 9\nGetColor\n');
   await page.click('#step');
   await page.click('#step');
   assert.equal(firstDifference(await frameBuffer(page), tool('OpenDisplay 1\nFillRect 0 0 9 9\n').fb), -1);
@@ -81,11 +81,11 @@ test('Step button: a changed script starts again on a fresh driver; Reset clears
   const printed = tool('OpenDisplay 1\nFillRect 0 0 9 9\nGetColor\n').stdout.trimEnd();
   assert.match(printed, /GetColor AL=0x0F$/);
   assert.equal(await page.locator('#output').textContent(), printed);
-  await page.locator('#script').fill('OpenDisplay 1\nFillRect 100 100 109 109\n');
+  await typeScript(page, 'OpenDisplay 1\nFillRect 100 100 109 109\n');
   await page.click('#step');
   await page.click('#step');
   assert.equal(firstDifference(await frameBuffer(page), tool('OpenDisplay 1\nFillRect 100 100 109 109\n').fb), -1);
   await page.click('#reset');
   assert.ok((await frameBuffer(page)).every((b) => b === 0));
-  assert.equal(await page.locator('#gutter .current').count(), 0);
+  assert.equal(await markedLine(page, 'current').count(), 0);
 });
