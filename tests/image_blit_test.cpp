@@ -193,20 +193,28 @@ TEST_F(Images, OutsideTheLimitsNothingIsDrawnAndNothingOutsideTheFrameBufferWrit
 // Bitmaps whose rows run past the end of their segment wrap to its offset
 // 0, aligned and at a column that splits every byte.
 TEST_F(Images, BitmapRowsWrapAtTheEndOfTheirSegment) {
-    constexpr uint16_t kNearTheEnd = 0xFFFE;
-    const std::vector<uint8_t> wrapped = noiseBytes(6, 77);  // offsets 0xFFFE, 0xFFFF, 0 .. 3
-    both.poke(kNearTheEnd, {wrapped[0], wrapped[1]});
-    both.poke(0, {wrapped[2], wrapped[3], wrapped[4], wrapped[5]});
-    for (const int x : {16, 13}) {
-        for (const bool xorMode : {false, true}) {
-            SCOPED_TRACE("x = " + std::to_string(x) + (xorMode ? ", XOR" : ", OR"));
-            both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
-            putNoise(both, 9);
-            ScreenModel want = ScreenModel::of(both);
-            modelPutImage(want, xorMode, {}, x, 20, 2, 3, wrapped);
-            both.call("MoveTo", {word(x), 20});
-            putImage(both, kNearTheEnd, 2, 3, 0, 0);
-            EXPECT_SCREEN_EQ(want, both);
+    // Two rows of 3 bytes from 0xFFFE and from 0xFFFF, and one of 9 from
+    // 0xFFFB: a word read from the segment's last byte would leave it.
+    struct Case {
+        uint16_t start;
+        int rows, bytes;
+    };
+    for (const Case c : {Case{0xFFFE, 2, 3}, Case{0xFFFF, 2, 3}, Case{0xFFFB, 1, 9}}) {
+        const int n = c.rows * c.bytes;
+        const std::vector<uint8_t> wrapped = noiseBytes(static_cast<size_t>(n), 77);
+        for (int i = 0; i < n; ++i) both.poke(static_cast<uint16_t>(c.start + i), {wrapped[static_cast<size_t>(i)]});
+        for (const int x : {16, 13}) {
+            for (const bool xorMode : {false, true}) {
+                SCOPED_TRACE("from " + std::to_string(c.start) + ", x = " + std::to_string(x) +
+                             (xorMode ? ", XOR" : ", OR"));
+                both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
+                putNoise(both, 9);
+                ScreenModel want = ScreenModel::of(both);
+                modelPutImage(want, xorMode, {}, x, 20, c.rows, c.bytes, wrapped);
+                both.call("MoveTo", {word(x), 20});
+                putImage(both, c.start, c.rows, c.bytes, 0, 0);
+                EXPECT_SCREEN_EQ(want, both);
+            }
         }
     }
 }
@@ -220,10 +228,21 @@ TEST_F(Images, BitmapInTheFrameBufferIsReadAsItIsDrawn) {
     both.call("SetOrMode", {});
     both.call("DrawLine", {0, 0, 0, 0});
     both.call("DrawLine", {7, 0, 7, 0});  // byte 0 of row 0 is 0x81
-    both.call("MoveTo", {8, 0});
-    both.call("PutImage", {0xB800, 0, 1, 4, 0, 0, 0xFFFF, 0xFFFF, 0});
-    for (int x = 0; x < 640; ++x)
-        EXPECT_EQ(both.pixel(x, 0), x < 40 && (x % 8 == 0 || x % 8 == 7)) << "column " << x;
+    // The frame buffer's first byte under three names: its own segment, the
+    // lowest segment that reaches it and one between.
+    struct Alias {
+        uint16_t seg, off;
+    };
+    for (const Alias a : {Alias{0xB800, 0}, Alias{0xA801, 0xFFF0}, Alias{0xB000, 0x8000}}) {
+        SCOPED_TRACE("bitmap at " + std::to_string(a.seg) + ":" + std::to_string(a.off));
+        both.call("ClearRect", {0, 0, 639, 0});
+        both.call("DrawLine", {0, 0, 0, 0});
+        both.call("DrawLine", {7, 0, 7, 0});
+        both.call("MoveTo", {8, 0});
+        both.call("PutImage", {a.seg, a.off, 1, 4, 0, 0, 0xFFFF, 0xFFFF, 0});
+        for (int x = 0; x < 640; ++x)
+            EXPECT_EQ(both.pixel(x, 0), x < 40 && (x % 8 == 0 || x % 8 == 7)) << "column " << x;
+    }
 
     // Drawn over itself three columns right: each byte is read before it is
     // written, so the row comes out as if drawn from a copy.
