@@ -113,6 +113,8 @@ function completionSource(reference) {
     [op.name, ...op.arguments.map((a) => written(a, `\${${a.name}}`))].join(' '),
     { label: op.name, type: 'keyword', detail: op.arguments.map((a) => a.name).join(' '),
       info: () => helpDom(op, -1) }));
+  names.push(snippetCompletion('Call ${slot} ${words}', { label: 'Call', type: 'keyword', detail: 'slot words…',
+    info: 'A raw call: the slot, then its argument words, pushed as they stand' }));
   return (context) => {
     const line = context.state.doc.lineAt(context.pos);
     const before = line.text.slice(0, context.pos - line.from);
