@@ -38,7 +38,8 @@ test('a faulty script: the tool\'s message at its line, nothing drawn', async ()
   }
   // A good script afterwards clears the fault and its mark.
   await typeScript(page, 'OpenDisplay 2\nFillRect 0 0 9 9\n');
-  await page.keyboard.press('Control+Enter');
+  await page.keyboard.press('Control+Enter');  // in the editor: runs, and adds no line
+  assert.equal(await scriptText(page), 'OpenDisplay 2\nFillRect 0 0 9 9\n');
   assert.equal(await page.locator('#error').textContent(), '');
   assert.equal(await markedLine(page, 'error').count(), 0);
   assert.deepEqual(page.faults, []);

@@ -70,7 +70,7 @@ test('the scale menu: fit fills the column, a fixed scale scrolls inside its fra
   assert.deepEqual(page.faults, []);
 });
 
-test('a tap on a phone moves the cursor there and leaves it shown', async () => {
+test('a tap or a drag on a phone moves the cursor there and leaves it shown', async () => {
   const page = await browser.open(undefined, { width: 390, height: 844 });
   await page.context().close();
   const context = await browser.browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
@@ -89,5 +89,14 @@ test('a tap on a phone moves the cursor there and leaves it shown', async () => 
     assert.equal((await phone.evaluate(() => window.t3100.state().cursor)).shown, true);
     assert.match(await phone.locator('#inspect').textContent(), new RegExp(`^pixel ${x}, ${y} `));
   }
+  // A drag: the cursor follows the finger and stays where it is lifted.
+  const cdp = await context.newCDPSession(phone);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ x: 60, y: 260 }]);
+  for (let i = 1; i <= 10; i++) await touch('touchMove', [{ x: 60 + 20 * i, y: 260 + 10 * i }]);
+  await touch('touchEnd', []);
+  const [x, y] = [Math.floor((260 - box.x - 1) / shown), Math.floor((360 - box.y - 1) / shown)];
+  assert.equal(firstDifference(await frameBuffer(phone), tool(`${script}TrackCursor 1 ${x} ${y}\n`).fb), -1, `dragged to ${x},${y}`);
+  assert.match(await phone.locator('#inspect').textContent(), new RegExp(`^pixel ${x}, ${y} `));
   await context.close();
 });
