@@ -84,3 +84,17 @@ test('a run started during another ends it; the first resolves stopped', async (
   assert.equal(await page.locator('#status').textContent(), '');
   assert.deepEqual(page.faults, []);
 });
+
+test('a link of a million blank lines opens, and the editor takes typing', async () => {
+  const address = linkTo(browser.server.url, Buffer.from('\n'.repeat(1_000_000)));
+  const started = Date.now();
+  const page = await browser.open(address);
+  console.log(`a ${address.length}-character link of a million blank lines: the page ready after ${Date.now() - started} ms`);
+  assert.equal(await page.evaluate(() => window.t3100.script().length), 1_000_000);
+  assert.equal(await page.locator('#error').textContent(), '');
+  await page.locator('#script .cm-content').click();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type('FillRect 0 0 9 9');
+  assert.ok((await page.evaluate(() => window.t3100.script())).endsWith('\nFillRect 0 0 9 9'));
+  assert.deepEqual(page.faults, []);
+});
