@@ -249,6 +249,16 @@ TEST_F(ClippedLineTest, OutsideTheLimitsNothingLeavesTheFrameBuffer) {
     draw("DrawLine", {10, 5, 20, 5});
     EXPECT_EQ(screenDifference(both, solidPixels(0, 5, 10, 5)), "");
 
+    // A window of 65,536 columns: a row from its first column to its last
+    // maps round 16 bits onto two neighbouring columns, the last one left of
+    // the first; the run between them is drawn in screen order.
+    clearScreen(both);
+    both.call("SetWindow", {0x8000, 0, 0x7FFF, 399});
+    both.call("SetOrigin", {100, 0});
+    draw("DrawLine", {-32768, 10, 32767, 10});
+    EXPECT_EQ(screenDifference(both, solidPixels(99, 10, 100, 10)), "") << "a row mapped round 16 bits";
+    both.call("SetWindow", {0, 0, 639, 399});
+
     // Lines whose coordinates differ by more than 32,767, and an inverted
     // window: the calls return, whatever they leave on the screen.
     both.call("SetOrigin", {0, 0});

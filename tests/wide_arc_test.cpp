@@ -122,6 +122,39 @@ TEST_F(WideArcTest, PointsOnOppositeSidesDrawNothing) {
     }
 }
 
+// The window test takes the band's reach, the larger of r and r + w - 1: a
+// band one unit beyond a side of the window draws nothing and leaves the
+// table alone; one that reaches the side is drawn.
+TEST_F(WideArcTest, BandsBeyondASideOfTheWindowDrawNothing) {
+    open(kAround);
+    struct Case {
+        const char* side;
+        int cx, cy;  // the centre with the band one unit beyond the side
+        int dx, dy;  // the step that brings the band onto the side
+    };
+    const Case cases[] = {
+        {"right", 63, 0, -1, 0}, {"left", -63, 0, 1, 0}, {"below", 0, 63, 0, -1}, {"above", 0, -63, 0, 1}};
+    for (const Case& k : cases)
+        for (const int w : {3, -5}) {  // reach 12, and 10 from r itself
+            const int beyond = w > 0 ? 0 : 2;
+            const int cx = k.cx + beyond * k.dx, cy = k.cy + beyond * k.dy;
+            for (const int side : {1, -1}) {  // right and left half rings
+                const ArcCall out{cx, cy, cx + 5 * side, cy - 5, cx + 5 * side, cy + 5, 10, w};
+                SCOPED_TRACE(std::string(k.side) + ": " + out.describe());
+                both.call("MoveTo", {7, 8});
+                fillScratch(both, scratch);
+                const std::vector<uint8_t> table = scratchBytes(both, scratch);
+                clearScreen(both);
+                drawArc(out);
+                EXPECT_EQ(screenDifference(both, {}), "");
+                EXPECT_TRUE(scratchBytes(both, scratch) == table) << "the table is not touched";
+                EXPECT_EQ(positionDifference(both, view, 7, 8), "");
+                const int x = cx + k.dx, y = cy + k.dy;
+                expectLikeModel(ArcCall{x, y, x + 5 * side, y - 5, x + 5 * side, y + 5, 10, w}, false);
+            }
+        }
+}
+
 TEST_F(WideArcTest, WidthOneSetsOnePointPerRow) {
     open(kAround);
     expectLikeModel(ArcCall{0, 0, 3, -4, 3, 4, 10, 1}, false);
