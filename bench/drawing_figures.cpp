@@ -230,7 +230,7 @@ std::vector<uint16_t> placeStrings(const std::vector<TextLine>& lines) {
     }
     return at;
 }
-void pokeStrings(NativeScreen& s, const std::vector<TextLine>& lines) {
+void pokeStrings(HostScreen& s, const std::vector<TextLine>& lines) {
     const std::vector<uint16_t> at = placeStrings(lines);
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto n = static_cast<uint8_t>(lines[i].text.size());
@@ -256,7 +256,7 @@ void bitmapText(std::vector<Figure>& out) {
         f.family = "DrawText";
         f.shape = "8x8-font";
         f.size = kSizes[i];
-        f.prepare = [lines](NativeScreen& s) { pokeStrings(s, lines); };
+        f.prepare = [lines](HostScreen& s) { pokeStrings(s, lines); };
         auto glyphs = std::make_shared<std::vector<cairo_glyph_t>>();
         auto list = std::make_shared<std::vector<uint8_t>>();
         for (size_t k = 0; k < lines.size(); ++k) {
@@ -317,7 +317,7 @@ void scaledText(std::vector<Figure>& out) {
         f.family = "DrawScaledText";
         f.shape = "stroke-font";
         f.size = kSizes[i];
-        f.prepare = [lines](NativeScreen& s) { pokeStrings(s, lines); };
+        f.prepare = [lines](HostScreen& s) { pokeStrings(s, lines); };
         auto segments = std::make_shared<std::vector<Segment>>();
         for (size_t k = 0; k < lines.size(); ++k) {
             f.calls.push_back(callWithHostPointer("DrawScaledText", {0, at[k], w(lines[k].x), w(lines[k].y), w(size)}));
@@ -351,7 +351,7 @@ void images(std::vector<Figure>& out) {
         f.family = "PutImage";
         f.shape = "bitmap";
         f.size = kSizes[i];
-        f.prepare = [=](NativeScreen& s) {
+        f.prepare = [=](HostScreen& s) {
             s.poke(kBitmapAt, bits->data(), bits->size());
             s.run(call("MoveTo", {w(x), w(y)}));
         };
@@ -395,7 +395,7 @@ void grids(std::vector<Figure>& out) {
         f.family = "DrawGrid";
         f.shape = "dots";
         f.size = kSizes[i];
-        f.prepare = [=](NativeScreen& s) { s.run(call("SetWindow", {0, 0, w(xMax), w(yMax)})); };
+        f.prepare = [=](HostScreen& s) { s.run(call("SetWindow", {0, 0, w(xMax), w(yMax)})); };
         f.calls = {call("DrawGrid", {kSpacing})};
         f.cairo = [=](CairoA1& c) {
             for (int y = 0; y < ny; ++y)

@@ -5,7 +5,8 @@
 # builds, and the tool's own cost per script line. Extra arguments go to
 # t3100_bench (for example --benchmark_filter=FillRect). A full run, without
 # extra arguments, also times the tool and a cairo program drawing the same
-# 100,000 lines as whole processes and writes its figures with the machine,
+# 100,000 lines as whole processes, counts T3100.DRV's 80286 clocks figure by
+# figure against each figure's limit (t3100_clocks), and writes its figures with the machine,
 # date and command to BUILD/bench-figures.md and their plot to
 # BUILD/bench-figures.png (BUILD is build/release); --update (a full run)
 # also puts them into bench/README.md and bench/figures.png.
@@ -21,7 +22,7 @@ if [ "${1:-}" = --update ]; then
   [ $# -eq 0 ] || { echo "bench.sh: --update is a full run, without arguments for t3100_bench" >&2; exit 2; }
 fi
 bash scripts/setup-deps.sh bench
-targets=(t3100_bench t3100 write_script cairo_lines)
+targets=(t3100_bench t3100_clocks t3100 write_script cairo_lines)
 if [ -n "${T3100_BENCH_BUILD:-}" ]; then
   build=$T3100_BENCH_BUILD
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DT3100_TESTS=OFF -DT3100_FLOPPY=OFF >/dev/null
@@ -71,8 +72,12 @@ awk -v tool="$toolLines" -v cairo="$cairoLines" -v moves="$toolMoves" 'BEGIN {
   printf "- %s: the 100,000-line picture %.1f times faster than the cairo program (at least 10)\n", (ratio >= 10 ? "met" : "MISSED"), ratio
   printf "- %s: the million-line MoveTo script in %.3f s, whole process (under 0.5 s)\n", (moves < 0.5 ? "met" : "MISSED"), moves
 }' >"$process"
+# The image in 80286 clocks against each figure's limit (counted, not timed).
+clocks=$build/bench-clocks.md
+clocksTable=$build/bench-clocks.csv
+"$build"/bench/t3100_clocks --csv "$clocksTable" >"$clocks"
 plot=$build/bench-figures.png
-/usr/bin/python3 bench/plot_figures.py "$table" "$plot"
+/usr/bin/python3 bench/plot_figures.py "$table" "$plot" "$clocksTable"
 
 block=$build/bench-figures.md
 {
@@ -87,6 +92,10 @@ block=$build/bench-figures.md
   sed 's/^## /### /' "$summary"
   echo
   sed 's/^## /### /' "$process"
+  echo
+  echo "### T3100.DRV on the emulated 80286 (clocks, t3100_clocks)"
+  echo
+  cat "$clocks"
 } >"$block"
 echo "figures written to $block, the plot to $plot"
 [ "$update" = 1 ] || exit 0

@@ -46,8 +46,18 @@ inline Call callWithHostPointer(const char* name, std::initializer_list<uint16_t
 }
 inline uint16_t w(int v) { return static_cast<uint16_t>(v); }
 
+// What a figure's preparation needs of a screen, whichever build draws it.
+class HostScreen {
+public:
+    virtual void poke(uint16_t off, const void* bytes, size_t n) = 0;
+    virtual void run(const Call& c) = 0;
+
+protected:
+    ~HostScreen() = default;
+};
+
 template <class Driver>
-class DriverScreen {
+class DriverScreen final : public HostScreen {
 public:
     DriverScreen() : driver_(machine_) {
         uint16_t largest = 0;
@@ -71,12 +81,12 @@ public:
             if (c.hostSegmentWord >= 0) c.words[static_cast<size_t>(c.hostSegmentWord)] = hostSeg_;
         return calls;
     }
-    void run(const Call& c) { run(std::vector<Call>{c}); }
+    void run(const Call& c) override { run(std::vector<Call>{c}); }
     void run(const std::vector<Call>& calls) {
         for (const Call& c : bind(calls)) driver_.call(c.slot, c.words);
     }
 
-    void poke(uint16_t off, const void* bytes, size_t n) {
+    void poke(uint16_t off, const void* bytes, size_t n) override {
         machine_.memory().copyIn(pc::linear(hostSeg_, off), bytes, n);
     }
     void pokeWord(uint16_t off, uint16_t v) { machine_.memory().write16(hostSeg_, off, v); }

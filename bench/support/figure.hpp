@@ -56,7 +56,7 @@ struct Figure {
     std::string family, shape, size;
     // Host memory and state the calls need (strings, bitmaps, window), set
     // once per screen; then the calls that draw the figure.
-    std::function<void(NativeScreen&)> prepare;
+    std::function<void(HostScreen&)> prepare;
     std::vector<Call> calls;
 
     std::function<void(CairoA1&)> cairo;  // empty when cairo cannot draw it the same way
