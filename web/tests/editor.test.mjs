@@ -32,6 +32,11 @@ test('highlighting: names, numbers, strings and their escapes, groups, comments 
              group: colour('points('), unknown: colour('NoSuchCall'), string: colour('"A') };
   });
   for (const [what, c] of Object.entries(colours)) assert.ok(c, `${what} has its own span`);
+  // Focused, the editor and the screen show a ring.
+  await page.locator('#script .cm-content').focus();
+  assert.notEqual(await page.locator('#script .cm-editor').evaluate((e) => getComputedStyle(e).outlineStyle), 'none');
+  await page.locator('#screen').focus();
+  assert.notEqual(await page.locator('#screen').evaluate((e) => getComputedStyle(e).outlineStyle), 'none');
   assert.equal(new Set(Object.values(colours)).size, Object.keys(colours).length, JSON.stringify(colours));
 });
 
