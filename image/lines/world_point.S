@@ -28,8 +28,19 @@ plot_world_point:
         jl 9f
         cmp bx, [gs_winYMin]
         jl 9f
-        call map_point
-        call screen_check
-        jc 9f
+        cmp word ptr [gs_zoom], 1
+        jne 1f
+        mov cx, ax                  // zoom 1: map_point's shift, inline
+        sub cx, [gs_winXMin]
+        add cx, [gs_originX]
+        mov dx, bx
+        sub dx, [gs_winYMin]
+        add dx, [gs_originY]
+        jmp 2f
+1:      call map_point
+2:      cmp cx, MAX_X               // unsigned: off the screen either way
+        ja 9f
+        cmp dx, MAX_Y
+        ja 9f
         jmp plot_pixel              // CX = x, DX = y
 9:      ret

@@ -53,7 +53,12 @@ row_up:
 // Clobbers: AX, DI, flags.
         .globl plot_pixel
 plot_pixel:
-        call pixel_address
+        mov di, dx                      // pixel_address, inline
+        shl di, 1
+        mov di, cs:row_table[di]
+        mov ax, cx
+        shr ax, 3
+        add di, ax
         push bx
         mov bx, cx
         and bx, 7
