@@ -5,6 +5,7 @@
 // escape, nothing undocumented. The checker is tried on byte sequences that
 // it must refuse and accept, then on the code's extent of the built image
 // (the load module map in its header), less the DriverHeader's data fields.
+// The emulated CPU's 80286 mode must have a form for each of them too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "host/cpu.hpp"
 #include "host/mz_image.hpp"
+#include "pc/services.hpp"
 
 namespace {
 
@@ -221,6 +224,43 @@ TEST(InstructionSet, EveryInstructionOfTheImageRunsOnAn80286InRealMode) {
     EXPECT_GT(f.instructions, 500u);
     for (size_t i = 0; i < f.faults.size() && i < 20; ++i) ADD_FAILURE() << f.faults[i];
     std::printf("%u instructions in %u bytes of code checked\n", f.instructions, f.bytes);
+    fs::remove_all(tempFolder());
+}
+
+// The emulated CPU's 80286 mode has a form for every instruction of the
+// image, taken one at a time at CS:0 (where it runs once, whatever it then
+// does: only a refusal of the instruction itself counts).
+TEST(InstructionSet, TheEmulated80286HasAFormForEveryInstructionOfTheImage) {
+    const BuiltImage b = readBuiltImage();
+    const fs::path file = writeTemp("image_module.bin", b.module);
+    std::vector<Instruction> code;
+    for (const auto& [begin, end] : {std::pair{0u, kJumpEnd}, {kReturnStubs, kEntryTable}, {kLoadEntry, b.map.codeBytes}}) {
+        bool ok = false;
+        const std::vector<Instruction> part = decode(file, begin, end, ok);
+        ASSERT_TRUE(ok);
+        code.insert(code.end(), part.begin(), part.end());
+    }
+    ASSERT_GT(code.size(), 500u);
+    pc::Machine machine;
+    host::Cpu cpu(machine);
+    cpu.setInstructionLimit(1);
+    constexpr uint16_t kSegment = 0x2000;
+    std::set<std::string> refused;
+    for (const Instruction& ins : code) {
+        machine.memory().copyIn(pc::linear(kSegment, 0), ins.bytes.data(), ins.bytes.size());
+        host::CpuRegisters r;
+        r.cs = kSegment;
+        r.ds = r.es = r.ss = 0x3000;
+        r.sp = 0x1000;
+        cpu.setRegisters(r);
+        try {
+            cpu.run();
+        } catch (const host::CpuFault& f) {
+            if (f.ip() == 0 && std::string(f.what()).find("invalid opcode") != std::string::npos)
+                refused.insert(ins.text + ": " + f.what());
+        }
+    }
+    for (const std::string& r : refused) ADD_FAILURE() << r;
     fs::remove_all(tempFolder());
 }
 
