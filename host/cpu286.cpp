@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/i286_forms.hpp"
+#include "host/split_mix.hpp"
 #include "pc/services.hpp"
 
 namespace host {
@@ -74,13 +75,6 @@ uint16_t segmentValue(const x86emu_t* emu, uint8_t s) {
     case kSS: return emu->x86.R_SS;
     default: return emu->x86.R_DS;
     }
-}
-
-uint64_t nextRandom(uint64_t& state) {
-    uint64_t z = (state += 0x9E37'79B9'7F4A'7C15);
-    z = (z ^ (z >> 30)) * 0xBF58'476D'1CE4'E5B9;
-    z = (z ^ (z >> 27)) * 0x94D0'49BB'1331'11EB;
-    return z ^ (z >> 31);
 }
 
 bool isString(unsigned opcode) {
@@ -383,7 +377,7 @@ bool Cpu286Mode::beforeInstruction(x86emu_t* emu, const BusTally& bus, std::stri
         finish(emu, linear, d->length, bus);
         if (pending_.undefined != 0)
             emu->x86.R_FLG = (emu->x86.R_FLG & ~uint32_t{pending_.undefined}) |
-                             (nextRandom(flagState_) & pending_.undefined);
+                             (splitMix64(flagState_) & pending_.undefined);
         havePending_ = false;
     }
     // HLT ends the run: it is the caller's, not charged.

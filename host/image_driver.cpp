@@ -6,6 +6,7 @@
 
 #include "driver/frame/entry_table.hpp"
 #include "host/pc_compare.hpp"
+#include "host/split_mix.hpp"
 
 namespace host {
 
@@ -20,14 +21,6 @@ constexpr uint16_t kTableOffsetAt = 2, kTableSegmentAt = 4;
 
 std::string hex4(uint16_t v) { return diff::hexWord(v); }
 
-// The next value of a SplitMix64 sequence.
-uint64_t nextRandom(uint64_t& state) {
-    uint64_t z = (state += 0x9E37'79B9'7F4A'7C15);
-    z = (z ^ (z >> 30)) * 0xBF58'476D'1CE4'E5B9;
-    z = (z ^ (z >> 27)) * 0x94D0'49BB'1331'11EB;
-    return z ^ (z >> 31);
-}
-
 constexpr uint16_t kCarry = 0x0001, kParity = 0x0004, kAdjust = 0x0010, kZero = 0x0040, kSign = 0x0080;
 constexpr uint16_t kInterrupt = 0x0200, kDirection = 0x0400, kOverflow = 0x0800, kAlwaysOne = 0x0002;
 
@@ -35,17 +28,17 @@ constexpr uint16_t kInterrupt = 0x0200, kDirection = 0x0400, kOverflow = 0x0800,
 // interrupt and arithmetic flags; the direction flag is clear on entry, as
 // the host keeps it, and the trap flag is clear.
 CpuRegisters freshCallerRegisters(uint64_t& seed) {
-    const uint64_t a = nextRandom(seed), b = nextRandom(seed), c = nextRandom(seed), d = nextRandom(seed);
+    const uint64_t a = splitMix64(seed), b = splitMix64(seed), c = splitMix64(seed), d = splitMix64(seed);
     const auto w = [](uint64_t v, int k) { return static_cast<uint16_t>(v >> (16 * k)); };
     CpuRegisters r;
     r.ax = w(a, 0), r.axHigh = w(a, 1), r.bx = w(a, 2), r.bxHigh = w(a, 3);
     r.cx = w(b, 0), r.cxHigh = w(b, 1), r.dx = w(b, 2), r.dxHigh = w(b, 3);
     r.si = w(c, 0), r.siHigh = w(c, 1), r.di = w(c, 2), r.diHigh = w(c, 3);
     r.bp = w(d, 0), r.bpHigh = w(d, 1);
-    const uint64_t e = nextRandom(seed);
+    const uint64_t e = splitMix64(seed);
     r.ds = w(e, 0), r.es = w(e, 1), r.fs = w(e, 2), r.gs = w(e, 3);
-    const uint16_t f = w(nextRandom(seed), 0);
-    r.spHigh = w(nextRandom(seed), 0);
+    const uint16_t f = w(splitMix64(seed), 0);
+    r.spHigh = w(splitMix64(seed), 0);
     r.flags = static_cast<uint16_t>(kAlwaysOne |
                                     (f & (kCarry | kParity | kAdjust | kZero | kSign | kInterrupt | kOverflow)));
     return r;
