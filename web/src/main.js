@@ -1,6 +1,6 @@
-// The page: a script editor, the 640 x 400 screen and the pointer (or a
-// tap, or the arrow keys) as the host's mouse, over the driver's native
-// build in WebAssembly. window.t3100 is the page's scripting interface:
+// The page: a script editor, the 640 x 400 screen and the host's mouse
+// (mouse.js), over the driver's native build in WebAssembly.
+// window.t3100 is the page's scripting interface:
 //   run(text)          the text into the editor and run on a fresh driver ->
 //                      {calls, error}, or {calls, error: null, stopped: true}
 //   step()             the next call of the editor's script -> {line, result, error, done}
@@ -11,17 +11,17 @@
 //   pointer(x, y, inside)   what a pointer move over screen pixel (x, y) does
 //   png(), pbm()       the screen's files as the t3100 tool writes them
 //   link()             an address that carries the editor's script (null when refused)
-import { driver, frameBuffer, kWidth, kHeight, pointerAt, session, setCursorStyle, state, string } from './driver.js';
+import { driver, frameBuffer, session, setCursorStyle, state, string } from './driver.js';
 import { createEditor } from './editor.js';
 import { download, pbm, png } from './files.js';
 import { LinkError, makeLink, scriptOfLink } from './links.js';
 import { loadReference } from './reference.js';
 import { createRunner } from './runner.js';
-import { canvas, fitTo, inspect, paint, repaintAll, screenPixelAt, view } from './screen.js';
+import { fitTo, hex, paint, repaintAll, view } from './screen.js';
+import { createMouse } from './mouse.js';
 import { keepScript, keptScript } from './storage.js';
 
 const $ = (id) => document.getElementById(id);
-const hex = (n, digits) => n.toString(16).toUpperCase().padStart(digits, '0');
 const examplesReady = fetch('examples.json').then((r) => r.json());
 const referenceReady = loadReference();
 const kKeepDelayMs = 400;
@@ -100,57 +100,11 @@ const runner = createRunner({
 const run = (text = editor.text()) => runner.run(text);
 const step = () => runner.step(editor.text());
 
-// ---- the pointer, a tap and the keys -------------------------------------------
+// ---- the host's mouse -------------------------------------------------------------
 
-const pointerState = { x: kWidth >> 1, y: kHeight >> 1, inside: false, over: false };
 const timings = { demoDrawn: null, pointerMoves: [] };
+const { pointer } = createMouse({ busy: () => runner.running(), shown: showState, timings });
 
-function showInspect() {
-  const { x, y } = pointerState;
-  const i = inspect(x, y);
-  $('inspect').textContent = `pixel ${x}, ${y} · world ${i.world[0]}, ${i.world[1]} · ` +
-    `byte 0x${hex(i.offset, 4)} = 0x${hex(i.value, 2)}, bit ${i.bit}`;
-}
-
-function pointer(x, y, inside) {
-  if (runner.running()) return;  // the screen belongs to the run
-  x = Math.max(0, Math.min(kWidth - 1, Math.floor(x)));
-  y = Math.max(0, Math.min(kHeight - 1, Math.floor(y)));
-  Object.assign(pointerState, { x, y, inside });
-  pointerAt(x, y, inside);
-  paint();
-  showState();
-  showInspect();
-}
-
-// Each move's figures: milliseconds in the handler (the driver's calls and
-// the canvas painted) and from the event's time stamp to the handler's end.
-function pointerMoved(event) {
-  const start = performance.now();
-  pointer(...screenPixelAt(event.clientX, event.clientY), true);
-  const end = performance.now();
-  if (timings.pointerMoves.length < 10000)
-    timings.pointerMoves.push({ handler: end - start, sinceEvent: end - event.timeStamp });
-}
-canvas.addEventListener('pointermove', pointerMoved);
-// A tap, or a press of the mouse, is a move to where it lands.
-canvas.addEventListener('pointerdown', pointerMoved);
-canvas.addEventListener('pointerenter', () => { pointerState.over = true; });
-// A finger lifted leaves the cursor where it was, as a mouse at rest does.
-canvas.addEventListener('pointerleave', (event) => {
-  pointerState.over = false;
-  if (event.pointerType !== 'touch') pointer(pointerState.x, pointerState.y, false);
-});
-const kArrows = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
-canvas.addEventListener('keydown', (event) => {
-  const move = kArrows[event.key];
-  if (!move || event.ctrlKey || event.metaKey || event.altKey) return;
-  event.preventDefault();
-  const n = event.shiftKey ? 8 : 1;
-  pointer(pointerState.x + move[0] * n, pointerState.y + move[1] * n, true);
-});
-canvas.addEventListener('focus', () => { if (!pointerState.over) showInspect(); });
-canvas.addEventListener('blur', () => { if (!pointerState.over && pointerState.inside) pointer(pointerState.x, pointerState.y, false); });
 for (const radio of document.querySelectorAll('input[name=cursor]'))
   radio.addEventListener('change', () => {
     chosenStyle = cursorSwitch();

@@ -8,6 +8,9 @@ export const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
 const kMaxScale = 3;  // canvas_paint.cpp's
 
+// A number as upper-case hexadecimal of at least `digits` digits.
+export const hex = (n, digits) => n.toString(16).toUpperCase().padStart(digits, '0');
+
 // choice: 'whole' (the most whole device pixels a screen pixel that fit the
 // column; the column's width when not even one does), 'fit' (the column's
 // width), or a fixed number of CSS pixels a screen pixel. scale: canvas
