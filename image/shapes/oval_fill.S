@@ -132,28 +132,24 @@ fill_visible_circle:
         ret
 
 // ---- visible_row_pair -------------------------------------------------
-// draw_row_pair at zoom 1 for a visible circle: rows cy + u, then cy - u,
-// from cx - v to cx + v; the current position at the second's right end.
+// draw_row_pair at zoom 1 for a visible circle: rows cy + u and cy - u,
+// from cx - v to cx + v; the current position at the right end of the
+// second.
 // In: AX = u, BX = v. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
 // SI, BP.
 visible_row_pair:
-        mov     cx, [circle_cx]
-        mov     dx, cx
-        sub     cx, bx
+        mov     cx, [circle_cy]
+        mov     dx, [circle_cx]
         add     dx, bx
-        mov     [circle_left], cx
         mov     [gs_curX], dx
-        mov     bx, [circle_cy]
-        mov     [circle_above], bx
-        sub     [circle_above], ax
-        add     bx, ax
-        mov     ax, cx
-        call    visible_run
-        mov     ax, [circle_left]
-        mov     dx, [gs_curX]
-        mov     bx, [circle_above]
-        mov     [gs_curY], bx
-        jmp     visible_run
+        sub     bx, [circle_cx]         // -(cx - v)
+        neg     bx
+        xchg    ax, bx                  // AX = cx - v, BX = u
+        add     bx, cx                  // BX = cy + u
+        shl     cx, 1                   // CX = cy - u
+        sub     cx, bx
+        mov     [gs_curY], cx
+        jmp     visible_pair
 
 // ---- fill_stadium -----------------------------------------------------
 // A stadium as a wide axis-parallel line of width 2r + 1 with circular

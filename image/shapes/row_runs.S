@@ -8,12 +8,15 @@
 
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/raster/runs.inc"
 
         .data
         .balign 2
+        .globl run_shift_x, run_shift_y, run_span
 run_shift_x:    .word 0         // originX - winXMin, originY - winYMin
 run_shift_y:    .word 0
 run_span:       .word 0         // row_span_or or row_span_xor
+run_pair:       .word 0         // visible_pair_or or visible_pair_xor
 
         .text
 
@@ -46,10 +49,13 @@ wholly_visible:
         jc      9f
         mov     [run_shift_y], si
         mov     ax, offset row_span_or  // XOR or else OR, as plot_pixel
+        mov     bx, offset visible_pair_or
         cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
         jne     1f
         mov     ax, offset row_span_xor
+        mov     bx, offset visible_pair_xor
 1:      mov     [run_span], ax
+        mov     [run_pair], bx
         clc
         ret
 8:      stc
@@ -104,3 +110,83 @@ visible_run:
         shr     ax, 3
         add     di, ax
         jmp     word ptr [run_span]
+
+// ---- visible_pair -----------------------------------------------------
+// visible_run of x1 .. x2 on two world rows, the bytes and masks of the
+// columns worked out once.
+// In: AX = x1, DX = x2 (x1 <= x2), BX = the first row, CX = the second;
+// ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps SI, BP.
+        .globl visible_pair
+visible_pair:
+        jmp     word ptr [run_pair]
+
+// The pair by one rule: SI and DI the two rows' bytes holding x1, CL and
+// CH the end masks, BX the bytes from x1's to x2's.
+.macro PUT_PAIR rule, mask, at
+        .if \rule == RULE_XOR
+        xor     es:[si + \at], \mask
+        xor     es:[di + \at], \mask
+        .else
+        or      es:[si + \at], \mask
+        or      es:[di + \at], \mask
+        .endif
+.endm
+
+.macro WHOLE_PAIR_RUN rule
+        .if \rule == RULE_XOR
+        INVERT_RUN
+        .else
+        mov     ax, 0xFFFF
+        STORE_RUN
+        .endif
+.endm
+
+.macro VISIBLE_PAIR rule
+        push    si
+        mov     si, [run_shift_y]
+        add     bx, si
+        shl     bx, 1
+        add     si, cx
+        shl     si, 1
+        mov     di, row_table[si]
+        mov     si, row_table[bx]
+        add     ax, [run_shift_x]       // the screen columns a, b
+        add     dx, [run_shift_x]
+        mov     bx, ax
+        and     bx, 7
+        mov     cl, left_mask[bx]
+        mov     bx, dx
+        and     bx, 7
+        mov     ch, right_mask[bx]
+        shr     ax, 3
+        add     si, ax
+        add     di, ax
+        shr     dx, 3
+        sub     dx, ax                  // bytes from a's to b's
+        jnz     1f
+        and     cl, ch                  // one byte
+        PUT_PAIR \rule, cl, 0
+        pop     si
+        ret
+1:      mov     bx, dx
+        PUT_PAIR \rule, cl, 0
+        PUT_PAIR \rule, ch, bx
+        dec     dx                      // the whole bytes between
+        jz      2f
+        inc     si
+        inc     di
+        push    di
+        mov     di, si
+        mov     cx, dx
+        WHOLE_PAIR_RUN \rule
+        pop     di
+        mov     cx, dx
+        WHOLE_PAIR_RUN \rule
+2:      pop     si
+        ret
+.endm
+
+visible_pair_or:
+        VISIBLE_PAIR RULE_OR
+visible_pair_xor:
+        VISIBLE_PAIR RULE_XOR

@@ -10,6 +10,7 @@
 .intel_syntax noprefix
 
 #include "image/macros.inc"
+#include "constants.inc"
 
 #define SPAN_TABLE_ROWS 4096
 #define LAST_SCREEN_ROW 399
@@ -328,30 +329,48 @@ visible_rows:
 1:      mov     si, [touched_from]
         mov     cx, [touched_to]
         sub     cx, si
-        jl      4f                      // no point
+        jl      5f                      // no point
         inc     cx
         mov     [fill_count], cx
+        mov     bx, si                  // BP = the row's frame-buffer offset
+        add     bx, [band_first]
+        add     bx, [run_shift_y]
+        shl     bx, 1
         push    bp
-        mov     bp, si                  // BP = world row, SI = its offset
-        add     bp, [band_first]
-        shl     si, 2
+        mov     bp, row_table[bx]
+        shl     si, 2                   // SI = its offset in the table
+        mov     word ptr [fill_offset], -1      // no row drawn yet
 2:      mov     es, [gs_scratchSeg]
-        mov     ax, es:[si]
+        mov     cx, es:[si]
         mov     dx, es:[si+2]
         push    FRAME_BUFFER_SEGMENT
         pop     es
-        cmp     ax, dx
+        cmp     cx, dx
         jg      3f
-        mov     [gs_curX], dx
-        mov     [gs_curY], bp
-        mov     bx, bp
-        call    visible_run
-3:      add     si, 4
-        inc     bp
+        mov     [fill_offset], si
+        add     cx, [run_shift_x]       // the run's screen columns
+        add     dx, [run_shift_x]
+        mov     di, cx
+        shr     di, 3
+        add     di, bp
+        call    word ptr [run_span]
+3:      ROW_DOWN bp
+        add     si, 4
         dec     word ptr [fill_count]
         jnz     2b
         pop     bp
-4:      clc
+        mov     si, [fill_offset]       // the last row drawn, if any (table
+        test    si, si                  // offsets lie below 16384)
+        js      5f
+        mov     es, [gs_scratchSeg]
+        mov     ax, es:[si+2]
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        mov     [gs_curX], ax
+        shr     si, 2
+        add     si, [band_first]
+        mov     [gs_curY], si
+5:      clc
         ret
 8:      stc
         ret
