@@ -9,6 +9,7 @@
 .intel_syntax noprefix
 
 #include "image/macros.inc"
+#include "image/shapes/span_rows.inc"
 
 // Squared lengths below this give arc_sqrt its exact result.
 #define EXACT_SQUARE_BOUND_HI 0x7FFF
@@ -39,6 +40,10 @@ edge_dy:        .word 0
 edge_at:        .word 0         // row or column in hand
 edge_to:        .word 0
 edge_rad:       .word 0
+arc_top:        .word 0         // the rows of the box of the band's points
+arc_bottom:     .word 0
+arc_in_band:    .byte 0         // every one of them in the band
+        .balign 2
 
         .text
 
@@ -162,6 +167,8 @@ note_arc_box:
 3:      loop    1b
         add     bx, [arc_cy]
         add     dx, [arc_cy]
+        mov     [arc_top], bx
+        mov     [arc_bottom], dx
         mov     ax, [arc_cx]
         mov     cx, ax
         cmp     word ptr [arc_side], 0
@@ -431,7 +438,20 @@ clip_rows:
 // outer circular edge.
 // In: ES = the ScratchBuffer's segment. Clobbers: AX, BX, CX, DX, SI, DI.
 walk_arc:
-        mov     si, offset arc_inner_start
+        mov     byte ptr [arc_in_band], 0
+        mov     ax, [arc_top]           // the box's rows inside the band:
+        mov     dx, [arc_bottom]        // they are the rows reached
+        mov     bx, [band_first]
+        cmp     ax, bx
+        jl      1f
+        cmp     dx, [band_last]
+        jg      1f
+        sub     ax, bx
+        sub     dx, bx
+        mov     [touched_from], ax
+        mov     [touched_to], dx
+        mov     byte ptr [arc_in_band], 1
+1:      mov     si, offset arc_inner_start
         mov     di, offset arc_outer_start
         call    radial_edge
         mov     si, offset arc_inner_end
@@ -445,6 +465,58 @@ walk_arc:
         mov     ax, [arc_outer_start+2]
         mov     dx, [arc_outer_end+2]
         jmp     circular_edge
+
+// The rows of the stepped circle (stepped_circle's registers), each row's
+// point added through add_arc_point (in_band 0) or widening the table row
+// at BP straight (in_band 1); ends with BP restored and a return.
+.macro CIRCLE_ROWS in_band
+.Lrow\@:
+        mov     ax, dx                  // the row's point, on the arc side
+        cmp     word ptr [arc_side], 0
+        jge     .Lright\@
+        neg     ax
+.Lright\@:
+        .if \in_band
+        add     ax, [arc_cx]
+        WIDEN_POINT bp
+        .else
+        mov     bx, si
+        call    add_arc_point
+        .endif
+        cmp     si, di
+        je      .Ldone\@
+        .if \in_band
+        add     bp, 4
+        .endif
+        mov     ax, si                  // n moves by -(2y + 1)
+        shl     ax, 1
+        inc     ax
+        sub     cx, ax
+        inc     si
+        test    ax, ax
+        jg      .Lfalls\@
+.Lrises\@:
+        mov     ax, dx                  // above the centre: k rises while
+        shl     ax, 1                   // e >= 2k
+        cmp     cx, ax
+        jl      .Lrow\@
+        sub     cx, ax
+        inc     dx
+        jmp     .Lrises\@
+.Lfalls\@:
+        test    cx, cx                  // below it: k falls while e < 0
+        jge     .Lrow\@
+        cmp     dx, 1
+        je      .Lrow\@
+        dec     dx
+        mov     ax, dx
+        shl     ax, 1
+        add     cx, ax
+        jmp     .Lfalls\@
+.Ldone\@:
+        pop     bp
+        ret
+.endm
 
 // ---- circular_edge ----------------------------------------------------
 // The circle of radius rad from row ya to row yb, one point per row of the
@@ -478,7 +550,8 @@ circular_edge:
 9:      ret
 
 // The first row's k by arc_sqrt, then SI = y, DI = the last row, DX = k,
-// CX = e.
+// CX = e; in a band that holds all the band's rows (arc_in_band) each
+// row's point widens its table row straight, BP = the row's table bytes.
 stepped_circle:
         mov     bx, ax
         mov     cx, [edge_rad]
@@ -501,41 +574,17 @@ stepped_circle:
         sub     si, ax                  // 0 <= e < 2k: the low word
         mov     cx, si
         mov     dx, bp
-        pop     bp
         mov     si, [edge_at]
         mov     di, [edge_to]
-2:      mov     ax, dx                  // the row's point, on the arc side
-        cmp     word ptr [arc_side], 0
-        jge     3f
-        neg     ax
-3:      mov     bx, si
-        call    add_arc_point
-        cmp     si, di
-        je      9f
-        mov     ax, si                  // n moves by -(2y + 1)
-        shl     ax, 1
-        inc     ax
-        sub     cx, ax
-        inc     si
-        test    ax, ax
-        jg      5f
-4:      mov     ax, dx                  // above the centre: k rises while
-        shl     ax, 1                   // e >= 2k
-        cmp     cx, ax
-        jl      2b
-        sub     cx, ax
-        inc     dx
-        jmp     4b
-5:      test    cx, cx                  // below it: k falls while e < 0
-        jge     2b
-        cmp     dx, 1
-        je      2b
-        dec     dx
-        mov     ax, dx
-        shl     ax, 1
-        add     cx, ax
-        jmp     5b
-9:      ret
+        cmp     byte ptr [arc_in_band], 0
+        jne     circle_rows_in_band
+        CIRCLE_ROWS 0
+circle_rows_in_band:
+        mov     bp, si
+        add     bp, [arc_cy]
+        sub     bp, [band_first]
+        shl     bp, 2
+        CIRCLE_ROWS 1
 
 // ---- next_edge_step ---------------------------------------------------
 // Out: ZF set when edge_at has reached edge_to, else edge_at moved on by one.

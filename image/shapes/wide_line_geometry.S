@@ -5,6 +5,7 @@
 .intel_syntax noprefix
 
 #include "image/macros.inc"
+#include "image/shapes/span_rows.inc"
 
 // Extents up to this keep the squared length in 32 bits; longer lines are
 // halved for their length and offsets, which keeps their direction.
@@ -397,19 +398,6 @@ pair_increments:
         sub     di, cx
         mov     [edge_inc_step], di
         ret
-
-// A table row (at es:[\row]) widened to lo .. hi: its left at most AX, its
-// right at least DX.
-.macro WIDEN_ROW row
-        cmp     ax, es:[\row]
-        jge     .Lleft_kept\@
-        mov     es:[\row], ax
-.Lleft_kept\@:
-        cmp     dx, es:[\row+2]
-        jle     .Lright_kept\@
-        mov     es:[\row+2], dx
-.Lright_kept\@:
-.endm
 
 // ---- widen_pair -------------------------------------------------------
 // Widens a row of the first edge to lo .. hi and the copy's row to the
