@@ -463,61 +463,63 @@ const ModelCase kModelCases[] = {
     {kZoom2, {600, 400, 30, 6, 1}},       {kZoom3Offset, {0, 0, 8, 90, 1}},
 };
 
-// Filled circles whose box lies just inside each side of the window, on it,
-// or one pixel beyond, in windows smaller than the screen and moved on it:
-// the rows inside go to the screen without clipping, the others are clipped
-// run by run.
-TEST_F(OvalTest, FilledCirclesNearTheWindowsSides) {
+// Circles, filled and outlined, whose box lies just inside each side of the
+// window, on it, or one pixel beyond, in windows smaller than the screen and
+// moved on it: the rows and points inside go to the screen untested, the
+// others are clipped run by run or point by point.
+TEST_F(OvalTest, CirclesNearTheWindowsSides) {
     const View views[] = {{100, 50, 299, 249, 20, 30, 1}, {0, 0, 599, 369, 40, 30, 1}};
     uint32_t seed = 700;
     for (const View& v : views) {
         for (const int r : {1, 8, 40})
             for (const int d : {-1, 0, 1})
-                for (bool xorMode : {false, true}) {
-                    expectLikeModel(v, {v.xMin + r + d, 150, r, r, 1}, xorMode, seed++);
-                    expectLikeModel(v, {v.xMax - r - d, 150, r, r, 1}, xorMode, seed++);
-                    expectLikeModel(v, {200, v.yMin + r + d, r, r, 1}, xorMode, seed++);
-                    expectLikeModel(v, {200, v.yMax - r - d, r, r, 1}, xorMode, seed++);
-                }
+                for (const int fill : {0, 1})
+                    for (bool xorMode : {false, true}) {
+                        expectLikeModel(v, {v.xMin + r + d, 150, r, r, fill}, xorMode, seed++);
+                        expectLikeModel(v, {v.xMax - r - d, 150, r, r, fill}, xorMode, seed++);
+                        expectLikeModel(v, {200, v.yMin + r + d, r, r, fill}, xorMode, seed++);
+                        expectLikeModel(v, {200, v.yMax - r - d, r, r, fill}, xorMode, seed++);
+                    }
     }
 }
 
-// A window larger than the screen, moved up and left of it: a filled
-// circle whose box touches a side of the screen from inside is drawn whole,
-// the same pixels as the circle at the same screen place in a screen-sized
-// window; one a pixel beyond is drawn as the run-by-run path draws it (both
-// builds compared after every call).
-TEST_F(OvalTest, FilledCirclesAtTheScreensSidesInAWiderWindow) {
+// A window larger than the screen, moved up and left of it: a circle,
+// filled or outlined, whose box touches a side of the screen from inside is
+// drawn whole, the same pixels as the circle at the same screen place in a
+// screen-sized window; one a pixel beyond is drawn as the run-by-run or
+// point-by-point path draws it (both builds compared after every call).
+TEST_F(OvalTest, CirclesAtTheScreensSidesInAWiderWindow) {
     const View wide{0, 0, 999, 799, -100, -60, 1};  // screen: world 100..739 by 60..459
     for (const int r : {1, 8, 40})
-        for (bool xorMode : {false, true}) {
-            const Oval inside[] = {{100 + r, 250, r, r, 1}, {739 - r, 250, r, r, 1},
-                                   {400, 60 + r, r, r, 1}, {400, 459 - r, r, r, 1}};
-            for (const Oval& o : inside) {
-                const std::string what = describe(o, wide, xorMode);
-                const PixelList want = drawnAlone({o.cx - 100, o.cy - 60, r, r, 1}, xorMode);
-                const auto [wantX, wantY] = position(what + ", alone");
-                clearScreen();
-                applyView(both, wide);
-                setMode(xorMode);
-                oval(o);
-                PixelList got;
-                for (int y = 0; y < 400; ++y)
-                    for (int x = 0; x < 640; ++x)
-                        if (both.pixel(x, y)) got.emplace_back(x, y);
-                EXPECT_EQ(show(got), show(want)) << what;
-                EXPECT_EQ(got.size(), want.size()) << what;
-                EXPECT_EQ(position(what), std::make_pair(wantX + 100, wantY + 60)) << what;
+        for (const int fill : {0, 1})
+            for (bool xorMode : {false, true}) {
+                const Oval inside[] = {{100 + r, 250, r, r, fill}, {739 - r, 250, r, r, fill},
+                                       {400, 60 + r, r, r, fill}, {400, 459 - r, r, r, fill}};
+                for (const Oval& o : inside) {
+                    const std::string what = describe(o, wide, xorMode);
+                    const PixelList want = drawnAlone({o.cx - 100, o.cy - 60, r, r, fill}, xorMode);
+                    const auto [wantX, wantY] = position(what + ", alone");
+                    clearScreen();
+                    applyView(both, wide);
+                    setMode(xorMode);
+                    oval(o);
+                    PixelList got;
+                    for (int y = 0; y < 400; ++y)
+                        for (int x = 0; x < 640; ++x)
+                            if (both.pixel(x, y)) got.emplace_back(x, y);
+                    EXPECT_EQ(show(got), show(want)) << what;
+                    EXPECT_EQ(got.size(), want.size()) << what;
+                    EXPECT_EQ(position(what), std::make_pair(wantX + 100, wantY + 60)) << what;
+                }
+                const Oval beyond[] = {{99 + r, 250, r, r, fill}, {740 - r, 250, r, r, fill},
+                                       {400, 59 + r, r, r, fill}, {400, 460 - r, r, r, fill}};
+                for (const Oval& o : beyond) {
+                    applyView(both, wide);
+                    setMode(xorMode);
+                    putNoise(both, static_cast<uint32_t>(o.cx * 7 + o.cy));
+                    oval(o);
+                }
             }
-            const Oval beyond[] = {{99 + r, 250, r, r, 1}, {740 - r, 250, r, r, 1},
-                                   {400, 59 + r, r, r, 1}, {400, 460 - r, r, r, 1}};
-            for (const Oval& o : beyond) {
-                applyView(both, wide);
-                setMode(xorMode);
-                putNoise(both, static_cast<uint32_t>(o.cx * 7 + o.cy));
-                oval(o);
-            }
-        }
 }
 
 TEST_F(OvalTest, EveryKindMatchesTheModelInBothModes) {

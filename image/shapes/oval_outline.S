@@ -40,9 +40,24 @@ draw_oval_outline:
         mov     [outline_sx], ax
         jmp     2f
 1:      mov     [outline_sy], ax
-2:      mov     ax, [oval_r]
+2:      mov     ax, [gs_curX]           // the curve's box: the centre +-
+        mov     cx, ax                  // (r + sx, r + sy)
+        mov     bx, [gs_curY]
+        mov     dx, bx
+        mov     si, [oval_r]
+        add     si, [outline_sx]
+        sub     ax, si
+        add     cx, si
+        mov     si, [oval_r]
+        add     si, [outline_sy]
+        sub     bx, si
+        add     dx, si
+        call    wholly_visible
+        mov     ax, [oval_r]
+        mov     si, offset plot_octants_visible
+        jnc     3f
         mov     si, offset plot_octants
-        mov     di, offset octant_no_step
+3:      mov     di, offset octant_no_step
         jmp     walk_octant
 
 // ---- draw_straight_sides ----------------------------------------------
@@ -85,8 +100,8 @@ draw_straight_sides:
         add     dx, [oval_d]
         jmp     draw_line
 
-// Plots (u, v) relative to the current position.
-.macro PLOT_OFFSET u, v, negu, negv
+// Plots (u, v) relative to the current position by `plot`.
+.macro PLOT_OFFSET plot, u, v, negu, negv
         mov     ax, [\u]
 .if \negu
         neg     ax
@@ -95,7 +110,20 @@ draw_straight_sides:
 .if \negv
         neg     bx
 .endif
-        call    plot_world_point
+        call    \plot
+.endm
+
+// The eight points of plot_octants, by `plot`, from outline_ax .. by.
+.macro PLOT_EIGHT plot
+        PLOT_OFFSET \plot, outline_ax, outline_by, 0, 0
+        PLOT_OFFSET \plot, outline_bx, outline_ay, 0, 0
+        PLOT_OFFSET \plot, outline_bx, outline_ay, 0, 1
+        PLOT_OFFSET \plot, outline_bx, outline_ay, 1, 1
+        PLOT_OFFSET \plot, outline_bx, outline_ay, 1, 0
+        PLOT_OFFSET \plot, outline_ax, outline_by, 0, 1
+        PLOT_OFFSET \plot, outline_ax, outline_by, 1, 1
+        PLOT_OFFSET \plot, outline_ax, outline_by, 1, 0
+        ret
 .endm
 
 // ---- plot_octants -----------------------------------------------------
@@ -105,6 +133,13 @@ draw_straight_sides:
 // them unchanged.
 // In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
 plot_octants:
+        call    outline_offsets
+        PLOT_EIGHT plot_world_point
+
+// ---- outline_offsets --------------------------------------------------
+// outline_ax, _bx, _ay, _by: a + sx, b + sx, a + sy, b + sy.
+// In: AX = a, BX = b. Clobbers: BX, CX, DX, SI.
+outline_offsets:
         mov     cx, [outline_sx]
         mov     dx, [outline_sy]
         mov     si, ax
@@ -118,12 +153,11 @@ plot_octants:
         mov     [outline_ay], si
         add     bx, dx
         mov     [outline_by], bx
-        PLOT_OFFSET outline_ax, outline_by, 0, 0
-        PLOT_OFFSET outline_bx, outline_ay, 0, 0
-        PLOT_OFFSET outline_bx, outline_ay, 0, 1
-        PLOT_OFFSET outline_bx, outline_ay, 1, 1
-        PLOT_OFFSET outline_bx, outline_ay, 1, 0
-        PLOT_OFFSET outline_ax, outline_by, 0, 1
-        PLOT_OFFSET outline_ax, outline_by, 1, 1
-        PLOT_OFFSET outline_ax, outline_by, 1, 0
         ret
+
+// ---- plot_octants_visible ---------------------------------------------
+// plot_octants for a curve whose box is wholly_visible: no point is tested.
+// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+plot_octants_visible:
+        call    outline_offsets
+        PLOT_EIGHT visible_point

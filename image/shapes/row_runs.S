@@ -190,3 +190,27 @@ visible_pair_or:
         VISIBLE_PAIR RULE_OR
 visible_pair_xor:
         VISIBLE_PAIR RULE_XOR
+
+// ---- visible_point ----------------------------------------------------
+// The world point (curX + u, curY + v) of a shape wholly_visible accepted,
+// by the WriteMode (XOR, or else OR, as plot_pixel).
+// In: AX = u, BX = v; ES = 0xB800. Out: nothing. Clobbers: AX, BX, DI.
+        .globl visible_point
+visible_point:
+        add     bx, [gs_curY]
+        add     bx, [run_shift_y]
+        shl     bx, 1
+        mov     di, row_table[bx]
+        add     ax, [gs_curX]
+        add     ax, [run_shift_x]
+        mov     bx, ax
+        shr     ax, 3
+        add     di, ax
+        and     bx, 7
+        mov     al, bit_mask[bx]
+        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
+        je      1f
+        or      es:[di], al
+        ret
+1:      xor     es:[di], al
+        ret
