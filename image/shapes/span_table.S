@@ -11,6 +11,7 @@
 
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/raster/runs.inc"
 
 #define SPAN_TABLE_ROWS 4096
 #define LAST_SCREEN_ROW 399
@@ -339,41 +340,100 @@ visible_rows:
         push    bp
         mov     bp, row_table[bx]
         shl     si, 2                   // SI = its offset in the table
-        mov     word ptr [fill_offset], -1      // no row drawn yet
-2:      mov     es, [gs_scratchSeg]
-        mov     cx, es:[si]
-        mov     dx, es:[si+2]
-        push    FRAME_BUFFER_SEGMENT
-        pop     es
-        cmp     cx, dx
-        jg      3f
-        mov     [fill_offset], si
-        add     cx, [run_shift_x]       // the run's screen columns
-        add     dx, [run_shift_x]
-        mov     di, cx
-        shr     di, 3
-        add     di, bp
-        call    word ptr [run_span]
-3:      ROW_DOWN bp
-        add     si, 4
-        dec     word ptr [fill_count]
-        jnz     2b
+        mov     word ptr [fill_offset], 0       // no row drawn yet
+        mov     ax, offset visible_rows_or      // XOR, or else OR
+        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne     2f
+        mov     ax, offset visible_rows_xor
+2:      push    ds
+        mov     ds, [gs_scratchSeg]
+        call    ax
+        pop     ds
         pop     bp
-        mov     si, [fill_offset]       // the last row drawn, if any (table
-        test    si, si                  // offsets lie below 16384)
-        js      5f
+        mov     si, [fill_offset]       // past the last row drawn, if any
+        test    si, si
+        jz      5f
         mov     es, [gs_scratchSeg]
-        mov     ax, es:[si+2]
+        mov     ax, es:[si-2]
         push    FRAME_BUFFER_SEGMENT
         pop     es
         mov     [gs_curX], ax
         shr     si, 2
+        dec     si
         add     si, [band_first]
         mov     [gs_curY], si
 5:      clc
         ret
 8:      stc
         ret
+
+// ---- visible_rows_or, visible_rows_xor --------------------------------
+// The rows of visible_rows by one rule, each row's run written straight:
+// its end bytes through their masks, the whole bytes between as a block.
+// In: DS = the ScratchBuffer's segment, SI = the first row's offset in the
+// table, BP = its row's frame-buffer offset, fill_count rows; ES = 0xB800.
+// Out: fill_offset = the offset past the last row drawn (kept when none).
+// Clobbers: AX, BX, CX, DX, SI, DI, BP.
+.macro VISIBLE_ROWS rule
+.Lrow\@:
+        lodsw                           // left, right
+        mov     cx, ax
+        lodsw
+        cmp     cx, ax
+        jg      .Lnext\@               // no point
+        mov     cs:[fill_offset], si
+        mov     dx, cs:[run_shift_x]    // the screen columns a, b
+        add     cx, dx
+        add     dx, ax
+        mov     bx, cx
+        and     bx, 7
+        mov     al, cs:left_mask[bx]
+        mov     bx, dx
+        and     bx, 7
+        mov     ah, cs:right_mask[bx]
+        shr     cx, 3
+        shr     dx, 3
+        mov     di, bp
+        add     di, cx
+        sub     dx, cx                  // bytes from a's to b's
+        jnz     .Lwide\@
+        and     al, ah                  // one byte
+        PUT_RUN_BYTE \rule, al, 0
+        jmp     .Lnext\@
+.Lwide\@:
+        mov     bx, dx
+        PUT_RUN_BYTE \rule, al, 0
+        PUT_RUN_BYTE \rule, ah, bx
+        dec     dx                      // the whole bytes between
+        jz      .Lnext\@
+        inc     di
+        mov     cx, dx
+        .if \rule == RULE_XOR
+        INVERT_RUN
+        .else
+        mov     ax, 0xFFFF
+        STORE_RUN
+        .endif
+.Lnext\@:
+        ROW_DOWN bp
+        dec     word ptr cs:[fill_count]
+        jnz     .Lrow\@
+        ret
+.endm
+
+// \mask combined into es:[di + \at] by \rule.
+.macro PUT_RUN_BYTE rule, mask, at
+        .if \rule == RULE_XOR
+        xor     es:[di + \at], \mask
+        .else
+        or      es:[di + \at], \mask
+        .endif
+.endm
+
+visible_rows_or:
+        VISIBLE_ROWS RULE_OR
+visible_rows_xor:
+        VISIBLE_ROWS RULE_XOR
 
 // ---- fill_spans -------------------------------------------------------
 // Draws the band's rows that reach into the window's columns, each world
