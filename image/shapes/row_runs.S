@@ -1,7 +1,7 @@
-// Runs of world rows at zoom 1 for shapes wholly on the screen: when every
-// run of a shape lies in the window and its mapped rows and columns on the
-// screen, no run is clipped or dropped, so each is only moved by the origin
-// and handed to the span writer of the WriteMode's rule.
+// Runs and points of shapes wholly on the screen at zoom 1: when every run
+// of a shape lies in the window and its mapped rows and columns on the
+// screen, no run or point is clipped or dropped, so each is only moved by
+// the origin and written by the WriteMode's rule.
 .code16
 .arch i286
 .intel_syntax noprefix
@@ -12,18 +12,17 @@
 
         .data
         .balign 2
-        .globl run_shift_x, run_shift_y, run_span
+        .globl run_shift_x, run_shift_y
 run_shift_x:    .word 0         // originX - winXMin, originY - winYMin
 run_shift_y:    .word 0
-run_span:       .word 0         // row_span_or or row_span_xor
 run_pair:       .word 0         // visible_pair_or or visible_pair_xor
 
         .text
 
 // ---- wholly_visible ---------------------------------------------------
 // Whether the world box x1 .. x2, y1 .. y2 (x1 <= x2, y1 <= y2) lies in the
-// window and lands on the screen at zoom 1; if so, readies visible_run for
-// the shape.
+// window and lands on the screen at zoom 1; if so, readies the shifts
+// (run_shift_x, run_shift_y) and visible_pair's rule for the shape.
 // In: AX = x1, BX = y1, CX = x2, DX = y2. Out: CF set when it does not.
 // Clobbers: AX, BX, CX, DX, SI, DI.
         .globl wholly_visible
@@ -48,14 +47,11 @@ wholly_visible:
         call    axis_visible
         jc      9f
         mov     [run_shift_y], si
-        mov     ax, offset row_span_or  // XOR or else OR, as plot_pixel
-        mov     bx, offset visible_pair_or
+        mov     bx, offset visible_pair_or  // XOR or else OR, as plot_pixel
         cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
         jne     1f
-        mov     ax, offset row_span_xor
         mov     bx, offset visible_pair_xor
-1:      mov     [run_span], ax
-        mov     [run_pair], bx
+1:      mov     [run_pair], bx
         clc
         ret
 8:      stc
@@ -93,27 +89,9 @@ axis_visible:
 8:      stc
         ret
 
-// ---- visible_run ------------------------------------------------------
-// The run x1 .. x2 of world row y, for a shape wholly_visible accepted:
-// moved by the origin and combined by the WriteMode's rule.
-// In: AX = x1, DX = x2 (x1 <= x2), BX = y; ES = 0xB800.
-// Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps SI, BP.
-        .globl visible_run
-visible_run:
-        add     bx, [run_shift_y]
-        shl     bx, 1
-        mov     di, row_table[bx]
-        mov     cx, ax
-        add     cx, [run_shift_x]
-        add     dx, [run_shift_x]
-        mov     ax, cx
-        shr     ax, 3
-        add     di, ax
-        jmp     word ptr [run_span]
-
 // ---- visible_pair -----------------------------------------------------
-// visible_run of x1 .. x2 on two world rows, the bytes and masks of the
-// columns worked out once.
+// The run x1 .. x2 on two world rows of a shape wholly_visible accepted,
+// the bytes and masks of the columns worked out once.
 // In: AX = x1, DX = x2 (x1 <= x2), BX = the first row, CX = the second;
 // ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps SI, BP.
         .globl visible_pair

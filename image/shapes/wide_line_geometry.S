@@ -265,6 +265,18 @@ walk_edge:
 9:      pop     bp
         ret
 
+// WIDEN_PAIR: a row of the first edge widened to lo .. hi (AX, DX) and the
+// copy's row to the same run moved by (pair_dx, pair_dy); DI = the first
+// row's table bytes, ES = the ScratchBuffer's segment. Clobbers AX, BX, DX.
+.macro WIDEN_PAIR
+        WIDEN_ROW di
+        add     ax, [pair_dx]
+        add     dx, [pair_dx]
+        mov     bx, di
+        add     bx, [pair_drow]
+        WIDEN_ROW bx
+.endm
+
 // ---- walk_edge_pair ---------------------------------------------------
 // walk_edge for an edge and for its copy moved by (pair_dx, pair_dy), in
 // one walk: both make the same steps. Each run of points on one row widens
@@ -322,7 +334,7 @@ walk_edge_pair:
         jmp     7f
 6:      mov     ax, dx                  // the run ends: widen its rows
         mov     dx, si
-        call    widen_pair
+        WIDEN_PAIR
         add     bp, [edge_inc_step]
         add     di, [pair_step]
         inc     si
@@ -330,7 +342,7 @@ walk_edge_pair:
         loop    5b
 7:      mov     ax, dx
         mov     dx, si
-        call    widen_pair
+        WIDEN_PAIR
         pop     bp
         ret
 
@@ -362,7 +374,7 @@ pair_along_y:
         add     bp, [edge_inc_step]
 5:      mov     ax, si
         mov     dx, si
-        call    widen_pair
+        WIDEN_PAIR
         dec     cx
         jns     3b
         pop     bp
@@ -397,20 +409,6 @@ pair_increments:
         mov     bp, di
         sub     di, cx
         mov     [edge_inc_step], di
-        ret
-
-// ---- widen_pair -------------------------------------------------------
-// Widens a row of the first edge to lo .. hi and the copy's row to the
-// same run moved by (pair_dx, pair_dy).
-// In: AX = lo, DX = hi, DI = the first row's table bytes; ES = the
-// ScratchBuffer's segment. Clobbers: AX, BX, DX.
-widen_pair:
-        WIDEN_ROW di
-        add     ax, [pair_dx]
-        add     dx, [pair_dx]
-        mov     bx, di
-        add     bx, [pair_drow]
-        WIDEN_ROW bx
         ret
 
 // ---- add_along_x, add_along_y -----------------------------------------
