@@ -186,6 +186,14 @@ void writeTexts() {
     std::fprintf(f, "driver_banner:\n");
     rows(f, reinterpret_cast<const uint8_t*>(drv::kDriverBanner.text), drv::kBannerBytes, 16);
     close(f);
+    // ShowDriverId draws each text as one glyph run, which would draw an
+    // overbar over a code with bit 7 set; the texts have none.
+    for (const char* text : {DeviceName, VersionLine})
+        for (const char* c = text; *c != 0; ++c)
+            if (static_cast<uint8_t>(*c) & 0x80) {
+                std::fprintf(stderr, "image_tables: a device text holds a code with bit 7 set\n");
+                std::exit(1);
+            }
     f = open("texts.inc");
     std::fprintf(f, "DeviceName:\n");
     rows(f, reinterpret_cast<const uint8_t*>(DeviceName), sizeof DeviceName, 16);

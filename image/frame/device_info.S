@@ -20,25 +20,32 @@
         ENTRY_RETURN
 
         .set ID_ANCHOR_ROW, 28          // bottom row of the identification's cells
-        .set CELL_PITCH, 8
 
 // ---- show_text --------------------------------------------------------------------
 // Near. In: SI = a NUL-terminated text in the driver's segment, BP = pen x,
-// ES = 0xB800, DS = the driver's segment. Draws it on the anchor row; codes
-// below the blank take their cell undrawn. Out: BP = the pen after the text.
+// ES = 0xB800, DS = the driver's segment. Draws it on the anchor row as one
+// glyph run (codes below the blank take their cell undrawn; the texts are
+// 7-bit, which the table generator checks, so no code asks for an
+// overbar). Out: BP = the pen after the text.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags.
 show_text:
-        mov dx, ID_ANCHOR_ROW
+        mov bx, si
 1:      lodsb
-        and al, 0x7F
-        jz 3f
-        cmp al, FIRST_GLYPH_CODE
-        jb 2f
-        mov cx, bp
-        call draw_glyph_8x8
-2:      add bp, CELL_PITCH
-        jmp 1b
-3:      ret
+        test al, 0x7F
+        jnz 1b
+        mov cx, si
+        sub cx, bx
+        dec cx                          // the codes before the end
+        jz 2f
+        mov si, bx
+        mov ax, bp
+        mov dx, ID_ANCHOR_ROW
+        push cx
+        call draw_glyph_run
+        pop cx
+        shl cx, 3                       // cells of 8 columns
+        add bp, cx
+2:      ret
 
 // ---- ShowDriverId -----------------------------------------------------------------
 // Far, 0 words. DeviceName from x = 0, VersionLine right after it, in screen

@@ -1,6 +1,6 @@
 // Raster: glyphs of the 8 x 8 font, drawn upwards from their anchor row,
-// with the optional overbar two rows above the cell; a run of glyphs on one
-// anchor row, and one glyph.
+// with the optional overbar two rows above the cell: a run of glyphs on one
+// anchor row.
         .code16
         .arch i286
         .intel_syntax noprefix
@@ -22,7 +22,6 @@ glyphRowBase:   .word 0         // offset of the anchor row
 glyphUp:        .word 0, 0, 0   // rows y - 1, y - 2, y - 3 less the row below each
 glyphBarRise:   .word 0         // the overbar's row less the anchor row
 glyphBarShown:  .byte 0         // 1 when the overbar's row lies on the screen
-glyphCode:      .byte 0         // draw_glyph_8x8's code, a run of one
 
         .text
 
@@ -121,8 +120,7 @@ glyphCode:      .byte 0         // draw_glyph_8x8's code, a run of one
 //      state are read through CS.
 // Out: nothing.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
-// Each cell as draw_glyph_8x8 draws it: codes whose low seven bits are below
-// 0x20 are not drawn, a cell that would leave the screen (x > 632, y < 7,
+// Codes whose low seven bits are below 0x20 are not drawn, a cell that would leave the screen (x > 632, y < 7,
 // y > 399) is dropped whole, an overbar above row 0 is dropped with its
 // glyph drawn.
         .globl draw_glyph_run
@@ -167,27 +165,3 @@ draw_glyph_run:
 4:      GLYPH_RUN xor, 1
 8:      pop bp
 9:      ret
-
-// ---- draw_glyph_8x8 ------------------------------------------------------------
-// Draws the glyph of code AL AND 0x7F with its bottom-left pixel at (CX, DX),
-// by the WriteMode; bit 7 of AL adds the overbar on row DX - 9: a run of
-// one code.
-// In:  AL = code, CX = screen x, DX = screen y (the anchor row), ES = 0xB800.
-// Out: nothing.
-// Clobbers: AX, BX, CX, DI, flags. Keeps DX, SI, BP, DS, ES.
-        .globl draw_glyph_8x8
-draw_glyph_8x8:
-        push dx
-        push si
-        push ds
-        push cs
-        pop ds
-        mov glyphCode, al
-        mov si, offset glyphCode
-        mov ax, cx
-        mov cx, 1
-        call draw_glyph_run
-        pop ds
-        pop si
-        pop dx
-        ret
