@@ -21,14 +21,21 @@ inline constexpr const char* kImageVariable = "T3100_IMAGE";
 // header in an installation, from which the prefix is found.
 std::string findImage(const char* builtImage, const char* installedHeader);
 
+// Each way in a namespace of its own, so that the library's objects, built
+// with the first, can never lend their copy to a program built with the
+// second.
 #ifdef T3100_DEFAULT_IMAGE
+inline namespace built {
 inline std::string configuredImagePath(const char* builtImage = T3100_DEFAULT_IMAGE) {
     return findImage(builtImage, nullptr);
 }
+}  // namespace built
 #else
+inline namespace installed {
 inline std::string configuredImagePath(const char* installedHeader = __FILE__) {
     return findImage(nullptr, installedHeader);
 }
+}  // namespace installed
 #endif
 
 }  // namespace host
