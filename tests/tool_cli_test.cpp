@@ -557,7 +557,7 @@ TEST_F(ToolCli, OpsPrintsTheReference) {
 // Every help text fits 80 columns; --version names the version and the
 // image with its size.
 TEST_F(ToolCli, HelpFitsEightyColumnsAndVersionNamesTheImage) {
-    for (const char* args : {"--help", "run --help", "demo --help", "info --help", "ops --help"}) {
+    for (const char* args : {"--help", "run --help", "demo --help", "info --help", "show --help", "ops --help"}) {
         SCOPED_TRACE(args);
         const Outcome o = tool(args);
         ASSERT_EQ(o.status, 0) << o.err;
