@@ -81,7 +81,7 @@ namespace {
 
 // The list's head for `calls` calls, refused past what its count holds.
 std::vector<uint8_t> callListHead(size_t calls) {
-    if (calls > 0xFFFF)
+    if (calls > kMaxCallListCalls)
         throw std::length_error("a call list holds at most 65,535 calls; the script has " + std::to_string(calls));
     std::vector<uint8_t> b = {'T', '3', 'C', 'L'};
     put16(b, kVersion);

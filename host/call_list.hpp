@@ -69,6 +69,8 @@ struct PreparedCall {
 PreparedCall prepareCall(const script::Call& call, uint16_t hostSeg);
 
 // Throws std::length_error for more calls than a list holds.
+// The calls a list holds at most (its count is one word).
+inline constexpr size_t kMaxCallListCalls = 0xFFFF;
 std::vector<uint8_t> encodeCallList(std::span<const script::Call> calls);
 std::vector<uint8_t> encodeCallList(const script::PackedCalls& calls);
 

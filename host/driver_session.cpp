@@ -1,6 +1,7 @@
 #include "host/driver_session.hpp"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "host/call_list.hpp"
 #include "host/counted.hpp"
 #include "host/hex_text.hpp"
+#include "host/shown_path.hpp"
 
 namespace host {
 
@@ -26,10 +28,32 @@ DriverSession::DriverSession(Build build, const std::string& imagePath, const pc
     } else {
         native_ = std::make_unique<native::NativeDriver>(machine_);
     }
+    start();
+}
+
+DriverSession::DriverSession(const MzImage& image, const std::string& imagePath, const pc::MachineConfig& config,
+                             uint64_t instructionLimit)
+    : build_(Build::Image), machine_(config) {
+    image_ = std::make_unique<ImageDriver>(machine_, image, imagePath);
+    image_->cpu().setInstructionLimit(instructionLimit);
+    start();
+}
+
+void DriverSession::start() {
     hostSeg_ = allocateBlock(machine_, HostLayout::kParagraphs, "the host data block");
-    machine_.memory().write16(hostSeg_, HostLayout::kHandshake + 6, HostLayout::kQuietMagic);
-    loadAx_ = image_ ? image_->loadEntry(hostSeg_, HostLayout::kHandshake)
-                     : native_->loadEntry(hostSeg_, HostLayout::kHandshake);
+    pc::Memory& mem = machine_.memory();
+    mem.write16(hostSeg_, HostLayout::kHandshake + 6, HostLayout::kQuietMagic);
+    if (!image_) {
+        loadAx_ = native_->loadEntry(hostSeg_, HostLayout::kHandshake);
+        return;
+    }
+    try {
+        loadAx_ = image_->loadEntry(hostSeg_, HostLayout::kHandshake);
+    } catch (const ImageCallError& e) {
+        throw ImageCallError(shownPath(image_->path()) + ": " + e.what());
+    }
+    if (const std::optional<std::string> fault = image_->unansweredHandshake(hostSeg_, HostLayout::kHandshake))
+        throw ImageCallError(shownPath(image_->path()) + ": " + *fault);
 }
 
 DriverSession::~DriverSession() = default;

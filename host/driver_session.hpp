@@ -66,6 +66,9 @@ public:
     explicit DriverSession(Build build, const std::string& imagePath = host::configuredImagePath(),
                            const pc::MachineConfig& config = {},
                            uint64_t instructionLimit = Cpu::kDefaultInstructionLimit);
+    // An image session on an image already read from `imagePath`.
+    DriverSession(const MzImage& image, const std::string& imagePath, const pc::MachineConfig& config = {},
+                  uint64_t instructionLimit = Cpu::kDefaultInstructionLimit);
     ~DriverSession();
     DriverSession(const DriverSession&) = delete;
     DriverSession& operator=(const DriverSession&) = delete;
@@ -93,6 +96,11 @@ public:
     ImageDriver* imageDriver() { return image_.get(); }
 
 private:
+    // The host's blocks and LoadEntry, once the driver is in place. An image
+    // that does not answer the handshake is refused here, before any call
+    // is made through an EntryTable it did not give.
+    void start();
+
     Build build_;
     pc::Machine machine_;
     std::unique_ptr<native::NativeDriver> native_;

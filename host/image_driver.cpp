@@ -18,6 +18,7 @@ static_assert(ImageDriver::kStackParagraphs == 0x1000, "the stack block is one w
 constexpr uint16_t kEntryTableOffset = 0x73;
 // HandshakeBlock fields.
 constexpr uint16_t kTableOffsetAt = 2, kTableSegmentAt = 4;
+constexpr uint16_t kHandshakeReply = 13;  // the replyCode of a LoadEntry that answers
 
 std::string hex4(uint16_t v) { return diff::hexWord(v); }
 
@@ -62,7 +63,10 @@ std::string slotName(int slot) {
 }  // namespace
 
 ImageDriver::ImageDriver(pc::Machine& machine, const std::string& imagePath)
-    : machine_(machine), path_(imagePath), image_(MzImage::readFile(imagePath)), cpu_(machine) {
+    : ImageDriver(machine, MzImage::readFile(imagePath), imagePath) {}
+
+ImageDriver::ImageDriver(pc::Machine& machine, MzImage image, std::string imagePath)
+    : machine_(machine), path_(std::move(imagePath)), image_(std::move(image)), cpu_(machine) {
     // The first allocation, as the native build's placeholder, so both PCs
     // get the same arena chain.
     segment_ = allocateBlock(machine_, image_.loadParagraphs(), "the driver image");
@@ -183,6 +187,17 @@ uint16_t ImageDriver::loadEntry(uint16_t seg, uint16_t off) {
     entryTable_ = {mem.read16(seg, static_cast<uint16_t>(off + kTableSegmentAt)),
                    mem.read16(seg, static_cast<uint16_t>(off + kTableOffsetAt))};
     return last_.after.ax;
+}
+
+std::optional<std::string> ImageDriver::unansweredHandshake(uint16_t seg, uint16_t off) const {
+    const uint16_t reply = machine_.memory().read16(seg, off);
+    const bool inside = entryTable_.seg == segment_ && entryTable_.off + 2u * drv::kEntryCount <= image_.loadModule().size();
+    if (reply == kHandshakeReply && inside) return std::nullopt;
+    char what[160];
+    std::snprintf(what, sizeof what, "LoadEntry did not answer the handshake: replyCode %u%s, EntryTable at %04X:%04X%s",
+                  reply, reply == kHandshakeReply ? "" : " (not 13)", entryTable_.seg, entryTable_.off,
+                  inside ? "" : " (not inside the driver)");
+    return what;
 }
 
 native::CallResult ImageDriver::call(int slot, std::span<const uint16_t> words) {

@@ -14,6 +14,7 @@
 // wrong. How deep into the host's stack each call writes is recorded.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,8 @@ public:
     static constexpr uint16_t kReturnOffset = 0x8000;
 
     explicit ImageDriver(pc::Machine& machine, const std::string& imagePath = host::configuredImagePath());
+    // An image already read from `imagePath` (a pipe can be read only once).
+    ImageDriver(pc::Machine& machine, MzImage image, std::string imagePath);
 
     pc::Machine& machine() { return machine_; }
     const MzImage& image() const { return image_; }
@@ -89,6 +92,10 @@ public:
     // LoadEntry with the HandshakeBlock at seg:off; returns AX. Afterwards the
     // EntryTable is taken from the block's entryTablePtr.
     uint16_t loadEntry(uint16_t seg, uint16_t off);
+    // After loadEntry with that block: what is wrong with its answer, when
+    // the replyCode is not 13 or the EntryTable does not lie inside the
+    // driver ("LoadEntry did not answer the handshake: ...").
+    std::optional<std::string> unansweredHandshake(uint16_t seg, uint16_t off) const;
 
     // Operation of a slot, argument words in push order (first argument
     // first). std::out_of_range for a slot outside 0..51 or a wrong word count.

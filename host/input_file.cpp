@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/counted.hpp"
+#include "host/shown_path.hpp"
 
 namespace host {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr size_t kBufferBytes = 0x10000;
 
 [[noreturn]] void fail(const std::string& path, const char* what, int error) {
-    throw InputError(path + ": " + what + ": " + std::strerror(error));
+    throw InputError(shownPath(path) + ": " + what + ": " + std::strerror(error));
 }
 
 int openForReading(const std::string& path) {
@@ -46,7 +47,7 @@ std::vector<uint8_t> readFileAtMost(const std::string& path, size_t limit, const
     const int fd = openForReading(path);
     auto tooLarge = [&](const std::string& size) {
         ::close(fd);
-        throw InputError(path + ": " + size + " is too large for " + what + " (at most " + counted(limit, "byte") + ")");
+        throw InputError(shownPath(path) + ": " + size + " is too large for " + what + " (at most " + counted(limit, "byte") + ")");
     };
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit)

@@ -8,6 +8,7 @@
 #include "host/mz_image.hpp"
 #include "host/operation_reference.hpp"
 #include "host/script_parser.hpp"
+#include "host/shown_path.hpp"
 #include "host/tool_commands.hpp"
 #include "t3100_image_layout.hpp"
 
@@ -41,7 +42,7 @@ int printVersion() {
         image = e.what();
     }
     std::printf("t3100 %s (the driver's load module as built: %u bytes)\nimage %s: %s\n", T3100_VERSION,
-                t3100_image::kLoadModuleBytes, host::script::printable(path).c_str(), image.c_str());
+                t3100_image::kLoadModuleBytes, host::shownPath(path).c_str(), image.c_str());
     return std::fflush(stdout) == 0 ? tool::kExitOk : tool::kExitFailure;
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/counted.hpp"
 #include "host/input_file.hpp"
+#include "host/shown_path.hpp"
 
 namespace host {
 
@@ -22,7 +23,7 @@ std::string hex(uint32_t v) {
 }  // namespace
 
 MzImage MzImage::parse(std::span<const uint8_t> file, const std::string& name) {
-    auto fail = [&name](const std::string& what) { return MzError(name + ": " + what); };
+    auto fail = [&name](const std::string& what) { return MzError(shownPath(name) + ": " + what); };
 
     if (file.size() < kFixedHeaderBytes)
         throw fail("file of " + counted(file.size(), "byte") + " is too short for an MZ header");

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/shown_path.hpp"
+
 namespace host {
 
 namespace {
@@ -36,11 +38,11 @@ std::string followLinks(const std::string& path) {
         if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
         std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
-        if (n < 0) fail(path, "cannot read the symbolic link", errno);
+        if (n < 0) fail(shownPath(path), "cannot read the symbolic link", errno);
         const std::string next(target.data(), static_cast<size_t>(n));
         at = next.starts_with('/') ? next : directoryOf(at) + next;
     }
-    fail(path, "cannot follow the symbolic link", ELOOP);
+    fail(shownPath(path), "cannot follow the symbolic link", ELOOP);
 }
 
 // Opens an existing file for writing and writes the bytes into it.
@@ -121,7 +123,7 @@ void writeAll(int fd, std::span<const uint8_t> bytes, const std::string& name) {
 
 void writeFileWhole(const std::string& path, std::span<const uint8_t> bytes) {
     const std::string target = followLinks(path);
-    const std::string name = target == path ? path : path + " (link to " + target + ")";
+    const std::string name = target == path ? shownPath(path) : shownPath(path) + " (link to " + shownPath(target) + ")";
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) {
         if (errno != ENOENT) fail(name, "cannot write", errno);

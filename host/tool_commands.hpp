@@ -57,6 +57,20 @@ std::string unknownOption(const std::string& option, std::initializer_list<std::
 // Writes text to standard output; a failed write is reported (kExitFailure).
 int writeStandardOutput(const std::string& text);
 
+// A file option's value into `into`: false after printing the fault when
+// the value is empty or the option was given before.
+bool takePath(const char* command, const std::string& option, const std::string& value, std::string* into);
+
+struct NamedFile {
+    std::string what;  // "--png", "the script"
+    std::string path;  // "" or "-": none
+};
+// The first output that is one of the inputs (the same file by device and
+// inode, followed through links; only regular files count, since a device
+// or a pipe is not overwritten), told as a message; nullopt when none is.
+std::optional<std::string> outputOverwritingInput(const std::vector<NamedFile>& outputs,
+                                                  const std::vector<NamedFile>& inputs);
+
 // The demo's scene, a script (examples/demo.t3100, built in).
 extern const char kDemoScene[];
 inline constexpr const char* kDemoSceneName = "demo.t3100";

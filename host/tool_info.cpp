@@ -10,6 +10,7 @@
 #include "host/mz_image.hpp"
 #include "host/pc_compare.hpp"
 #include "host/script_parser.hpp"
+#include "host/shown_path.hpp"
 #include "host/tool_commands.hpp"
 
 namespace tool {
@@ -94,7 +95,8 @@ void printHeader(const host::MzImage& img) {
     }
 }
 
-void printDriverHeader(host::ImageDriver& d) {
+// `unanswered`: LoadEntry's handshake fault, when it gave no EntryTable.
+void printDriverHeader(host::ImageDriver& d, const std::optional<std::string>& unanswered) {
     const pc::Memory& mem = d.machine().memory();
     const uint16_t seg = d.segment();
     std::printf("DriverHeader (image loaded at segment %04X)\n", seg);
@@ -139,6 +141,10 @@ void printDriverHeader(host::ImageDriver& d) {
     std::printf("\n");
 
     const host::FarAddress table = d.entryTable();
+    if (unanswered) {
+        std::printf("  EntryTable: none, %s\n", unanswered->c_str());
+        return;
+    }
     std::printf("  EntryTable at %04X:%04X (from the HandshakeBlock), slot: offset operation\n", table.seg, table.off);
     for (int slot = 0; slot < drv::kEntryCount; ++slot) {
         const drv::EntryInfo& e = drv::kEntryTable[static_cast<size_t>(slot)];
@@ -149,9 +155,9 @@ void printDriverHeader(host::ImageDriver& d) {
     }
 }
 
-int loadEntryCase(const std::string& imagePath, uint16_t magic, const char* what) {
+int loadEntryCase(const host::MzImage& image, const std::string& imagePath, uint16_t magic, const char* what) {
     pc::Machine machine;
-    host::ImageDriver driver(machine, imagePath);
+    host::ImageDriver driver(machine, image, imagePath);
     uint16_t hostSeg = 0, largest = 0;
     if (machine.dos().allocate(0x100, &hostSeg, &largest) != 0) throw std::runtime_error("no DOS memory for the host");
     pc::Memory& mem = machine.memory();
@@ -185,49 +191,49 @@ int infoCommand(const Args& args) {
         }
         std::string value;
         if (a == "--image" || a.rfind("--image=", 0) == 0) {
-            if (a == "--image" && i + 1 >= args.size()) {
-                std::fprintf(stderr, "t3100 info: --image needs a value\ntry 't3100 info --help'\n");
-                return kExitUsage;
-            }
+            if (a == "--image" && i + 1 >= args.size()) return usageFault("info", "--image needs a value");
             value = a == "--image" ? args[++i] : a.substr(8);
         } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "t3100 info: unknown option '%s'\ntry 't3100 info --help'\n",
-                         host::script::printable(a).c_str());
-            return kExitUsage;
+            return usageFault("info", unknownOption(a, {"--image", "--help"}));
         } else {
             value = a;
         }
-        if (!imagePath.empty()) {
-            std::fprintf(stderr, "t3100 info: more than one image given\ntry 't3100 info --help'\n");
-            return kExitUsage;
-        }
-        imagePath = value;
+        if (!imagePath.empty()) return usageFault("info", "more than one image given");
+        if (!takePath("info", "the image", value, &imagePath)) return kExitUsage;
     }
     if (imagePath.empty()) imagePath = host::configuredImagePath();
+    std::optional<std::string> unanswered;
     try {
+        // Read once: the image may come through a pipe.
         const host::MzImage img = host::MzImage::readFile(imagePath);
-        std::printf("%s\n", imagePath.c_str());
+        std::printf("%s\n", host::shownPath(imagePath).c_str());
         printHeader(img);
         {
             pc::Machine machine;
-            host::ImageDriver driver(machine, imagePath);
+            host::ImageDriver driver(machine, img, imagePath);
             uint16_t hostSeg = 0, largest = 0;
             if (machine.dos().allocate(0x100, &hostSeg, &largest) != 0)
                 throw std::runtime_error("no DOS memory for the host");
             machine.memory().write16(hostSeg, 6, 0xA55A);
             driver.loadEntry(hostSeg, 0);  // names the EntryTable
-            printDriverHeader(driver);
+            unanswered = driver.unansweredHandshake(hostSeg, 0);
+            printDriverHeader(driver, unanswered);
         }
         std::printf("LoadEntry (each on a fresh PC; HandshakeBlock words preset to %s)\n", hex(kUntouched).c_str());
-        loadEntryCase(imagePath, 0xA55A, "quiet");
-        loadEntryCase(imagePath, 0xA55B, "resize and banner, replyWord written");
-        loadEntryCase(imagePath, 0x0000, "any other value");
+        loadEntryCase(img, imagePath, 0xA55A, "quiet");
+        loadEntryCase(img, imagePath, 0xA55B, "resize and banner, replyWord written");
+        loadEntryCase(img, imagePath, 0x0000, "any other value");
     } catch (const std::exception& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "t3100 info: %s\n", e.what());
         return kExitFailure;
     }
-    return kExitOk;
+    if (unanswered) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "t3100 info: %s: %s\n", host::shownPath(imagePath).c_str(), unanswered->c_str());
+        return kExitFailure;
+    }
+    return writeStandardOutput("");
 }
 
 }  // namespace tool

@@ -19,7 +19,7 @@ bool parseScale(const char* command, const std::string& v, int* scale) {
     const std::optional<uint64_t> n = positiveNumber(v);
     if (!n || *n > static_cast<uint64_t>(host::kMaxScale)) {
         usageFault(command, "--scale takes a whole number from 1 to " + std::to_string(host::kMaxScale) + ", not '" +
-                                host::script::printable(v) + "'");
+                                host::script::printableToken(v) + "'");
         return false;
     }
     *scale = static_cast<int>(*n);
@@ -32,7 +32,7 @@ bool parsePalette(const char* command, const std::string& v, host::Palette* pale
     else if (v == "paper")
         *palette = host::Palette::Paper;
     else {
-        usageFault(command, "--palette is amber or paper, not '" + host::script::printable(v) + "'");
+        usageFault(command, "--palette is amber or paper, not '" + host::script::printableToken(v) + "'");
         return false;
     }
     return true;

@@ -14,6 +14,8 @@
 #include "host/mz_image.hpp"
 #include "host/screen_pictures.hpp"
 #include "host/script_parser.hpp"
+#include "host/shown_path.hpp"
+#include "host/state_layout.hpp"
 #include "host/tool_commands.hpp"
 #include "t3100_image_layout.hpp"
 
@@ -147,7 +149,7 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
         };
         if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
             if (!wantScript || !o->script.empty()) {
-                usageFault(command, "unexpected argument '" + host::script::printable(a) + "'");
+                usageFault(command, "unexpected argument '" + host::script::printableToken(a) + "'");
                 return false;
             }
             o->script = a;
@@ -184,11 +186,13 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                 return false;
             }
         } else if (a == "--png" || a == "--pbm" || a == "--fb" || a == "--calls" || a == "--image") {
-            if (!value(a == "--png"     ? &o->png
-                       : a == "--pbm"   ? &o->pbm
-                       : a == "--fb"    ? &o->fb
-                       : a == "--calls" ? &o->calls
-                                        : &o->image))
+            std::string v;
+            if (!value(&v) || !takePath(command, a, v,
+                                        a == "--png"     ? &o->png
+                                        : a == "--pbm"   ? &o->pbm
+                                        : a == "--fb"    ? &o->fb
+                                        : a == "--calls" ? &o->calls
+                                                         : &o->image))
                 return false;
         } else if (a == "--max-instructions") {
             std::string v;
@@ -196,7 +200,7 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
             const std::optional<uint64_t> n = positiveNumber(v);
             if (!n) {
                 usageFault(command, "--max-instructions takes a whole number from 1 up, not '" +
-                                        host::script::printable(v) + "'");
+                                        host::script::printableToken(v) + "'");
                 return false;
             }
             o->maxInstructions = *n;
@@ -232,16 +236,43 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
         usageFault(command, "only one of --png, --pbm, --fb and --calls can go to standard output ('-')");
         return false;
     }
+    if (o->script == "-" && o->image == "/dev/stdin") {
+        usageFault(command, "the script and the image cannot both be standard input");
+        return false;
+    }
     return true;
 }
 
-int runScript(const std::string& name, const host::script::PackedScript& script, const RunOptions& o) {
+namespace {
+
+// The files a run reads, by what they are to it.
+std::vector<NamedFile> inputsOf(const RunOptions& o, const std::string& imagePath) {
+    std::vector<NamedFile> inputs;
+    if (!o.script.empty() && o.script != "-") inputs.push_back({"the script", o.script});
+    if (!o.native) inputs.push_back({"the image", imagePath});
+    if (o.compare) inputs.push_back({"the image's state layout", host::stateLayoutPath(imagePath)});
+    return inputs;
+}
+
+}  // namespace
+
+int runScript(const std::string& scriptName, const host::script::PackedScript& script, const RunOptions& o) {
     using host::script::format;
+    const char* command = o.script.empty() ? "demo" : "run";
+    const std::string name = host::shownPath(scriptName);
     if (script.error) {
         std::fprintf(stderr, "%s\n", format(name, *script.error).c_str());
         return kExitUsage;
     }
     const std::string imagePath = o.image.empty() ? host::configuredImagePath() : o.image;
+    if (const std::optional<std::string> clash =
+            outputOverwritingInput({{"--png", o.png}, {"--pbm", o.pbm}, {"--fb", o.fb}, {"--calls", o.calls}},
+                                   inputsOf(o, imagePath)))
+        return usageFault(command, *clash);
+    // Refused before the first call rather than after the last.
+    if (!o.calls.empty() && script.calls.size() > host::kMaxCallListCalls)
+        return usageFault(command, name + " has " + std::to_string(script.calls.size()) + " calls, more than the " +
+                                       std::to_string(host::kMaxCallListCalls) + " a call list (--calls) holds");
     const bool pictureToStdout = o.png == "-" || o.pbm == "-" || o.fb == "-" || o.calls == "-";
     // Standard output carries the file then; result lines go beside it.
     FILE* const results = pictureToStdout ? stderr : stdout;
@@ -249,8 +280,10 @@ int runScript(const std::string& name, const host::script::PackedScript& script,
     std::unique_ptr<host::DriverSession> image, native;
     std::unique_ptr<host::PcComparer> comparer;
     try {
+        // Read once: the image may come through a pipe.
         if (!o.native) {
-            image = std::make_unique<host::DriverSession>(host::Build::Image, imagePath, pc::MachineConfig{}, o.maxInstructions);
+            image = std::make_unique<host::DriverSession>(host::MzImage::readFile(imagePath), imagePath, pc::MachineConfig{},
+                                                          o.maxInstructions);
             host::Cpu286Settings cpu = image->imageDriver()->cpu().cpu286();
             cpu.mainWaitStates = o.mainWaitStates;
             cpu.videoWaitStates = o.videoWaitStates;
@@ -269,7 +302,7 @@ int runScript(const std::string& name, const host::script::PackedScript& script,
         const uint32_t imageBytes = image->imageBytes();
         if ((nativeBytes + 15) / 16 != (imageBytes + 15) / 16) {
             std::fprintf(stderr, "t3100: %s loads %u bytes but the native build was made for %u: the two builds are out of step\n",
-                         imagePath.c_str(), imageBytes, nativeBytes);
+                         host::shownPath(imagePath).c_str(), imageBytes, nativeBytes);
             return kExitDifference;
         }
         const std::vector<std::string> d =

@@ -11,6 +11,7 @@
 #include "host/input_file.hpp"
 #include "host/screen_pictures.hpp"
 #include "host/script_parser.hpp"
+#include "host/shown_path.hpp"
 #include "host/tool_commands.hpp"
 
 namespace tool {
@@ -75,16 +76,16 @@ bool parseShowOptions(const Args& args, ShowOptions* o, bool* help) {
             *help = true;
             return false;
         } else if (a == "--png" || a == "--pbm" || a == "--fb") {
-            (a == "--png" ? o->png : a == "--pbm" ? o->pbm : o->fb) = value;
+            if (!takePath("show", a, value, a == "--png" ? &o->png : a == "--pbm" ? &o->pbm : &o->fb)) return false;
         } else if (a == "--scale") {
             if (!parseScale("show", value, &o->scale)) return false;
         } else if (a == "--palette") {
             if (!parsePalette("show", value, &o->palette)) return false;
         } else if (!a.empty() && a[0] == '-') {
-            usageFault("show", unknownOption(a, {"--png", "--palette", "--scale", "--pbm", "--fb", "--help"}));
+            usageFault("show", unknownOption(a, {"--png", "--pbm", "--fb", "--scale", "--palette", "--help"}));
             return false;
         } else if (!o->input.empty()) {
-            usageFault("show", "unexpected argument '" + host::script::printable(a) + "'");
+            usageFault("show", "unexpected argument '" + host::script::printableToken(a) + "'");
             return false;
         } else {
             o->input = a;
@@ -96,6 +97,11 @@ bool parseShowOptions(const Args& args, ShowOptions* o, bool* help) {
     }
     if ((o->png == "-") + (o->pbm == "-") + (o->fb == "-") > 1) {
         usageFault("show", "only one of --png, --pbm and --fb can go to standard output ('-')");
+        return false;
+    }
+    if (const std::optional<std::string> clash =
+            outputOverwritingInput({{"--png", o->png}, {"--pbm", o->pbm}, {"--fb", o->fb}}, {{"the file shown", o->input}})) {
+        usageFault("show", *clash);
         return false;
     }
     return true;
@@ -136,7 +142,7 @@ int showCommand(const Args& args) {
             const std::optional<host::PlayedList> played = host::decodeResults(bytes, &error);
             if (!played) {
                 std::fprintf(stderr, "t3100 show: %s: neither a 32,768-byte frame-buffer dump nor a results file (%s)\n",
-                             o.input.c_str(), error.c_str());
+                             host::shownPath(o.input).c_str(), error.c_str());
                 return kExitFailure;
             }
             lines = resultLines(*played);

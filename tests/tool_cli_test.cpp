@@ -98,6 +98,26 @@ protected:
         return p;
     }
 
+    // The tool with `input` fed through a pipe as its standard input.
+    Outcome piped(const fs::path& input, const std::string& args) const {
+        const std::string cmd = "cat " + quote(input.string()) + " | " + quote(kTool) + " " + args + " >" +
+                                quote(file("stdout").string()) + " 2>" + quote(file("stderr").string());
+        const int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(file("stdout")), readFile(file("stderr"))};
+    }
+
+    // A copy of the image (and its state layout) whose LoadEntry is replaced
+    // by `code`.
+    fs::path imageWithLoadEntry(const std::string& name, const std::string& code) const {
+        const host::MzImage img = host::MzImage::readFile(host::configuredImagePath());
+        std::string bytes = readFile(host::configuredImagePath());
+        bytes.replace(img.headerBytes() + kLoadEntryOffset, code.size(), code);
+        writeFile(file(name), bytes);
+        writeFile(file(name + ".state"), readFile(host::stateLayoutPath(host::configuredImagePath())));
+        return file(name);
+    }
+    static constexpr size_t kLoadEntryOffset = 0xDB;  // where the DriverHeader's jump leads
+
     fs::path dir_;
 };
 
@@ -507,6 +527,143 @@ TEST(BothBuilds, AFaultIsNamedWithTheBuildItCameFrom) {
     EXPECT_EQ(r.native.openStatus, 0);
     EXPECT_EQ(r.image.openStatus, 0);
     EXPECT_EQ(r.native.scratchSeg, r.image.scratchSeg);
+}
+
+struct CornerCase {
+    const char* what;
+    std::string args;
+    int status;
+    std::string errHas;
+    std::vector<std::string> unchanged = {};  // files that must keep their bytes
+    std::vector<std::string> absent = {};     // files that must not be written
+};
+
+// The corners of the command line: names with control bytes, outputs that
+// would overwrite an input, state layouts that do not parse, output options
+// given empty or twice, a LoadEntry that does not answer, a script too long
+// for a call list, huge tokens.
+TEST_F(ToolCli, CornersAreRefusedWithTheirCause) {
+    const fs::path self = script("self.t3100", std::string(kOpen) + "FillRect 0 0 9 9\nGetColor\n");
+    const std::string s = quote(self.string());
+    const std::string image = host::configuredImagePath();
+    fs::copy_file(image, file("d.drv"));
+    const std::string state = readFile(host::stateLayoutPath(image));
+    writeFile(file("d.drv.state"), state);
+    fs::create_hard_link(self, file("hard.t3100"));
+    fs::create_symlink(self, file("link.t3100"));
+    writeFile(file("shown.fb"), std::string(0x8000, '\x55'));
+    const std::string esc = file("a\x1B[31mb").string();
+    writeFile(esc + ".t3100", "SetColor 300\n");
+    // State layouts, each a copy of the image with one line changed.
+    const auto layoutWith = [&](const std::string& name, const std::string& secondLine) {
+        fs::copy_file(image, file(name));
+        std::string text = state;
+        const size_t from = text.find('\n') + 1;
+        text.replace(from, text.find('\n', from) - from, secondLine);
+        writeFile(file(name + ".state"), text);
+        return quote(file(name).string());
+    };
+    const std::string firstItem = state.substr(state.find('\n') + 1, state.find(' ', state.find('\n')) - state.find('\n') - 1);
+    std::string many = "OpenDisplay 1\n";
+    for (int i = 0; i < 70000; ++i) many += "GetColor\n";
+    const std::string manyCalls = quote(script("many.t3100", many).string());
+    const std::string noAnswer = quote(imageWithLoadEntry("noanswer.drv", std::string("\xCA\x04\x00", 3)).string());  // RETF 4
+    const std::string noRemove = quote(imageWithLoadEntry("noremove.drv", "\xCB").string());          // RETF
+    const std::string hugeNumber((1 << 20) - 64, '7');
+
+    const std::vector<CornerCase> cases = {
+        {"a missing script named with control bytes", "run " + quote(esc + ".none"), 2,
+         "a\\x1B[31mb.none: cannot open: No such file or directory"},
+        {"a faulty script named with control bytes", "run " + quote(esc + ".t3100"), 2,
+         "a\\x1B[31mb.t3100:1:10: value 300"},
+        {"a missing image named with control bytes", "run " + s + " --image " + quote(esc + ".drv"), 3,
+         "a\\x1B[31mb.drv: cannot open"},
+        {"an output named with control bytes", "run " + s + " --png " + quote(esc + "/x.png"), 3,
+         "a\\x1B[31mb/x.png: cannot create a temporary file beside it"},
+        {"info on an image named with control bytes", "info " + quote(esc + ".drv"), 3, "a\\x1B[31mb.drv: cannot open"},
+        {"--calls naming the script", "run " + s + " --calls " + s, 2,
+         "--calls " + self.string() + " is the script " + self.string() + ": an output may not overwrite an input",
+         {"self.t3100"}},
+        {"--fb naming the image", "run " + s + " --image " + quote(file("d.drv").string()) + " --fb " +
+                                      quote(file("d.drv").string()), 2, "is the image", {"d.drv"}},
+        {"an output that is a hard link to the script", "run " + s + " --png " + quote(file("hard.t3100").string()), 2,
+         "is the script", {"self.t3100"}},
+        {"an output that is a symbolic link to the script", "run " + s + " --pbm " + quote(file("link.t3100").string()), 2,
+         "is the script", {"self.t3100"}},
+        {"an output naming the state layout", "run " + s + " --compare --image " + quote(file("d.drv").string()) +
+                                                  " --pbm " + quote(file("d.drv.state").string()), 2,
+         "is the image's state layout", {"d.drv.state"}},
+        {"show writing over the file it shows", "show " + quote(file("shown.fb").string()) + " --fb " +
+                                                    quote(file("./shown.fb").string()), 2, "is the file shown", {"shown.fb"}},
+        {"two outputs naming one new file", "run " + s + " --png " + quote(file("one.png").string()) + " --pbm " +
+                                                quote(file("./one.png").string()), 2,
+         "is the file of --png", {}, {"one.png"}},
+        {"an empty output path", "run " + s + " --calls ''", 2, "--calls needs a file name, not an empty one"},
+        {"an empty output path attached", "run " + s + " --fb=", 2, "--fb needs a file name, not an empty one"},
+        {"an output option twice", "run " + s + " --png " + quote(file("a.png").string()) + " --png " +
+                                       quote(file("b.png").string()), 2, "--png given twice", {}, {"a.png", "b.png"}},
+        {"show's output option twice", "show " + quote(file("shown.fb").string()) + " --pbm x.pbm --pbm y.pbm", 2,
+         "--pbm given twice"},
+        {"a state offset that is no number", "run " + s + " --compare --image " + layoutWith("zz.drv", firstItem + " zz 2"),
+         3, "zz.drv.state:2: offset 'zz' is not a hexadecimal number up to 0xFFFF"},
+        {"a state offset past 16 bits", "run " + s + " --compare --image " +
+                                            layoutWith("wrap.drv", firstItem + " 0xFFFFFFFF 2"),
+         3, "wrap.drv.state:2: offset '0xFFFFFFFF' is not a hexadecimal number up to 0xFFFF"},
+        {"a state item past the image", "run " + s + " --compare --image " + layoutWith("past.drv", firstItem + " 0xFFFF 2"),
+         3, "past.drv.state:2: " + firstItem + " at offset 0xFFFF with 2 bytes lies past the image's"},
+        {"a state line with a field too many", "run " + s + " --compare --image " +
+                                                   layoutWith("more.drv", firstItem + " 0x10 2 3"),
+         3, "more.drv.state:2: expected LABEL OFFSET BYTES, found \"" + firstItem + " 0x10 2 3\""},
+        {"a LoadEntry that does not answer", "run " + s + " --image " + noAnswer, 3,
+         "noanswer.drv: LoadEntry did not answer the handshake: replyCode 0 (not 13), EntryTable at 0000:0000 (not "
+         "inside the driver)"},
+        {"info on a LoadEntry that does not answer", "info " + noAnswer, 3,
+         "t3100 info: " + file("noanswer.drv").string() + ": LoadEntry did not answer the handshake"},
+        {"a LoadEntry that leaves its words", "run " + s + " --image " + noRemove, 3,
+         "noremove.drv: LoadEntry: SP moved by +0 instead of removing 4 bytes"},
+        {"a script too long for a call list", "run " + manyCalls + " --calls " + quote(file("many.t3c").string()), 2,
+         "many.t3100 has 70001 calls, more than the 65535 a call list (--calls) holds", {}, {"many.t3c"}},
+        {"a huge number token", "run " + quote(script("huge.t3100", "SetColor " + hugeNumber + "\n").string()), 2,
+         "value " + hugeNumber.substr(0, 40) + "\u2026 does not fit argument 1 (index) of SetColor"},
+        {"a long option value", "run " + s + " --scale " + hugeNumber.substr(0, 100000), 2,
+         "not '" + hugeNumber.substr(0, 40) + "\u2026'"},
+    };
+    for (const CornerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> before;
+        for (const std::string& f : c.unchanged) before.push_back(readFile(file(f)));
+        const Outcome o = tool(c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_NE(o.err.find(c.errHas), std::string::npos) << "stderr: " << o.err;
+        EXPECT_EQ(o.err.find('\x1B'), std::string::npos) << "a raw escape reached the terminal";
+        EXPECT_LT(o.err.size(), 1000u) << "the message is short";
+        if (c.status == 2) {
+            EXPECT_EQ(o.out, "") << "no call was made";
+        }
+        EXPECT_EQ(o.err.find("OpenDisplay"), std::string::npos) << "no fault is blamed on the first call";
+        for (size_t k = 0; k < c.unchanged.size(); ++k) EXPECT_EQ(readFile(file(c.unchanged[k])), before[k]) << c.unchanged[k];
+        for (const std::string& f : c.absent) EXPECT_FALSE(fs::exists(file(f))) << f;
+    }
+}
+
+// An image read through a pipe (or /dev/stdin) is read once and works.
+TEST_F(ToolCli, InfoAndRunReadAnImageFromAPipe) {
+    const std::string image = host::configuredImagePath();
+    const Outcome info = piped(image, "info /dev/stdin");
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, tool("info " + quote(image)).out.replace(0, image.size(), "/dev/stdin"));
+    EXPECT_NE(info.out.find("EntryTable at"), std::string::npos);
+
+    const fs::path s = script("p.t3100", std::string(kOpen) + "DrawOval 320 200 90 60 1\n");
+    const Outcome run = piped(image, "run " + quote(s.string()) + " --image /dev/stdin --fb " + quote(file("pipe.fb").string()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(tool("run " + quote(s.string()) + " --fb " + quote(file("file.fb").string())).status, 0);
+    EXPECT_EQ(readFile(file("pipe.fb")), readFile(file("file.fb")));
+    EXPECT_GT(litPixels(readFile(file("pipe.fb"))), 1000);
+
+    const Outcome both = piped(s, "run - --image /dev/stdin");
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("the script and the image cannot both be standard input"), std::string::npos) << both.err;
 }
 
 // `ops` prints the reference the build writes; a misspelt name or option
