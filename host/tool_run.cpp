@@ -176,13 +176,13 @@ bool parseRunOptions(const Args& args, bool wantScript, RunOptions* o, bool* hel
                 const std::optional<double> mhz = parseMhz(v);
                 if (!mhz) {
                     usageFault(command, "--mhz takes a number above 0 up to 1000 (8, 12.5), not '" +
-                                            host::script::printable(v) + "'");
+                                            host::script::printableToken(v) + "'");
                     return false;
                 }
                 o->mhz = *mhz;
             } else if (!parseWaitStates(v, &o->mainWaitStates, &o->videoWaitStates)) {
                 usageFault(command, "--wait-states takes MAIN,VIDEO, each 0 to 15 (0,1), not '" +
-                                        host::script::printable(v) + "'");
+                                        host::script::printableToken(v) + "'");
                 return false;
             }
         } else if (a == "--png" || a == "--pbm" || a == "--fb" || a == "--calls" || a == "--image") {
