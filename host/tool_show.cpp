@@ -135,6 +135,7 @@ int showCommand(const Args& args) {
         // The largest results file: 65,535 calls.
         constexpr size_t kMost = 10 + 0xFFFF * (4 + host::kOutBytes) + host::kVideoBytes;
         std::vector<uint8_t> bytes = host::readFileAtMost(o.input, kMost, "a results file or frame-buffer dump");
+        // A results file always holds more: its header and the video memory.
         if (bytes.size() == host::kVideoBytes) {
             video = std::move(bytes);
         } else {
