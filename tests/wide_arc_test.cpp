@@ -55,7 +55,22 @@ TEST(ScaleToRadius, RoundsHalvesAwayFromZero) {
 // ---------------------------------------------------------------------------
 // Drawing.
 
-class WideArcTest : public SpanShapeTest {};
+class WideArcTest : public SpanShapeTest {
+protected:
+    // An arc that draws nothing: the screen stays empty, the table and the
+    // current position as they were.
+    void expectNothingDrawn(const ArcCall& c) {
+        SCOPED_TRACE(c.describe());
+        both.call("MoveTo", {7, 8});
+        fillScratch(both, scratch);
+        const std::vector<uint8_t> table = scratchBytes(both, scratch);
+        clearScreen(both);
+        drawArc(c);
+        EXPECT_EQ(screenDifference(both, {}), "");
+        EXPECT_TRUE(scratchBytes(both, scratch) == table) << "the table is not touched";
+        EXPECT_EQ(positionDifference(both, view, 7, 8), "");
+    }
+};
 
 // Window -50 .. 50 at origin (100, 100): world (x, y) is screen (x + 150, y + 150).
 const View kAround{-50, -50, 50, 50, 100, 100, 1};
@@ -109,17 +124,8 @@ TEST_F(WideArcTest, HalfRingsOnEitherSide) {
 TEST_F(WideArcTest, PointsOnOppositeSidesDrawNothing) {
     open(kAround);
     for (const ArcCall c : {ArcCall{0, 0, 5, 0, -5, 0, 10, 3}, ArcCall{0, 0, -5, 3, 5, 3, 10, 3},
-                            ArcCall{0, 0, 1, -9, -1, 9, 10, 3}, ArcCall{0, 0, -1, 9, 1, -9, 10, 3}}) {
-        SCOPED_TRACE(c.describe());
-        both.call("MoveTo", {7, 8});
-        fillScratch(both, scratch);
-        const std::vector<uint8_t> table = scratchBytes(both, scratch);
-        clearScreen(both);
-        drawArc(c);
-        EXPECT_EQ(screenDifference(both, {}), "");
-        EXPECT_TRUE(scratchBytes(both, scratch) == table) << "the table is not touched";
-        EXPECT_EQ(positionDifference(both, view, 7, 8), "");
-    }
+                            ArcCall{0, 0, 1, -9, -1, 9, 10, 3}, ArcCall{0, 0, -1, 9, 1, -9, 10, 3}})
+        expectNothingDrawn(c);
 }
 
 // The window test takes the band's reach, the larger of r and r + w - 1: a
@@ -139,16 +145,8 @@ TEST_F(WideArcTest, BandsBeyondASideOfTheWindowDrawNothing) {
             const int beyond = w > 0 ? 0 : 2;
             const int cx = k.cx + beyond * k.dx, cy = k.cy + beyond * k.dy;
             for (const int side : {1, -1}) {  // right and left half rings
-                const ArcCall out{cx, cy, cx + 5 * side, cy - 5, cx + 5 * side, cy + 5, 10, w};
-                SCOPED_TRACE(std::string(k.side) + ": " + out.describe());
-                both.call("MoveTo", {7, 8});
-                fillScratch(both, scratch);
-                const std::vector<uint8_t> table = scratchBytes(both, scratch);
-                clearScreen(both);
-                drawArc(out);
-                EXPECT_EQ(screenDifference(both, {}), "");
-                EXPECT_TRUE(scratchBytes(both, scratch) == table) << "the table is not touched";
-                EXPECT_EQ(positionDifference(both, view, 7, 8), "");
+                SCOPED_TRACE(k.side);
+                expectNothingDrawn({cx, cy, cx + 5 * side, cy - 5, cx + 5 * side, cy + 5, 10, w});
                 const int x = cx + k.dx, y = cy + k.dy;
                 expectLikeModel(ArcCall{x, y, x + 5 * side, y - 5, x + 5 * side, y + 5, 10, w}, false);
             }
