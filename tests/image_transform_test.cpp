@@ -190,6 +190,32 @@ TEST_F(Transforms, TheLargestMirrorFillsTheSecondHalfExactly) {
     EXPECT_EQ(firstDifference(expectedScratch(src, 6, out), scratchBytes(both, seg)), "");
 }
 
+// A quarter turn writes its output rows and nothing past them: the bytes
+// that lie just below the ScratchBuffer's offset 0 in its segment (where a
+// row before row 0 would go) and just past the first half's end hold a
+// pattern that must stay, for sources whose last byte holds 1 to 8 pixels.
+TEST_F(Transforms, QuarterTurnsWriteNothingPastTheirRows) {
+    uint32_t seed = 40;
+    for (const int code : {1, 3}) {
+        for (const Size size : {Size{10, 4}, Size{21, 14}, Size{41, 6}, Size{16, 9}, Size{7, 33}}) {
+            const BitImage src = noiseImage(size.width, size.height, ++seed);
+            SCOPED_TRACE(describe(code, src));
+            const BitImage out = transformModel(src, effectOf(code));
+            const uint32_t below = static_cast<uint32_t>(seg) * 16 + 0xFF00;  // offsets 0xFF00 .. 0xFFFF
+            for (pc::Machine* m : {&both.native(), &both.image()})
+                for (uint32_t i = 0; i < 0x100; ++i) m->memory().data()[below + i] = static_cast<uint8_t>(0xA5 ^ i);
+            ASSERT_TRUE(both.compare("the pattern below the ScratchBuffer"));
+            fillScratch(both, seg);
+            both.call("MoveTo", {0, 0});
+            putTransformed(both, src, code, out.height, out.rowBytes(), 0, 0);
+            for (uint32_t i = 0; i < 0x100; ++i)
+                ASSERT_EQ(both.image().memory().data()[below + i], static_cast<uint8_t>(0xA5 ^ i))
+                    << "offset " << 0xFF00 + i << " of the ScratchBuffer's segment";
+            EXPECT_EQ(firstDifference(expectedScratch(src, effectOf(code), out), scratchBytes(both, seg)), "");
+        }
+    }
+}
+
 // Transforms outside the limits, and images rejected before the transform:
 // nothing drawn, nothing written outside the frame buffer, the ScratchBuffer
 // included.

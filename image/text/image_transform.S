@@ -26,10 +26,17 @@ xfSrcBytes:     .word 0         // bytes per source row
 xfLastMask:     .byte 0         // pixels of a row's last byte
 xfRowsLeft:     .word 0
 xfOutRow:       .word 0         // half turn: the output row of the source row
-xfColumn:       .word 0         // quarter turn: the output column of the source row
-xfColumnStep:   .word 0
-xfRowOfX0:      .word 0         // quarter turn: the output row of source column 0
-xfByteStep:     .word 0         // quarter turn: output offset step per source byte
+// The quarter turn's bands: eight source rows, one output byte column.
+xfOutBytes:     .word 0         // bytes per output row
+xfRowStep:      .word 0         // source offset from a band's row to the next
+xfOutStep:      .word 0         // output offset from a source column's row to the next
+xfFirstRow:     .word 0         // output offset of source column 0's row
+xfBandStart:    .word 0         // source offset of the band's first row
+xfBandRows:     .word 0         // the band's rows inside the source (1 .. 8)
+xfBandColumn:   .word 0         // the band's output byte in a row
+xfBlockSource:  .word 0         // source offset of the block's first byte
+xfBytesLeft:    .word 0         // source bytes of the band still to turn
+xfBlock:        .byte 0, 0, 0, 0, 0, 0, 0, 0   // a short band's bytes
 
         .text
 
@@ -196,65 +203,125 @@ mirror_top_to_bottom:
 
 // ---- quarter_turn --------------------------------------------------------------
 // Source pixel (x, y) goes to column y, row w - x (counter-clockwise) or
-// column h - y, row x (clockwise). Along a source row the output column stays
-// and the output row moves one way, so each set pixel lies one step from the
-// last.
+// column h - y, row x (clockwise). Eight source rows make one output byte
+// column, a band: its rows' bytes at one source byte make an 8 x 8 block,
+// turned by shifting each source byte's bits out in turn into the output
+// bytes (TURN_BLOCK). Every output byte of rows 0 .. w is one block's and
+// is stored once into the cleared first half; bits past row h or column w
+// are 0.
 // In:  DS:SI = the source, ES = the ScratchBuffer (first half cleared),
 //      xfW, xfH, xfTurn, xfSrcBytes.
 // Out: the output. Clobbers: AX, BX, CX, DX, SI, DI, BP, flags.
 quarter_turn:
-        mov ax, cs:xfH
-        call row_bytes
-        mov bp, ax                      // the output step: one output row
-        xor bx, bx
-        mov word ptr cs:xfColumnStep, 1
-        cmp byte ptr cs:xfTurn, QUARTER_CLOCKWISE
-        je 1f
-        mul word ptr cs:xfW             // counter-clockwise: upwards from row w
-        mov bx, ax
-        neg bp
-        xor ax, ax
-        jmp 2f
-1:      mov ax, cs:xfH                  // clockwise: from column h leftwards
-        neg word ptr cs:xfColumnStep
-2:      mov cs:xfRowOfX0, bx
-        mov cs:xfColumn, ax
-        mov ax, bp
-        shl ax, 3
-        mov cs:xfByteStep, ax
         call last_byte_mask
         mov ax, cs:xfH
+        call row_bytes
+        mov cs:xfOutBytes, ax
+        mov bx, cs:xfSrcBytes
+        cmp byte ptr cs:xfTurn, QUARTER_CLOCKWISE
+        je 1f
+        mov cs:xfRowStep, bx            // counter-clockwise: bands down from row 0,
+        neg ax                          // output rows up from row w
+        mov cs:xfOutStep, ax
+        neg ax
+        mul word ptr cs:xfW
+        mov cs:xfFirstRow, ax
+        jmp 2f
+1:      mov cs:xfOutStep, ax            // clockwise: bands up from row h,
+        mov word ptr cs:xfFirstRow, 0   // output rows down from row 0
+        mov ax, cs:xfH
+        mul bx
+        add si, ax
+        neg bx
+        mov cs:xfRowStep, bx
+2:      mov cs:xfBandStart, si
+        mov word ptr cs:xfBandColumn, 0
+        mov ax, cs:xfH
         inc ax
-        mov cs:xfRowsLeft, ax
-3:      mov bx, cs:xfColumn             // one source row
-        mov dx, bx
-        shr dx, 3
-        add dx, cs:xfRowOfX0            // output byte of the row's pixel 0
-        and bx, 7
-        mov ah, cs:[bx + bit_mask]
-        mov cx, cs:xfSrcBytes
-        push si
-4:      lodsb
-        cmp cx, 1
-        jne 5f
-        and al, cs:xfLastMask           // bits past column w are not pixels
-5:      mov di, dx
-        test al, al
-        jz 7f
-6:      shl al, 1
-        jnc 8f
-        or es:[di], ah
-8:      add di, bp
-        test al, al
-        jnz 6b
-7:      add dx, cs:xfByteStep
-        loop 4b
-        pop si
-        add si, cs:xfSrcBytes
-        mov ax, cs:xfColumnStep
-        add cs:xfColumn, ax
-        dec word ptr cs:xfRowsLeft
-        jnz 3b
+        mov cs:xfBandRows, ax           // rows left from the band's first
+3:      mov ax, cs:xfBandStart          // one band
+        mov cs:xfBlockSource, ax
+        mov ax, cs:xfSrcBytes
+        mov cs:xfBytesLeft, ax
+        mov di, cs:xfFirstRow
+        add di, cs:xfBandColumn
+4:      call turn_block                 // one block
+        inc word ptr cs:xfBlockSource
+        dec word ptr cs:xfBytesLeft
+        jnz 4b
+        mov ax, cs:xfRowStep            // the next band, 8 rows on
+        shl ax, 3
+        add cs:xfBandStart, ax
+        inc word ptr cs:xfBandColumn
+        sub word ptr cs:xfBandRows, 8
+        jg 3b
+        ret
+
+// ---- turn_block ----------------------------------------------------------------
+// One 8 x 8 block of the quarter turn: the band's bytes at xfBlockSource
+// (rows past the source's last are 0, the row's last byte masked), turned
+// into the outputs from ES:DI on, one output row (xfOutStep) apart: eight,
+// or the pixels of the last byte.
+// In:  DS = the source, ES:DI, the band (xfBlockSource, xfBandRows,
+//      xfBytesLeft). Out: DI past the block's outputs.
+// Clobbers: AX, BX, CX, DX, SI, BP, flags.
+        // \reg = the byte at SI of the band's next row; SI steps by xfRowStep.
+        .macro BAND_BYTE reg
+        mov \reg, [si]
+        add si, cs:xfRowStep
+        .endm
+        // One output byte: the top bit of each of the eight source bytes
+        // (AL, AH, BL, BH, CL, CH, DL, and xfBlock + 7) in turn into DH.
+        .macro TURN_OUTPUT
+        .irp reg, al, ah, bl, bh, cl, ch, dl
+        shl \reg, 1
+        rcl dh, 1
+        .endr
+        shl byte ptr cs:xfBlock + 7, 1
+        rcl dh, 1
+        .endm
+turn_block:
+        mov si, cs:xfBlockSource
+        cmp word ptr cs:xfBandRows, 8
+        jl 1f
+        .irp reg, al, ah, bl, bh, cl, ch, dl, dh
+        BAND_BYTE \reg
+        .endr
+        mov cs:xfBlock + 7, dh
+        jmp 4f
+1:      mov bx, cs:xfBandRows           // a short band: its rows, then 0s
+        mov cx, bx
+        xor bx, bx
+2:      mov al, [si]
+        mov cs:xfBlock[bx], al
+        add si, cs:xfRowStep
+        inc bx
+        loop 2b
+3:      mov byte ptr cs:xfBlock[bx], 0
+        inc bx
+        cmp bx, 8
+        jb 3b
+        mov ax, word ptr cs:xfBlock
+        mov bx, word ptr cs:xfBlock + 2
+        mov cx, word ptr cs:xfBlock + 4
+        mov dl, cs:xfBlock + 6
+4:      mov bp, 8                       // outputs
+        cmp word ptr cs:xfBytesLeft, 1
+        jne 6f
+        mov dh, cs:xfLastMask           // the row's last byte: its pixels
+        .irp reg, al, ah, bl, bh, cl, ch, dl
+        and \reg, dh
+        .endr
+        and cs:xfBlock + 7, dh
+        mov bp, cs:xfW
+        and bp, 7
+        inc bp
+6:      mov si, cs:xfOutStep
+7:      TURN_OUTPUT
+        mov es:[di], dh
+        add di, si
+        dec bp
+        jnz 7b
         ret
 
 // ---- half_turn -----------------------------------------------------------------
