@@ -2,7 +2,8 @@
 // and wide lines in both forms and every style, their radii, widths and
 // points from small values to the ends of the 16-bit range, between windows,
 // origins, zooms and WriteModes drawn from the whole range (windows taller
-// than the SpanTable's 4096 rows among them). The harness compares memory
+// than the SpanTable's 4096 rows among them), half the calls with the image
+// host's argument list wrapped at 0xFFFF. The harness compares memory
 // (the ScratchBuffer's table too), results and the driver's state after every
 // call; a difference fails the test naming the call.
 #include <gtest/gtest.h>
@@ -137,6 +138,7 @@ uint16_t runSequence(uint32_t seed, uint16_t maxZoom, int calls) {
     putNoise(both, seed);
     uint16_t deepest = 0;
     for (int i = 0; i < calls && !testing::Test::HasFailure(); ++i) {
+        both.imageDriver().setWrappedArguments(wrappedArgumentsForCall(i, seed));
         s.oneCall(both);
         deepest = std::max(deepest, both.imageDriver().lastStackBytes());
     }

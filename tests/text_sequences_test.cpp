@@ -2,7 +2,8 @@
 // and stroke text in all four forms, the marker call, and PutImage with every
 // kind of transform, between windows, origins, zooms and WriteModes drawn
 // from the whole 16-bit range, with strings and bitmaps in host memory, across
-// the end of their segment and on the screen itself. The harness compares
+// the end of their segment and on the screen itself, half the calls with the
+// image host's argument list wrapped at 0xFFFF. The harness compares
 // memory, results and the driver's state after every call; a difference
 // fails the test naming the call.
 #include <gtest/gtest.h>
@@ -197,6 +198,7 @@ TEST(TextSequences, BothBuildsAgreeAfterEveryCall) {
         putNoise(both, seed);
         for (int i = 0; i < 400 && !testing::Test::HasFailure(); ++i) {
             if (i % 50 == 0) s.fill(both);
+            both.imageDriver().setWrappedArguments(wrappedArgumentsForCall(i, seed));
             s.oneCall(both);
             deepest = std::max(deepest, both.imageDriver().lastStackBytes());
         }

@@ -119,6 +119,14 @@ private:
     std::unique_ptr<host::PcComparer> comparer_;
 };
 
+// The image host's stack placement for call i of a seeded sequence
+// (host::ImageDriver::setWrappedArguments): of every 14 calls in turn, 7 wrap
+// the argument list at 0xFFFF after 0 ... 6 words, 7 call at the usual place.
+inline int wrappedArgumentsForCall(int i, uint32_t seed) {
+    const int k = static_cast<int>((static_cast<uint32_t>(i) * 5u + seed) % 14u);
+    return k < 7 ? k : -1;
+}
+
 // An argument word from a signed value.
 inline uint16_t word(int v) { return static_cast<uint16_t>(v); }
 
