@@ -11,6 +11,7 @@
 #include "image/macros.inc"
 #include "constants.inc"
 #include "image/raster/runs.inc"
+#include "image/raster/pixel_address.inc"
 
         .section .rodata.raster_tables, "a"
         .balign 2
@@ -24,12 +25,7 @@
 // CS). Out: DI = offset of the byte holding the pixel. Clobbers: AX, flags.
         .globl pixel_address
 pixel_address:
-        mov di, dx
-        shl di, 1
-        mov di, cs:row_table[di]
-        mov ax, cx
-        shr ax, 3
-        add di, ax
+        PIXEL_ADDRESS cx, dx
         ret
 
 // ---- row_down -------------------------------------------------------------------
@@ -53,12 +49,7 @@ row_up:
 // Clobbers: AX, DI, flags.
         .globl plot_pixel
 plot_pixel:
-        mov di, dx                      // pixel_address, inline
-        shl di, 1
-        mov di, cs:row_table[di]
-        mov ax, cx
-        shr ax, 3
-        add di, ax
+        PIXEL_ADDRESS cx, dx
         push bx
         mov bx, cx
         and bx, 7

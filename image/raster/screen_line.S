@@ -17,6 +17,7 @@
         .intel_syntax noprefix
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/raster/pixel_address.inc"
 
 // Offsets into walk_variants, added up: the kind (WALK_SOLID, WALK_SOLID +
 // WALK_XOR in XOR mode, or WALK_DOTTED) + WALK_Y_MAJOR + WALK_BACKWARD, each
@@ -138,14 +139,6 @@ screen_dotted_line:
         mov si, WALK_DOTTED
         jmp walk_line
 
-// ---- bit_of_column -------------------------------------------------------
-// In: CX = x. Out: AL = the bit of column x in its byte. Clobbers: BX.
-bit_of_column:
-        mov bx, cx
-        and bx, 7
-        mov al, [bit_mask + bx]
-        ret
-
 // ---- walk_line -----------------------------------------------------------
 // Sets up the midpoint walk from (AX, BX) to (CX, DX) and enters the variant
 // of its kind, axis and minor direction.
@@ -184,18 +177,17 @@ walk_line:
 8:      add bp, WALK_Y_MAJOR
         xchg si, di
 9:      // SI = major extent, DI = minor extent, (AX, BX) = the start pixel
-        push di
-        push si
-        mov cx, ax
-        mov dx, bx
-        call pixel_address
-        call bit_of_column
-        pop cx                      // pixels after the first
-        pop bx
-        shl bx, 1                   // stay increment 2 minor
-        mov dx, bx
+        mov cx, si                  // pixels after the first
+        mov si, di
+        shl si, 1                   // 2 minor
+        mov dx, si
         sub dx, cx                  // d = 2 minor - major
-        mov si, dx
+        PIXEL_ADDRESS ax, bx, bx
+        mov bx, ax
+        and bx, 7
+        mov al, [bit_mask + bx]
+        mov bx, si                  // stay increment 2 minor
+        sub si, cx
         sub si, cx                  // step increment 2 (minor - major)
         mov ah, DOT_PATTERN_BITS
         mov bp, ds:[walk_variants + bp]
