@@ -93,9 +93,13 @@ TEST(Differential, ResultDifferenceNamesTheCall) {
 TEST(Differential, EachBothDrawsItsFlagSeed) {
     if (std::getenv("T3100_FLAG_SEED") != nullptr) GTEST_SKIP() << "T3100_FLAG_SEED fixes every seed";
     // One native driver at a time: each Both in turn.
-    const uint64_t first = Both().flagSeed();
-    EXPECT_NE(Both().flagSeed(), first);
-    EXPECT_EQ(Both(t3100test::BothOptions{.flagSeed = 7}).flagSeed(), 7u);
+    const auto cpuSeed = [](Both&& both) {
+        EXPECT_EQ(both.imageDriver().cpu().cpu286().flagSeed, both.flagSeed()) << "the image's CPU takes it";
+        return both.flagSeed();
+    };
+    const uint64_t first = cpuSeed(Both());
+    EXPECT_NE(cpuSeed(Both()), first);
+    EXPECT_EQ(cpuSeed(Both(t3100test::BothOptions{.flagSeed = 7})), 7u);
 }
 
 TEST(Differential, BrokenConventionOnTheImageStopsTheTest) {
