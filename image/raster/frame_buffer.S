@@ -152,6 +152,29 @@ row_span_table:
         .word row_span_or, row_span_xor, row_span_clear
         .text
 
+// ---- invert_words ---------------------------------------------------------------
+// Near. In: CX = words, ES:DI = the first. Inverts them: the odd words one by
+// one, then eight a pass. Out: DI past them. Clobbers: AX, CX, flags.
+        .globl invert_words
+        .equ INVERT_PASS_WORDS, 8
+invert_words:
+        mov ax, cx
+        and ax, INVERT_PASS_WORDS - 1
+        jz 2f
+1:      not word ptr es:[di]
+        inc di
+        inc di
+        dec ax
+        jnz 1b
+2:      shr cx, 3
+        jz 4f
+3:      .irp k, 0, 2, 4, 6, 8, 10, 12, 14
+        not word ptr es:[di + \k]
+        .endr
+        add di, 2 * INVERT_PASS_WORDS
+        loop 3b
+4:      ret
+
 // ---- column_by_bank -------------------------------------------------------------
 // Near. In: DI = offset of the top byte, CX = rows (at least 1), AH = pattern,
 // AL = rule. The pattern combined into one byte column from that row down,

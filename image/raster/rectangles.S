@@ -157,7 +157,7 @@ whole_rows:
         xor ax, ax                      // clear
 2:      rep stosw
         jmp 5f
-3:      NOT_WORDS
+3:      call invert_words
 5:      inc dx
         jmp 1b
 9:      pop bp
