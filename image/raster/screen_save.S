@@ -31,6 +31,8 @@ copyScreenStart: .word 0        // the pass's first row on the screen
 copyLineStart:  .word 0         // its place in the ScratchBuffer
 copyRowsLeft:   .word 0         // rows less the passes made
 copyRowBytes:   .word 0         // bytes a row
+copyBack:       .byte 0         // 1 when the copy goes back onto the screen
+                .byte 0
 copyPasses:     .byte 0         // passes left
                 .byte 0
 
@@ -51,76 +53,66 @@ copyPasses:     .byte 0         // passes left
         jnz .Lcopy_row\@
         .endm
 
-        // The passes of one direction: the screen side in \screen (si or
-        // di), the ScratchBuffer side in \line, each row's steps of SI and DI
-        // in \si_step and \di_step (BP = 80 - DX along a bank, AX = 3 DX past
-        // the other banks' rows in the ScratchBuffer).
-        .macro COPY_PASSES screen, line, si_step, di_step
-.Lcopy_pass\@:
-        mov \screen, cs:copyScreenStart
-        mov \line, cs:copyLineStart
-        mov bx, cs:copyRowsLeft
-        add bx, 3
-        shr bx, 2                       // (rows - pass + 3) / 4 in this bank
-        test byte ptr cs:copyRowBytes, 1
-        jnz .Lcopy_odd\@
-        COPY_PASS_ROWS 0, \si_step, \di_step
-        jmp .Lcopy_next\@
-.Lcopy_odd\@:
-        COPY_PASS_ROWS 1, \si_step, \di_step
-.Lcopy_next\@:
-        mov bx, cs:copyScreenStart
-        ROW_DOWN bx
-        mov cs:copyScreenStart, bx
-        mov bx, cs:copyRowBytes
-        add cs:copyLineStart, bx
-        dec word ptr cs:copyRowsLeft
-        jz .Lcopy_done\@
-        dec byte ptr cs:copyPasses
-        jnz .Lcopy_pass\@
-.Lcopy_done\@:
-        .endm
-
 // ---- copy_rows_by_bank ----------------------------------------------------------
 // Near. In: SI = frame-buffer offset of the first row's first byte, DI =
 // ScratchBuffer offset, DX = bytes per row (1 .. 80), BX = rows (at least
 // 1), AX = the ScratchBuffer's segment, CF clear to copy the rows into the
 // ScratchBuffer one under the other, set to copy them back. The rows of one
-// bank lie 80 bytes apart, so each bank's rows are one pass of words.
+// bank lie 80 bytes apart, so each bank's rows are one pass of words: the
+// screen side steps 80 - DX bytes a row, the ScratchBuffer side 3 DX past
+// the other banks' rows.
 // Out: nothing. Clobbers: AX, BX, CX, SI, DI, ES, flags; keeps DX, BP, DS.
 copy_rows_by_bank:
-        push bp
+        mov byte ptr cs:copyBack, 0
+        jnc 1f
+        inc byte ptr cs:copyBack
+1:      push bp
         push ds
         mov cs:copyScreenStart, si
         mov cs:copyLineStart, di
         mov cs:copyRowsLeft, bx
         mov byte ptr cs:copyPasses, 4
+        mov cs:copyRowBytes, dx
         mov bp, ROW_BYTES
-        mov bx, FRAME_BUFFER_SEGMENT
-        jc 1f
-        mov ds, bx                      // into the ScratchBuffer
+        sub bp, dx                      // BP = the screen side's step
+        mov bx, dx
+        shl bx, 1
+        add bx, dx                      // BX = the ScratchBuffer side's
+        shr dx, 1                       // DX = whole words a row
+        mov cx, FRAME_BUFFER_SEGMENT
+        mov ds, cx                      // into the ScratchBuffer: from the screen
         mov es, ax
-        call copy_steps
-        COPY_PASSES si, di, bp, ax
-        jmp 9f
-1:      mov es, bx                      // back onto the screen
+        cmp byte ptr cs:copyBack, 0
+        je 1f
+        mov es, cx                      // back onto the screen
         mov ds, ax
-        call copy_steps
-        COPY_PASSES di, si, ax, bp
+        xchg bp, bx
+1:      mov ax, bx                      // AX = DI's step, BP = SI's
+2:      mov si, cs:copyScreenStart      // one pass
+        mov di, cs:copyLineStart
+        cmp byte ptr cs:copyBack, 0
+        je 3f
+        xchg si, di
+3:      mov bx, cs:copyRowsLeft
+        add bx, 3
+        shr bx, 2                       // (rows - pass + 3) / 4 in this bank
+        test byte ptr cs:copyRowBytes, 1
+        jnz 4f
+        COPY_PASS_ROWS 0, bp, ax
+        jmp 5f
+4:      COPY_PASS_ROWS 1, bp, ax
+5:      mov bx, cs:copyScreenStart
+        ROW_DOWN bx
+        mov cs:copyScreenStart, bx
+        mov bx, cs:copyRowBytes
+        add cs:copyLineStart, bx
+        dec word ptr cs:copyRowsLeft
+        jz 9f
+        dec byte ptr cs:copyPasses
+        jnz 2b
 9:      mov dx, cs:copyRowBytes
         pop ds
         pop bp
-        ret
-
-// In: BP = 80, DX = bytes. Out: BP = 80 - bytes, AX = 3 x bytes, DX = whole
-// words a row, copyRowBytes = bytes. Clobbers: flags.
-copy_steps:
-        mov cs:copyRowBytes, dx
-        sub bp, dx
-        mov ax, dx
-        shl ax, 1
-        add ax, dx
-        shr dx, 1
         ret
 
 // ---- SaveRect -------------------------------------------------------------------
