@@ -12,15 +12,17 @@ namespace {
 constexpr uint16_t kIdAnchorRow = 28;  // bottom row of the identification's cells
 constexpr uint16_t kCellPitch = 8;
 
-// Draws a NUL-terminated text from pen position x on the anchor row; codes
-// below the blank take their cell undrawn. Returns the pen after the text.
+// Draws a NUL-terminated text from pen position x on the anchor row as one
+// glyph run; codes below the blank take their cell undrawn. The texts are
+// 7-bit (the image's table generator refuses others), so no code asks for an
+// overbar. Returns the pen after the text.
+
 uint16_t showText(const char* text, uint16_t x) {
-    for (uint16_t i = 0;; ++i) {
-        const uint8_t code = static_cast<uint8_t>(text[i] & 0x7F);
-        if (code == 0) return x;
-        if (code >= 0x20) raster::DrawGlyph8x8(code, x, kIdAnchorRow);
-        x = static_cast<uint16_t>(x + kCellPitch);
-    }
+    uint16_t count = 0;
+    while ((text[count] & 0x7F) != 0) ++count;
+    if (count != 0)
+        raster::DrawGlyphRun(TextRef{.local = reinterpret_cast<const uint8_t*>(text)}, 0, count, x, kIdAnchorRow);
+    return static_cast<uint16_t>(x + count * kCellPitch);
 }
 
 }  // namespace

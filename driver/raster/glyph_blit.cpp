@@ -73,9 +73,4 @@ void DrawGlyphRun(TextRef text, uint16_t first, uint16_t count, uint16_t x, uint
     });
 }
 
-void DrawGlyph8x8(uint16_t ch, uint16_t x, uint16_t y) {
-    const uint8_t code = static_cast<uint8_t>(ch);
-    DrawGlyphRun(TextRef{.local = &code}, 0, 1, x, y);
-}
-
 }  // namespace drv::raster
