@@ -465,10 +465,12 @@ const ModelCase kModelCases[] = {
 
 // Circles, filled and outlined, whose box lies just inside each side of the
 // window, on it, or one pixel beyond, in windows smaller than the screen and
-// moved on it: the rows and points inside go to the screen untested, the
+// moved on it, at zoom 1 and 2: the rows and points inside go to the screen
+// untested (at zoom 2 the outline's points skip the window test), the
 // others are clipped run by run or point by point.
 TEST_F(OvalTest, CirclesNearTheWindowsSides) {
-    const View views[] = {{100, 50, 299, 249, 20, 30, 1}, {0, 0, 599, 369, 40, 30, 1}};
+    const View views[] = {{100, 50, 299, 249, 20, 30, 1}, {0, 0, 599, 369, 40, 30, 1},
+                          {200, 100, 999, 699, 20, 30, 2}};
     uint32_t seed = 700;
     for (const View& v : views) {
         for (const int r : {1, 8, 40})

@@ -5,6 +5,7 @@
 .intel_syntax noprefix
 
 #include "image/macros.inc"
+#include "constants.inc"
 
         .data
         .balign 2
@@ -52,12 +53,24 @@ draw_oval_outline:
         add     si, [outline_sy]
         sub     bx, si
         add     dx, si
-        call    wholly_visible
-        mov     ax, [oval_r]
+        cmp     word ptr [gs_zoom], 1
+        je      4f
+        cmp     ax, [gs_winXMin]        // other zooms: a box in the window
+        jl      5f                      // needs no window test per point
+        cmp     cx, [gs_winXMax]
+        jg      5f
+        cmp     bx, [gs_winYMin]
+        jl      5f
+        cmp     dx, [gs_winYMax]
+        jg      5f
+        mov     si, offset plot_octants_zoomed
+        jmp     6f
+4:      call    wholly_visible
         mov     si, offset plot_octants_visible
-        jnc     3f
-        mov     si, offset plot_octants
-3:      mov     di, offset octant_no_step
+        jnc     6f
+5:      mov     si, offset plot_octants
+6:      mov     ax, [oval_r]
+        mov     di, offset octant_no_step
         jmp     walk_octant
 
 // ---- draw_straight_sides ----------------------------------------------
@@ -161,3 +174,39 @@ outline_offsets:
 plot_octants_visible:
         call    outline_offsets
         PLOT_EIGHT visible_point
+
+// ---- plot_octants_zoomed ----------------------------------------------
+// plot_octants at a zoom other than 1 for a curve whose box lies in the
+// window: each point mapped through the ZoomTable with no window test.
+// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+plot_octants_zoomed:
+        call    outline_offsets
+        PLOT_EIGHT zoomed_point
+
+// ---- zoomed_point -----------------------------------------------------
+// The world point (curX + u, curY + v), inside the window, mapped through
+// the ZoomTable as plot_world_point maps it and plotted when it lands on
+// the screen.
+// In: AX = u, BX = v; ES = 0xB800; a ZoomTable held. Out: nothing.
+// Clobbers: AX, BX, CX, DX, DI.
+zoomed_point:
+        add     ax, [gs_curX]           // window-relative, as table offsets
+        sub     ax, [gs_winXMin]
+        shl     ax, 1
+        add     bx, [gs_curY]
+        sub     bx, [gs_winYMin]
+        shl     bx, 1
+        push    es
+        mov     es, [gs_zoomTableSeg]
+        mov     di, ax
+        mov     cx, es:[di]
+        mov     dx, es:[bx]
+        pop     es
+        add     cx, [gs_originX]
+        add     dx, [gs_originY]
+        cmp     cx, MAX_X               // unsigned: off the screen either way
+        ja      9f
+        cmp     dx, MAX_Y
+        ja      9f
+        jmp     plot_pixel
+9:      ret
