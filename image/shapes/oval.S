@@ -94,6 +94,8 @@ draw_oval:
         jmp     draw_oval_outline
 7:      test    dx, dx
         jnz     8f
+        cmp     word ptr [gs_zoom], 1   // at zoom 1 the reach is r, checked
+        je      10f                     // above
         mov     ax, cx                  // a filled circle's runs reach
         mul     word ptr [gs_zoom]      // r * zoom world units
         test    dx, dx
@@ -104,7 +106,7 @@ draw_oval:
         mov     si, [oval_cy]
         call    reach_fits_word
         jc      9f
-        mov     ax, [oval_cx]
+10:     mov     ax, [oval_cx]
         mov     bx, [oval_cy]
         mov     dx, [gs_zoom]
         jmp     fill_circle

@@ -13,10 +13,12 @@
 circle_cx:      .word 0
 circle_cy:      .word 0
 circle_zoom:    .word 0
-circle_left:    .word 0         // the run pair in hand
-circle_right:   .word 0
-circle_above:   .word 0
+circle_left:    .word 0         // the run pair in hand (the visible
+circle_right:   .word 0         // circle: its centre's screen point in
+circle_above:   .word 0         // circle_left, circle_above)
 circle_p:       .word 0         // the visible circle's decision value
+circle_u:       .word 0         // and its last pair's offsets
+circle_v:       .word 0
 
         .text
 
@@ -97,6 +99,12 @@ draw_row_pair:
 // In: AX = r, circle_cx, circle_cy. Out: the current position as
 // draw_line would leave it. Clobbers: AX, BX, CX, DX, SI, DI.
 fill_visible_circle:
+        mov     bx, [circle_cx]         // the centre on the screen
+        add     bx, [run_shift_x]
+        mov     [circle_left], bx
+        mov     bx, [circle_cy]
+        add     bx, [run_shift_y]
+        mov     [circle_above], bx
         push    bp
         xor     si, si
         mov     bp, ax
@@ -129,27 +137,33 @@ fill_visible_circle:
         mov     bx, bp
         call    visible_row_pair
 4:      pop     bp
+        mov     ax, [circle_cx]         // the last pair's second run ends at
+        add     ax, [circle_v]          // (cx + v, cy - u)
+        mov     [gs_curX], ax
+        mov     ax, [circle_cy]
+        sub     ax, [circle_u]
+        mov     [gs_curY], ax
         ret
 
 // ---- visible_row_pair -------------------------------------------------
 // draw_row_pair at zoom 1 for a visible circle: rows cy + u and cy - u,
-// from cx - v to cx + v; the current position at the right end of the
-// second.
+// from cx - v to cx + v, on the screen around the centre's screen point
+// (circle_left, circle_above); (u, v) noted for the current position.
 // In: AX = u, BX = v. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
 // SI, BP.
 visible_row_pair:
-        mov     cx, [circle_cy]
-        mov     dx, [circle_cx]
-        add     dx, bx
-        mov     [gs_curX], dx
-        sub     bx, [circle_cx]         // -(cx - v)
-        neg     bx
-        xchg    ax, bx                  // AX = cx - v, BX = u
-        add     bx, cx                  // BX = cy + u
-        shl     cx, 1                   // CX = cy - u
+        mov     [circle_u], ax
+        mov     [circle_v], bx
+        mov     cx, [circle_above]
+        mov     dx, [circle_left]
+        add     dx, bx                  // b = x + v
+        xchg    ax, bx                  // AX = v, BX = u
+        neg     ax
+        add     ax, [circle_left]       // a = x - v
+        add     bx, cx                  // rows y + u, y - u
+        shl     cx, 1
         sub     cx, bx
-        mov     [gs_curY], cx
-        jmp     visible_pair
+        jmp     word ptr [run_pair]     // screen_pair by the shape's rule
 
 // ---- fill_stadium -----------------------------------------------------
 // A stadium as a wide axis-parallel line of width 2r + 1 with circular

@@ -12,17 +12,17 @@
 
         .data
         .balign 2
-        .globl run_shift_x, run_shift_y
+        .globl run_shift_x, run_shift_y, run_pair
 run_shift_x:    .word 0         // originX - winXMin, originY - winYMin
 run_shift_y:    .word 0
-run_pair:       .word 0         // visible_pair_or or visible_pair_xor
+run_pair:       .word 0         // screen_pair_or or screen_pair_xor
 
         .text
 
 // ---- wholly_visible ---------------------------------------------------
 // Whether the world box x1 .. x2, y1 .. y2 (x1 <= x2, y1 <= y2) lies in the
 // window and lands on the screen at zoom 1; if so, readies the shifts
-// (run_shift_x, run_shift_y) and visible_pair's rule for the shape.
+// (run_shift_x, run_shift_y) and screen_pair's rule for the shape.
 // In: AX = x1, BX = y1, CX = x2, DX = y2. Out: CF set when it does not.
 // Clobbers: AX, BX, CX, DX, SI, DI.
         .globl wholly_visible
@@ -47,10 +47,10 @@ wholly_visible:
         call    axis_visible
         jc      9f
         mov     [run_shift_y], si
-        mov     bx, offset visible_pair_or  // XOR or else OR, as plot_pixel
+        mov     bx, offset screen_pair_or  // XOR or else OR, as plot_pixel
         cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
         jne     1f
-        mov     bx, offset visible_pair_xor
+        mov     bx, offset screen_pair_xor
 1:      mov     [run_pair], bx
         clc
         ret
@@ -89,13 +89,14 @@ axis_visible:
 8:      stc
         ret
 
-// ---- visible_pair -----------------------------------------------------
-// The run x1 .. x2 on two world rows of a shape wholly_visible accepted,
-// the bytes and masks of the columns worked out once.
-// In: AX = x1, DX = x2 (x1 <= x2), BX = the first row, CX = the second;
-// ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps SI, BP.
-        .globl visible_pair
-visible_pair:
+// ---- screen_pair ------------------------------------------------------
+// The run a .. b of two screen rows of a shape wholly_visible accepted, by
+// its rule, the bytes and masks of the columns worked out once.
+// In: AX = a, DX = b (0 <= a <= b <= 639), BX, CX = the two rows (0 ..
+// 399); ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
+// SI, BP.
+        .globl screen_pair
+screen_pair:
         jmp     word ptr [run_pair]
 
 // The pair by one rule: SI and DI the two rows' bytes holding x1, CL and
@@ -119,17 +120,13 @@ visible_pair:
         .endif
 .endm
 
-.macro VISIBLE_PAIR rule
+.macro SCREEN_PAIR rule
         push    si
-        mov     si, [run_shift_y]
-        add     bx, si
-        shl     bx, 1
-        add     si, cx
+        mov     si, cx
         shl     si, 1
         mov     di, row_table[si]
+        shl     bx, 1
         mov     si, row_table[bx]
-        add     ax, [run_shift_x]       // the screen columns a, b
-        add     dx, [run_shift_x]
         mov     bx, ax
         and     bx, 7
         mov     cl, left_mask[bx]
@@ -164,10 +161,10 @@ visible_pair:
         ret
 .endm
 
-visible_pair_or:
-        VISIBLE_PAIR RULE_OR
-visible_pair_xor:
-        VISIBLE_PAIR RULE_XOR
+screen_pair_or:
+        SCREEN_PAIR RULE_OR
+screen_pair_xor:
+        SCREEN_PAIR RULE_XOR
 
 // ---- visible_point ----------------------------------------------------
 // The world point (curX + u, curY + v) of a shape wholly_visible accepted,
