@@ -102,21 +102,26 @@ screen_pair:
 // The pair by one rule: SI and DI the two rows' bytes holding x1, CL and
 // CH the end masks, BX the bytes from x1's to x2's.
 .macro PUT_PAIR rule, mask, at
-        .if \rule == RULE_XOR
-        xor     es:[si + \at], \mask
-        xor     es:[di + \at], \mask
-        .else
-        or      es:[si + \at], \mask
-        or      es:[di + \at], \mask
-        .endif
+        PUT_RUN_BYTE \rule, \mask, \at, si
+        PUT_RUN_BYTE \rule, \mask, \at, di
 .endm
 
-.macro WHOLE_PAIR_RUN rule
+// CX whole bytes from es:[di] by \rule (at least 1). Clobbers AX, CX, DI.
+.macro WHOLE_BYTES rule
         .if \rule == RULE_XOR
         INVERT_RUN
         .else
         mov     ax, 0xFFFF
         STORE_RUN
+        .endif
+.endm
+
+// \mask combined into es:[\base + \at] by \rule (the base DI unless named).
+.macro PUT_RUN_BYTE rule, mask, at, base=di
+        .if \rule == RULE_XOR
+        xor     es:[\base + \at], \mask
+        .else
+        or      es:[\base + \at], \mask
         .endif
 .endm
 
@@ -153,10 +158,10 @@ screen_pair:
         push    di
         mov     di, si
         mov     cx, dx
-        WHOLE_PAIR_RUN \rule
+        WHOLE_BYTES \rule
         pop     di
         mov     cx, dx
-        WHOLE_PAIR_RUN \rule
+        WHOLE_BYTES \rule
 2:      pop     si
         ret
 .endm
@@ -189,3 +194,58 @@ visible_point:
         ret
 1:      xor     es:[di], al
         ret
+
+// ---- visible_rows_or, visible_rows_xor --------------------------------
+// The rows of visible_rows by one rule, each row's run written straight:
+// its end bytes through their masks, the whole bytes between as a block.
+// In: DS = the ScratchBuffer's segment, SI = the first row's offset in the
+// table, BP = its row's frame-buffer offset, fill_count rows; ES = 0xB800.
+// Out: fill_offset = the offset past the last row drawn (kept when none).
+// Clobbers: AX, BX, CX, DX, SI, DI, BP.
+.macro VISIBLE_ROWS rule
+.Lrow\@:
+        lodsw                           // left, right
+        mov     cx, ax
+        lodsw
+        cmp     cx, ax
+        jg      .Lnext\@               // no point
+        mov     cs:[fill_offset], si
+        mov     dx, cs:[run_shift_x]    // the screen columns a, b
+        add     cx, dx
+        add     dx, ax
+        mov     bx, cx
+        and     bx, 7
+        mov     al, cs:left_mask[bx]
+        mov     bx, dx
+        and     bx, 7
+        mov     ah, cs:right_mask[bx]
+        shr     cx, 3
+        shr     dx, 3
+        mov     di, bp
+        add     di, cx
+        sub     dx, cx                  // bytes from a's to b's
+        jnz     .Lwide\@
+        and     al, ah                  // one byte
+        PUT_RUN_BYTE \rule, al, 0
+        jmp     .Lnext\@
+.Lwide\@:
+        mov     bx, dx
+        PUT_RUN_BYTE \rule, al, 0
+        PUT_RUN_BYTE \rule, ah, bx
+        dec     dx                      // the whole bytes between
+        jz      .Lnext\@
+        inc     di
+        mov     cx, dx
+        WHOLE_BYTES \rule
+.Lnext\@:
+        ROW_DOWN bp
+        dec     word ptr cs:[fill_count]
+        jnz     .Lrow\@
+        ret
+.endm
+
+        .globl visible_rows_or, visible_rows_xor
+visible_rows_or:
+        VISIBLE_ROWS RULE_OR
+visible_rows_xor:
+        VISIBLE_ROWS RULE_XOR

@@ -11,7 +11,6 @@
 
 #include "image/macros.inc"
 #include "constants.inc"
-#include "image/raster/runs.inc"
 
 #define SPAN_TABLE_ROWS 4096
 #define LAST_SCREEN_ROW 399
@@ -38,7 +37,7 @@ band_end:
 
 // The rows of the band add_span_point reached, as indices from band_first
 // (every other row is empty); a walk that knows them sets them itself.
-        .globl touched_from, touched_to
+        .globl touched_from, touched_to, fill_count, fill_offset
 touched_from:    .word 0
 touched_to:      .word 0
 // Working words of the fills (the driver is not reentrant).
@@ -367,73 +366,6 @@ visible_rows:
 8:      stc
         ret
 
-// ---- visible_rows_or, visible_rows_xor --------------------------------
-// The rows of visible_rows by one rule, each row's run written straight:
-// its end bytes through their masks, the whole bytes between as a block.
-// In: DS = the ScratchBuffer's segment, SI = the first row's offset in the
-// table, BP = its row's frame-buffer offset, fill_count rows; ES = 0xB800.
-// Out: fill_offset = the offset past the last row drawn (kept when none).
-// Clobbers: AX, BX, CX, DX, SI, DI, BP.
-.macro VISIBLE_ROWS rule
-.Lrow\@:
-        lodsw                           // left, right
-        mov     cx, ax
-        lodsw
-        cmp     cx, ax
-        jg      .Lnext\@               // no point
-        mov     cs:[fill_offset], si
-        mov     dx, cs:[run_shift_x]    // the screen columns a, b
-        add     cx, dx
-        add     dx, ax
-        mov     bx, cx
-        and     bx, 7
-        mov     al, cs:left_mask[bx]
-        mov     bx, dx
-        and     bx, 7
-        mov     ah, cs:right_mask[bx]
-        shr     cx, 3
-        shr     dx, 3
-        mov     di, bp
-        add     di, cx
-        sub     dx, cx                  // bytes from a's to b's
-        jnz     .Lwide\@
-        and     al, ah                  // one byte
-        PUT_RUN_BYTE \rule, al, 0
-        jmp     .Lnext\@
-.Lwide\@:
-        mov     bx, dx
-        PUT_RUN_BYTE \rule, al, 0
-        PUT_RUN_BYTE \rule, ah, bx
-        dec     dx                      // the whole bytes between
-        jz      .Lnext\@
-        inc     di
-        mov     cx, dx
-        .if \rule == RULE_XOR
-        INVERT_RUN
-        .else
-        mov     ax, 0xFFFF
-        STORE_RUN
-        .endif
-.Lnext\@:
-        ROW_DOWN bp
-        dec     word ptr cs:[fill_count]
-        jnz     .Lrow\@
-        ret
-.endm
-
-// \mask combined into es:[di + \at] by \rule.
-.macro PUT_RUN_BYTE rule, mask, at
-        .if \rule == RULE_XOR
-        xor     es:[di + \at], \mask
-        .else
-        or      es:[di + \at], \mask
-        .endif
-.endm
-
-visible_rows_or:
-        VISIBLE_ROWS RULE_OR
-visible_rows_xor:
-        VISIBLE_ROWS RULE_XOR
 
 // ---- fill_spans -------------------------------------------------------
 // Draws the band's rows that reach into the window's columns, each world

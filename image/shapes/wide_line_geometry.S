@@ -175,16 +175,10 @@ negate_32:
         sbb     dx, 0
         ret
 
-// ---- walk_edge --------------------------------------------------------
-// Visits the points screen_line sets for the same two ends, in world
-// coordinates, and adds each to the SpanTable: the midpoint walk along the
-// major axis (x when |dx| >= |dy|, 45 degrees too) from the end with the
-// smaller major coordinate, the minor one stepping only when d > 0.
-// In: AX = xa, BX = ya, CX = xb, DX = yb; ES = the ScratchBuffer's segment.
-// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
-        .globl walk_edge
-walk_edge:
-        push    bp
+// ---- edge_extents -----------------------------------------------------
+// In: AX = xa, BX = ya, CX = xb, DX = yb. Out: SI = |xb - xa|, DI =
+// |yb - ya| (unsigned). Clobbers: nothing else.
+edge_extents:
         mov     si, cx                  // SI = |xb - xa|, DI = |yb - ya|
         sub     si, ax
         cmp     cx, ax
@@ -195,7 +189,20 @@ walk_edge:
         cmp     dx, bx
         jge     2f
         neg     di
-2:      mov     word ptr [edge_add], offset add_along_x
+2:      ret
+
+// ---- walk_edge --------------------------------------------------------
+// Visits the points screen_line sets for the same two ends, in world
+// coordinates, and adds each to the SpanTable: the midpoint walk along the
+// major axis (x when |dx| >= |dy|, 45 degrees too) from the end with the
+// smaller major coordinate, the minor one stepping only when d > 0.
+// In: AX = xa, BX = ya, CX = xb, DX = yb; ES = the ScratchBuffer's segment.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl walk_edge
+walk_edge:
+        push    bp
+        call    edge_extents
+        mov     word ptr [edge_add], offset add_along_x
         cmp     si, di
         jae     3f
         mov     word ptr [edge_add], offset add_along_y
@@ -296,17 +303,8 @@ walk_edge_pair:
         mov     bp, [pair_dy]           // the copy's rows in table bytes
         shl     bp, 2
         mov     [pair_drow], bp
-        mov     si, cx                  // SI = |xb - xa|, DI = |yb - ya|
-        sub     si, ax
-        cmp     cx, ax
-        jge     1f
-        neg     si
-1:      mov     di, dx
-        sub     di, bx
-        cmp     dx, bx
-        jge     2f
-        neg     di
-2:      cmp     si, di
+        call    edge_extents
+        cmp     si, di
         jb      pair_along_y
         cmp     si, 0x3FFF              // d and its increments in 16 bits
         ja      pair_long
