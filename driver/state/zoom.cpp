@@ -16,18 +16,22 @@ DRIVER_STATE constinit uint16_t zoomTableRoom = 0;
 DRIVER_STATE_LABEL(zoomTableRoom, zoomTableRoom)
 
 // Entry i = i div z for i below the built count: z × 640 when that is below
-// 32,768, else (32,767 div z) × z. One block store per group of z equal values.
+// 32,768, else (32,767 div z) × z. One block store per group of z equal values,
+// never past zoomTableRoom entries (a cut build ends in a part group).
 void buildZoomTable(uint16_t z) {
     const uint32_t product = static_cast<uint32_t>(z) * kTableSpan;
-    const uint16_t groups = product < kAddressableEntries ? kTableSpan : static_cast<uint16_t>(0x7FFF / z);
-    uint16_t room = zoomTableRoom;
-    uint16_t offset = 0;
-    for (uint16_t value = 0; value != groups && room != 0; ++value) {
-        const uint16_t run = z < room ? z : room;
-        port::farFill16(gs.zoomTableSeg, offset, value, run);
-        offset = static_cast<uint16_t>(offset + 2 * run);
-        room = static_cast<uint16_t>(room - run);
+    uint16_t groups = product < kAddressableEntries ? kTableSpan : static_cast<uint16_t>(0x7FFF / z);
+    uint16_t part = 0;
+    if (static_cast<uint32_t>(groups) * z > zoomTableRoom) {  // z >= 1 here
+        groups = static_cast<uint16_t>(zoomTableRoom / z);
+        part = static_cast<uint16_t>(zoomTableRoom % z);
     }
+    uint16_t offset = 0;
+    for (uint16_t value = 0; value != groups; ++value) {
+        port::farFill16(gs.zoomTableSeg, offset, value, z);
+        offset = static_cast<uint16_t>(offset + 2 * z);
+    }
+    port::farFill16(gs.zoomTableSeg, offset, groups, part);
 }
 
 }  // namespace

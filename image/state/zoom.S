@@ -9,6 +9,25 @@
         .set ADDRESSABLE_ENTRIES, 0x8000        // 64 KB of words
         .set NOT_BUILT, 0xFFFF
 
+// Zoom 2's groups, two equal words each, PAIR_GROUPS_A_PASS a pass; AX =
+// the value, ES:DI the first word. Clobbers: AX, DI.
+        .set PAIR_GROUPS_A_PASS, 8
+        .macro PAIR_GROUPS
+        .rept PAIR_GROUPS_A_PASS
+        stosw
+        stosw
+        inc ax
+        .endr
+        .endm
+
+// n ascending words from AX at ES:DI. Clobbers: AX, DI.
+        .macro ASCENDING_WORDS n:req
+        .rept \n
+        stosw
+        inc ax
+        .endr
+        .endm
+
         .section .data.zoom, "aw"
         .balign 2
 // Size of the held block in entries, known from its allocation; a build is
@@ -43,60 +62,68 @@ zoomTableRoom: .word 0
 // Near. In: BX = z (any value), DS = the driver's segment, a table held.
 // Entry i = i div z for i below the built count: z × 640 entries when that is
 // below 32,768, else (32,767 div z) × z; one block store per group of z equal
-// values, never past zoomTableRoom entries.
+// values, never past zoomTableRoom entries (a cut build ends in a part group).
 // Clobbers: AX, CX, DX, SI, DI, ES, flags.
 build_zoom_table:
         mov ax, TABLE_SPAN
         mul bx                          // DX:AX = z × 640
         mov si, TABLE_SPAN              // SI = groups
         test dx, dx
-        jnz 2f
+        jnz 1f
         cmp ax, ADDRESSABLE_ENTRIES
-        jb 3f
-2:      mov ax, 0x7FFF                  // z >= 52 here: no divide overflow
+        jb 2f
+1:      mov ax, 0x7FFF                  // z >= 52 here: no divide overflow
         xor dx, dx
+        div bx
+        mov si, ax
+        mul bx                          // AX = the built count, below 32,768
+2:      xor dx, dx                      // DX = entries of a part group
+        cmp ax, zoomTableRoom
+        jbe 3f
+        mov ax, zoomTableRoom           // cut: z >= 1 here
         div bx
         mov si, ax
 3:      mov es, gs_zoomTableSeg
         xor di, di
-        mov dx, zoomTableRoom
         xor ax, ax                      // AX = value
-4:      cmp ax, si
-        je 6f
-        test dx, dx
-        jz 6f
-        mov cx, bx                      // run = min(z, room)
-        cmp cx, dx
-        jb 5f
-        mov cx, dx
-5:      sub dx, cx
+        cmp bx, 2                       // never cut: every table holds at
+        jne 5f                          // least 1,288 entries (maximum zoom 2)
+        mov cx, TABLE_SPAN / PAIR_GROUPS_A_PASS
+4:      PAIR_GROUPS
+        loop 4b
+        ret
+5:      test si, si
+        jz 7f
+6:      mov cx, bx
         rep stosw                       // offsets wrap inside the segment
         inc ax
-        jmp 4b
-6:      ret
+        cmp ax, si
+        jne 6b
+7:      mov cx, dx
+        rep stosw
+        ret
 
 // ---- attach_zoom_table ----------------------------------------------------------
 // Near. In: AX = segment of a freshly allocated block, CX = its paragraphs,
 // DS = the driver's segment. Takes the block over as the ZoomTable: entry
-// i = i for every entry it holds (at most 32,768), no build yet.
+// i = i for every entry it holds (at most 32,768, eight a paragraph), no
+// build yet.
 // Clobbers: AX, CX, DI, ES, flags.
         .globl attach_zoom_table
 attach_zoom_table:
         mov gs_zoomTableSeg, ax
         mov word ptr gs_tableZoom, NOT_BUILT
         mov es, ax
-        mov ax, ADDRESSABLE_ENTRIES
         cmp cx, ADDRESSABLE_ENTRIES / 8
-        jae 1f
-        mov ax, cx
+        jb 1f
+        mov cx, ADDRESSABLE_ENTRIES / 8
+1:      mov ax, cx
         shl ax, 3
-1:      mov zoomTableRoom, ax
-        mov cx, ax
+        mov zoomTableRoom, ax
         xor ax, ax
         xor di, di
         jcxz 3f
-2:      stosw
-        inc ax
+2:      ASCENDING_WORDS 8               // one paragraph a pass
         loop 2b
 3:      ret
 
