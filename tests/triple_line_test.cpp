@@ -53,6 +53,30 @@ const Case kCases[] = {
     {"zoom 2 class 3", 2, true, 100, 100, 20, 20, {{100, 98, 122, 120}, {98, 100, 120, 122}, {100, 100, 120, 120}}},
     // Each line is clipped on its own: the left companion lies outside.
     {"zoom 1 vertical on the left edge", 1, false, -50, 0, 0, 10, {{-51, 0, -51, 10}, {-49, 10, -49, 0}, {-50, 0, -50, 10}}},
+    {"zoom 1 vertical on the right edge", 1, true, 589, 0, 0, 10, {{588, 0, 588, 10}, {590, 10, 590, 0}, {589, 0, 589, 10}}},
+    {"zoom 1 vertical, its end beyond the window", 1, false, 300, 340, 0, 20,
+     {{299, 340, 299, 360}, {301, 360, 301, 340}, {300, 340, 300, 360}}},
+    // Screen columns 207 | 208, 209 and 206, 207 | 208: the three columns in
+    // two bytes; and the screen's whole height, rows 0 to 399.
+    {"zoom 1 vertical across a byte, one column left", 1, false, 158, 10, 0, 5,
+     {{157, 10, 157, 15}, {159, 15, 159, 10}, {158, 10, 158, 15}}},
+    {"zoom 1 vertical across a byte, two columns left", 1, true, 157, 20, 0, -7,
+     {{156, 20, 156, 13}, {158, 13, 158, 20}, {157, 20, 157, 13}}},
+    {"zoom 1 vertical, the screen's height", 1, false, 300, 349, 0, -399,
+     {{299, 349, 299, -50}, {301, -50, 301, 349}, {300, 349, 300, -50}}},
+};
+
+// A window inside the screen, its image at (100, 100) to (199, 199): a
+// vertical line's columns meet the window's edges before the screen's.
+constexpr View kInnerView = {0, 0, 99, 99, 100, 100, 1};
+
+const Case kInnerCases[] = {
+    {"inside, across a byte", 1, false, 7, 10, 0, 20, {{6, 10, 6, 30}, {8, 30, 8, 10}, {7, 10, 7, 30}}},
+    {"on the left edge", 1, false, 0, 10, 0, 20, {{-1, 10, -1, 30}, {1, 30, 1, 10}, {0, 10, 0, 30}}},
+    {"on the right edge", 1, true, 99, 10, 0, 20, {{98, 10, 98, 30}, {100, 30, 100, 10}, {99, 10, 99, 30}}},
+    {"the start above the top", 1, false, 50, -5, 0, 20, {{49, -5, 49, 15}, {51, 15, 51, -5}, {50, -5, 50, 15}}},
+    {"the end below the bottom", 1, true, 50, 90, 0, 20, {{49, 90, 49, 110}, {51, 110, 51, 90}, {50, 90, 50, 110}}},
+    {"top to bottom, upwards", 1, false, 60, 99, 0, -99, {{59, 99, 59, 0}, {61, 0, 61, 99}, {60, 99, 60, 0}}},
 };
 
 class TripleLineTest : public ::testing::Test {
@@ -60,6 +84,23 @@ protected:
     void SetUp() override {
         openScreen(both, 8);
         ASSERT_FALSE(HasFatalFailure());
+    }
+    // Draws case c on a clear screen in view v and compares the screen and
+    // the position with the three world lines combined by the mode.
+    void drawAndCheck(const Case& c, const View& v, bool xorMode) {
+        applyView(both, v);
+        clearScreen(both);
+        const int x2 = c.x0 + c.dx, y2 = c.y0 + c.dy;
+        if (c.absolute) {
+            both.call("DrawTripleLine", {word(c.x0), word(c.y0), word(x2), word(y2)});
+        } else {
+            both.call("MoveTo", {word(c.x0), word(c.y0)});
+            both.call("DrawTripleLineRel", {word(c.dx), word(c.dy)});
+        }
+        PixelSet expected;
+        for (const Segment& s : c.lines) combine(expected, worldLinePixels(v, s), xorMode);
+        EXPECT_EQ(screenDifference(both, expected), "");
+        EXPECT_EQ(positionDifference(both, v, x2, y2), "") << "the position ends at the line's end";
     }
     Both both;
 };
@@ -69,20 +110,17 @@ TEST_F(TripleLineTest, CompanionsPerClassAndZoom) {
         both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
         for (const Case& c : kCases) {
             SCOPED_TRACE(std::string(c.what) + (xorMode ? " in XOR mode" : " in OR mode"));
-            const View v = viewAtZoom(c.zoom);
-            applyView(both, v);
-            clearScreen(both);
-            const int x2 = c.x0 + c.dx, y2 = c.y0 + c.dy;
-            if (c.absolute) {
-                both.call("DrawTripleLine", {word(c.x0), word(c.y0), word(x2), word(y2)});
-            } else {
-                both.call("MoveTo", {word(c.x0), word(c.y0)});
-                both.call("DrawTripleLineRel", {word(c.dx), word(c.dy)});
-            }
-            PixelSet expected;
-            for (const Segment& s : c.lines) combine(expected, worldLinePixels(v, s), xorMode);
-            EXPECT_EQ(screenDifference(both, expected), "");
-            EXPECT_EQ(positionDifference(both, v, x2, y2), "") << "the position ends at the line's end";
+            drawAndCheck(c, viewAtZoom(c.zoom), xorMode);
+        }
+    }
+}
+
+TEST_F(TripleLineTest, VerticalLinesAtTheEdgesOfAWindowInsideTheScreen) {
+    for (const bool xorMode : {false, true}) {
+        both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
+        for (const Case& c : kInnerCases) {
+            SCOPED_TRACE(std::string(c.what) + (xorMode ? " in XOR mode" : " in OR mode"));
+            drawAndCheck(c, kInnerView, xorMode);
         }
     }
 }

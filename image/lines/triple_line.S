@@ -41,8 +41,15 @@ draw_triple_line_rel:
         jmp draw_line_rel
 1:      test ax, ax
         jnz 2f
-        mov si, offset gs_curX      // vertical: companions left and right
+        push bx                     // vertical: companions left and right
+        call triple_column
+        pop bx
+        jnc 4f
+        xor ax, ax
+        mov cx, [gs_zoom]
+        mov si, offset gs_curX
         jmp triple_straight
+4:      ret
 2:      test bx, bx
         jnz 3f
         mov si, offset gs_curY      // horizontal: companions above and below
@@ -63,6 +70,87 @@ draw_triple_line_rel:
         mov cx, [triple_x2]
         mov dx, [triple_y2]
         jmp draw_line
+
+// ---- triple_column -------------------------------------------------------
+// A vertical triple line at zoom 1 whose three columns lie in the window and
+// on the screen: the pixels its three lines set are three neighbouring
+// columns of the same rows, so they go as one or two byte columns by the
+// WriteMode, and the position moves to the line's end.
+// In: BX = dy; ES = 0xB800.
+// Out: CF set, with nothing done, for any other line.
+// Clobbers: AX, BX, CX, DX, SI, DI.
+triple_column:
+        cmp word ptr [gs_zoom], 1
+        jne 9f
+        mov cx, [gs_curX]
+        dec cx                      // the left column's x
+        jo 9f
+        cmp cx, [gs_winXMin]
+        jl 9f
+        add cx, 2                   // the right column's
+        jo 9f
+        cmp cx, [gs_winXMax]
+        jg 9f
+        mov si, [gs_curY]
+        add bx, si                  // BX = the end's y, SI = the start's
+        mov ax, [gs_winYMin]
+        mov dx, [gs_winYMax]
+        cmp si, ax
+        jl 9f
+        cmp si, dx
+        jg 9f
+        cmp bx, ax
+        jl 9f
+        cmp bx, dx
+        jg 9f
+        push bx
+        mov dx, [gs_originY]
+        sub si, ax
+        add si, dx                  // the start's screen row
+        cmp si, MAX_Y
+        ja 8f
+        sub bx, ax
+        add bx, dx                  // the end's
+        cmp bx, MAX_Y
+        ja 8f
+        sub cx, [gs_winXMin]
+        add cx, [gs_originX]
+        sub cx, 2                   // the left column on the screen
+        cmp cx, MAX_X - 2
+        ja 8f
+        cmp si, bx
+        jbe 1f
+        xchg si, bx
+1:      sub bx, si
+        inc bx                      // BX = rows, SI = the top row
+        shl si, 1
+        mov di, [row_table + si]
+        mov ax, cx
+        shr ax, 3
+        add di, ax
+        lea si, [di + 1]            // the right byte column
+        and cl, 7
+        mov dx, 0xE000
+        shr dx, cl                  // DH = the left byte's pixels, DL = the right's
+        push dx
+        mov ah, dh
+        mov al, [gs_writeMode]
+        mov cx, bx
+        call column_by_bank
+        pop dx
+        test dl, dl
+        jz 2f
+        mov di, si
+        mov ah, dl
+        mov al, [gs_writeMode]
+        mov cx, bx
+        call column_by_bank
+2:      pop word ptr [gs_curY]
+        clc
+        ret
+8:      pop bx
+9:      stc
+        ret
 
 // ---- triple_straight -----------------------------------------------------
 // A vertical or horizontal triple line: the companion at start - z, the one
