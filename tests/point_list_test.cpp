@@ -102,6 +102,14 @@ TEST_F(PointListTest, ListWrapsWithinItsSegment) {
     pokeList(0xFFF7, {{10, 20}, {0x105, 2}, {0, 0}});  // x of pair 1 straddles the end
     plot(3, 0xFFF7);
     EXPECT_EQ(screenDifference(both, {{10, 20}, {0x10F, 22}}), "");
+    clearScreen(both);
+    pokeList(0xFFF9, {{40, 50}, {0x102, 0x103}, {0, 0}});  // y of pair 1 straddles the end
+    plot(3, 0xFFF9);
+    EXPECT_EQ(screenDifference(both, {{40, 50}, {0x12A, 0x135}}), "");
+    clearScreen(both);
+    pokeList(0xFFFA, {{60, 70}, {7, 0x104}, {0, 0}});  // pair 1's y at offset 0
+    plot(3, 0xFFFA);
+    EXPECT_EQ(screenDifference(both, {{60, 70}, {67, 0x14A}}), "");
 }
 
 // With the window's image pushed past the screen's edge, points that map off

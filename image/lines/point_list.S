@@ -40,7 +40,9 @@ read_host_pair:
 // ---- plot_point_list -----------------------------------------------------
 // PlotPointList's work: pair 0 always read and plotted, pairs 1 .. count - 1
 // as offsets from it until a pair (0, 0); a count of 1 or less plots pair 0
-// alone. The current position is put back.
+// alone. The current position is put back. A pair that lies below offset
+// 0xFFFD is read as two plain words; one that reaches the segment's end
+// through read_host_pair.
 // In: CX = count, DX = the list's segment, SI = its offset; ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl plot_point_list
@@ -62,9 +64,12 @@ plot_point_list:
         jle 8f
         dec bp                      // pairs after pair 0
 1:      add si, 4                   // offsets wrap within the host's segment
-        mov dx, [point_list_seg]
-        call read_host_pair
-        mov cx, ax
+        mov es, [point_list_seg]
+        cmp si, 0xFFFD
+        jae 3f
+        mov ax, es:[si]
+        mov bx, es:[si + 2]
+2:      mov cx, ax
         or cx, bx
         jz 8f
         call plot_listed_point
@@ -74,17 +79,17 @@ plot_point_list:
         pop word ptr [gs_curX]
         pop bp
 9:      ret
+3:      mov dx, es
+        call read_host_pair
+        jmp 2b
 
 // ---- plot_listed_point ---------------------------------------------------
-// plot_world_point with the frame buffer selected again and SI kept.
+// plot_world_point with the frame buffer selected again.
 // In: AX = u, BX = v. Out: ES = 0xB800. Clobbers: AX, BX, CX, DX, DI.
 plot_listed_point:
         mov cx, FRAME_BUFFER_SEGMENT
         mov es, cx
-        push si
-        call plot_world_point
-        pop si
-        ret
+        jmp plot_world_point
 
         .data
 point_list_seg: .word 0         // the host's segment of the list being plotted
