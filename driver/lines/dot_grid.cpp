@@ -49,13 +49,20 @@ void DrawGridOffset(uint16_t spacing, uint16_t xOffset, uint16_t yOffset) {
         columns = rows = 1;
     }
 
+    // Column by column: the dots that share a byte column are merged into
+    // one pattern, and each byte column is combined into the grid's rows once.
     raster::withWriteMode([&]<class Rule>() {
-        uint16_t y = static_cast<uint16_t>(firstY);
-        for (uint16_t j = rows; j != 0; --j, y = static_cast<uint16_t>(y + step)) {
-            const uint16_t row = raster::kRowTable[y];
-            uint16_t x = static_cast<uint16_t>(firstX);
-            for (uint16_t i = columns; i != 0; --i, x = static_cast<uint16_t>(x + step))
-                Rule::put(static_cast<uint16_t>(row + (x >> 3)), raster::kBitMask[x & 7]);
+        uint16_t x = static_cast<uint16_t>(firstX);
+        for (uint16_t i = columns; i != 0;) {
+            const uint16_t byte = x >> 3;
+            uint8_t pattern = 0;
+            do {
+                pattern = static_cast<uint8_t>(pattern | raster::kBitMask[x & 7]);
+                x = static_cast<uint16_t>(x + step);
+            } while (--i != 0 && (x >> 3) == byte);
+            uint16_t y = static_cast<uint16_t>(firstY);
+            for (uint16_t j = rows; j != 0; --j, y = static_cast<uint16_t>(y + step))
+                Rule::put(static_cast<uint16_t>(raster::kRowTable[y] + byte), pattern);
         }
     });
 }

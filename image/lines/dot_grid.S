@@ -9,27 +9,42 @@
 #include "image/macros.inc"
 #include "constants.inc"
 
-// Dots row by row from row DX, each row from column grid_x, in steps of BP,
-// combined into the frame buffer by op (or, xor).
-// In: DX = first row, BP = step, grid_columns, grid_rows, grid_x;
-// ES = 0xB800. Clobbers: AL, BX, CX, DX, SI, DI, grid_rows.
+// The dots column by column: the dots that share a byte column are merged
+// into one pattern, and each byte column is combined into the grid's rows
+// once, top to bottom, by op (or, xor).
+// In: SI = the first dots' column, BP = step, grid_columns (at least 1),
+// grid_rows, grid_row_entry; ES = 0xB800.
+// Clobbers: AX, BX, CX, DX, SI, DI, grid_columns.
         .macro GRID_DOTS op
-1:      mov bx, dx
-        shl bx, 1
-        mov si, [row_table + bx]
-        mov di, [grid_x]
-        mov cx, [grid_columns]
-2:      mov bx, di
+        mov dx, bp
+        shl dx, 1                   // DX = the step between the rows' entries
+.Lgrid_column\@:
+        mov di, si
+        shr di, 3                   // DI = the byte column
+        xor al, al
+.Lgrid_merge\@:
+        mov bx, si
         and bx, 7
-        mov al, [bit_mask + bx]
-        mov bx, di
+        or al, [bit_mask + bx]
+        add si, bp
+        dec word ptr [grid_columns]
+        jz .Lgrid_down\@
+        mov bx, si
         shr bx, 3
-        \op es:[bx + si], al
-        add di, bp
-        loop 2b
-        add dx, bp
-        dec word ptr [grid_rows]
-        jnz 1b
+        cmp bx, di
+        je .Lgrid_merge\@       // the next dot shares the byte
+.Lgrid_down\@:
+        push si
+        mov si, [grid_row_entry]
+        mov cx, [grid_rows]
+.Lgrid_row\@:
+        mov bx, [si]
+        \op es:[bx + di], al
+        add si, dx
+        loop .Lgrid_row\@
+        pop si
+        cmp word ptr [grid_columns], 0
+        jne .Lgrid_column\@
         .endm
 
         .data
@@ -38,6 +53,7 @@ grid_rows:    .word 0
 grid_step:    .word 0           // screen step between dots
 grid_x:       .word 0           // screen column of the first dots
 grid_y:       .word 0           // screen row of the first dots
+grid_row_entry: .word 0         // its row_table entry's address
 
         .text
 
@@ -129,8 +145,12 @@ draw_grid_offset:
         jz 8f
 1:      mov word ptr [grid_columns], 1
         mov word ptr [grid_rows], 1
-2:      mov bp, [grid_step]
-        mov dx, [grid_y]
+2:      mov bx, [grid_y]
+        shl bx, 1
+        add bx, offset row_table
+        mov [grid_row_entry], bx
+        mov bp, [grid_step]
+        mov si, [grid_x]
         cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
         je 3f
         GRID_DOTS or
