@@ -82,74 +82,67 @@ draw_triple_line_rel:
 triple_column:
         cmp word ptr [gs_zoom], 1
         jne 9f
-        mov cx, [gs_curX]
-        dec cx                      // the left column's x
+        mov ax, [gs_curX]
+        dec ax                      // the left column's x
         jo 9f
-        cmp cx, [gs_winXMin]
-        jl 9f
-        add cx, 2                   // the right column's
-        jo 9f
-        cmp cx, [gs_winXMax]
-        jg 9f
         mov si, [gs_curY]
-        add bx, si                  // BX = the end's y, SI = the start's
-        mov ax, [gs_winYMin]
-        mov dx, [gs_winYMax]
-        cmp si, ax
-        jl 9f
-        cmp si, dx
-        jg 9f
-        cmp bx, ax
-        jl 9f
-        cmp bx, dx
-        jg 9f
-        push bx
-        mov dx, [gs_originY]
-        sub si, ax
-        add si, dx                  // the start's screen row
-        cmp si, MAX_Y
-        ja 8f
-        sub bx, ax
-        add bx, dx                  // the end's
-        cmp bx, MAX_Y
-        ja 8f
-        sub cx, [gs_winXMin]
-        add cx, [gs_originX]
-        sub cx, 2                   // the left column on the screen
-        cmp cx, MAX_X - 2
-        ja 8f
-        cmp si, bx
-        jbe 1f
-        xchg si, bx
-1:      sub bx, si
-        inc bx                      // BX = rows, SI = the top row
-        shl si, 1
-        mov di, [row_table + si]
-        mov ax, cx
-        shr ax, 3
-        add di, ax
-        lea si, [di + 1]            // the right byte column
-        and cl, 7
-        mov dx, 0xE000
-        shr dx, cl                  // DH = the left byte's pixels, DL = the right's
+        add si, bx                  // SI = the end's y
+        mov bx, [gs_curY]
+        call column_end             // the start's left pixel
+        jc 9f
+        push cx
         push dx
-        mov ah, dh
+        add ax, 2                   // the right column's x
+        jo 8f
+        mov bx, si
+        call column_end             // the end's right pixel
+        jc 8f
+        mov [gs_curY], si
+        pop ax
+        cmp ax, dx
+        jbe 1f
+        xchg ax, dx
+1:      mov bx, dx
+        sub bx, ax
+        inc bx                      // BX = rows
+        mov dx, ax                  // the top row
+        pop cx                      // the left column
+        call pixel_address          // DI
+        and cl, 7
+        mov si, 0xE000
+        shr si, cl                  // the left byte's pixels high, the right's low
+2:      push di
+        mov ax, si
         mov al, [gs_writeMode]
         mov cx, bx
         call column_by_bank
-        pop dx
-        test dl, dl
-        jz 2f
-        mov di, si
-        mov ah, dl
-        mov al, [gs_writeMode]
-        mov cx, bx
-        call column_by_bank
-2:      pop word ptr [gs_curY]
+        pop di
+        inc di
+        shl si, 8                   // the right byte's pixels, if any
+        jnz 2b
         clc
         ret
-8:      pop bx
+8:      pop dx
+        pop cx
 9:      stc
+        ret
+
+// ---- column_end ----------------------------------------------------------
+// Whether world point (AX, BX) lies in the window and, at zoom 1, maps onto
+// the screen. Out: CF = 1 when it does not, else CX, DX = the screen point.
+// Clobbers: nothing else.
+column_end:
+        cmp ax, [gs_winXMin]
+        jl 1f
+        cmp ax, [gs_winXMax]
+        jg 1f
+        cmp bx, [gs_winYMin]
+        jl 1f
+        cmp bx, [gs_winYMax]
+        jg 1f
+        call map_point
+        jmp screen_check
+1:      stc
         ret
 
 // ---- triple_straight -----------------------------------------------------
