@@ -9,42 +9,17 @@
 #include "image/macros.inc"
 #include "constants.inc"
 
-// The dots column by column: the dots that share a byte column are merged
-// into one pattern, and each byte column is combined into the grid's rows
-// once, top to bottom, by op (or, xor).
-// In: SI = the first dots' column, BP = step, grid_columns (at least 1),
-// grid_rows, grid_row_entry; ES = 0xB800.
-// Clobbers: AX, BX, CX, DX, SI, DI, grid_columns.
-        .macro GRID_DOTS op
-        mov dx, bp
-        shl dx, 1                   // DX = the step between the rows' entries
-.Lgrid_column\@:
-        mov di, si
-        shr di, 3                   // DI = the byte column
-        xor al, al
-.Lgrid_merge\@:
-        mov bx, si
-        and bx, 7
-        or al, [bit_mask + bx]
-        add si, bp
-        dec word ptr [grid_columns]
-        jz .Lgrid_down\@
-        mov bx, si
-        shr bx, 3
-        cmp bx, di
-        je .Lgrid_merge\@       // the next dot shares the byte
-.Lgrid_down\@:
-        push si
-        mov si, [grid_row_entry]
-        mov cx, [grid_rows]
-.Lgrid_row\@:
-        mov bx, [si]
+// One byte column of the grid: the pattern combined into each of the grid's
+// rows, top to bottom, by op (or, xor).
+// In: AL = pattern, DI = the byte column, SI = address of the first row's
+// row_table entry, DX = the step between the rows' entries, CX = rows;
+// ES = 0xB800. Clobbers: BX, CX, SI.
+        .macro GRID_BYTE_COLUMN op
+1:      mov bx, [si]
         \op es:[bx + di], al
         add si, dx
-        loop .Lgrid_row\@
-        pop si
-        cmp word ptr [grid_columns], 0
-        jne .Lgrid_column\@
+        loop 1b
+        ret
         .endm
 
         .data
@@ -54,6 +29,7 @@ grid_step:    .word 0           // screen step between dots
 grid_x:       .word 0           // screen column of the first dots
 grid_y:       .word 0           // screen row of the first dots
 grid_row_entry: .word 0         // its row_table entry's address
+grid_writer:  .word 0           // grid_byte_column_or or _xor
 
         .text
 
@@ -145,19 +121,50 @@ draw_grid_offset:
         jz 8f
 1:      mov word ptr [grid_columns], 1
         mov word ptr [grid_rows], 1
+        // Column by column: the dots that share a byte column are merged
+        // into one pattern, and each byte column goes down the rows once.
 2:      mov bx, [grid_y]
         shl bx, 1
         add bx, offset row_table
         mov [grid_row_entry], bx
-        mov bp, [grid_step]
-        mov si, [grid_x]
+        mov bx, offset grid_byte_column_or
         cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        je 3f
-        GRID_DOTS or
-        jmp 8f
-3:      GRID_DOTS xor
+        jne 3f
+        mov bx, offset grid_byte_column_xor
+3:      mov [grid_writer], bx
+        mov bp, [grid_step]
+        mov si, [grid_x]            // SI = the next dot's column
+        mov dx, bp
+        shl dx, 1                   // DX = the step between the rows' entries
+4:      mov di, si
+        shr di, 3                   // DI = the byte column
+        xor al, al
+5:      mov bx, si
+        and bx, 7
+        or al, [bit_mask + bx]
+        add si, bp
+        dec word ptr [grid_columns]
+        jz 6f
+        mov bx, si
+        shr bx, 3
+        cmp bx, di
+        je 5b                       // the next dot shares the byte
+6:      push si
+        mov si, [grid_row_entry]
+        mov cx, [grid_rows]
+        call [grid_writer]
+        pop si
+        cmp word ptr [grid_columns], 0
+        jne 4b
 8:      pop bp
 9:      ret
+
+// ---- grid_byte_column_or, grid_byte_column_xor ---------------------------
+// GRID_BYTE_COLUMN by each rule.
+grid_byte_column_or:
+        GRID_BYTE_COLUMN or
+grid_byte_column_xor:
+        GRID_BYTE_COLUMN xor
 
 // ---- grid_axis -----------------------------------------------------------
 // The first dot of one axis, origin + offset / zoom, and whether count dots
