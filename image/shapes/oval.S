@@ -38,27 +38,31 @@ draw_oval:
         js      9f
         test    dx, dx
         js      9f
-        mov     di, ax                  // the bounding box against the window;
-        sub     di, cx                  // a sum that leaves 16 bits lies
-        jo      1f                      // beyond the window's side
+        // Every test below only rejects, so their order is free: the
+        // bounding box against the window, where a sum that leaves 16 bits
+        // is rejected as well (every offset of the shape must keep its
+        // coordinates in 16 bits).
+        mov     di, ax
+        sub     di, cx
+        jo      9f
         cmp     di, [gs_winXMax]
         jg      9f
-1:      mov     di, ax
+        mov     di, ax
         add     di, cx
-        jo      2f
+        jo      9f
         cmp     di, [gs_winXMin]
         jl      9f
-2:      mov     di, bx
+        mov     di, bx
         sub     di, dx
-        jo      3f
+        jo      9f
         cmp     di, [gs_winYMax]
         jg      9f
-3:      mov     di, bx
+        mov     di, bx
         add     di, dx
-        jo      4f
+        jo      9f
         cmp     di, [gs_winYMin]
         jl      9f
-4:      test    cx, cx
+        test    cx, cx
         jz      9f
         test    dx, dx
         jz      9f
@@ -66,18 +70,6 @@ draw_oval:
         je      9f                      // circle to a dot
         call    zoom_map_held
         jz      9f
-        mov     di, ax                  // every offset of the shape keeps
-        sub     di, cx                  // its coordinates in 16 bits
-        jo      9f
-        mov     di, ax
-        add     di, cx
-        jo      9f
-        mov     di, bx
-        sub     di, dx
-        jo      9f
-        mov     di, bx
-        add     di, dx
-        jo      9f
         mov     [oval_cx], ax
         mov     [oval_cy], bx
         mov     byte ptr [oval_horizontal], 0
