@@ -458,12 +458,12 @@ walk_arc:
         mov     di, offset arc_outer_end
         call    radial_edge
         mov     cx, [arc_r]
-        mov     ax, [arc_inner_start+2]
-        mov     dx, [arc_inner_end+2]
+        mov     si, offset arc_inner_start
+        mov     di, offset arc_inner_end
         call    circular_edge
         mov     cx, [arc_outer]
-        mov     ax, [arc_outer_start+2]
-        mov     dx, [arc_outer_end+2]
+        mov     si, offset arc_outer_start
+        mov     di, offset arc_outer_end
         jmp     circular_edge
 
 // The rows of the stepped circle (stepped_circle's registers), each row's
@@ -519,17 +519,20 @@ walk_arc:
 .endm
 
 // ---- circular_edge ----------------------------------------------------
-// The circle of radius rad from row ya to row yb, one point per row of the
-// band. Radii up to 8191 take the circle's x from the row before: arc_sqrt
-// of n = rad * rad - y * y is the smallest k >= 1 with k * (k + 1) > n, so
-// with e = n - (k - 1) * k, k holds while 0 <= e < 2k; down to the centre
-// row n grows (k only rises), below it n shrinks (k only falls). Larger
-// radii take arc_sqrt on every row.
-// In: AX = ya, DX = yb, CX = rad, ES = the ScratchBuffer's segment.
+// The circle of radius rad between the rows of its two end points, one
+// point per row of the band. Radii up to 8191 take the circle's x from the
+// row before: arc_sqrt of n = rad * rad - y * y is the smallest k >= 1
+// with k * (k + 1) > n, so with e = n - (k - 1) * k, k holds while 0 <= e
+// < 2k; down to the centre row n grows (k only rises), below it n shrinks
+// (k only falls). Larger radii take arc_sqrt on every row.
+// In: SI, DI = the edge's two end points (u, v) on the circle, CX = rad,
+// ES = the ScratchBuffer's segment.
 // Clobbers: AX, BX, CX, DX, SI, DI.
 #define STEPPED_RADIUS_MAX 8191
 circular_edge:
         mov     [edge_rad], cx
+        mov     ax, [si+2]
+        mov     dx, [di+2]
         cmp     ax, dx
         jle     1f
         xchg    ax, dx
@@ -549,14 +552,22 @@ circular_edge:
         jmp     2b
 9:      ret
 
-// The first row's k by arc_sqrt, then SI = y, DI = the last row, DX = k,
-// CX = e; in a band that holds all the band's rows (arc_in_band) each
+// The first row's k from its end point when the row is an end's, else by
+// arc_sqrt; then SI = y, DI = the last row, DX = k, CX = e; in a band that holds all the band's rows (arc_in_band) each
 // row's point widens its table row straight, BP = the row's table bytes.
 stepped_circle:
-        mov     bx, ax
+        cmp     ax, [si+2]              // an end point's row: its x is known
+        jne     1f
+        mov     ax, [si]
+        jmp     2f
+1:      cmp     ax, [di+2]
+        jne     3f
+        mov     ax, [di]
+        jmp     2f
+3:      mov     bx, ax
         mov     cx, [edge_rad]
         call    circle_x
-        test    ax, ax
+2:      test    ax, ax
         jns     1f
         neg     ax
 1:      push    bp
