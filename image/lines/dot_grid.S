@@ -10,16 +10,27 @@
 #include "constants.inc"
 
 // One byte column of the grid: the pattern combined into each of the grid's
-// rows, top to bottom, by op (or, xor).
+// rows, top to bottom, by op (or, xor), two rows a pass (an odd count
+// enters the pass at its second row).
 // In: AL = pattern, DI = the byte column, SI = address of the first row's
-// row_table entry, DX = the step between the rows' entries, CX = rows;
-// ES = 0xB800. Clobbers: BX, CX, SI.
+// row_table entry, DX = the step between the rows' entries, CX = rows (at
+// least 1); ES = 0xB800. Clobbers: BX, CX, SI.
         .macro GRID_BYTE_COLUMN op
-1:      mov bx, [si]
-        \op es:[bx + di], al
-        add si, dx
+        shr cx, 1
+        jnc 1f
+        inc cx
+        jmp 2f
+1:      GRID_DOT \op
+2:      GRID_DOT \op
         loop 1b
         ret
+        .endm
+
+// One row of GRID_BYTE_COLUMN. Clobbers: BX, SI.
+        .macro GRID_DOT op
+        mov bx, [si]
+        \op es:[bx + di], al
+        add si, dx
         .endm
 
         .data
