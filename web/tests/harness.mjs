@@ -102,8 +102,15 @@ export function exampleScripts() {
 
 // The editor: its script typed in whole (as a paste), read back, and the
 // line number marked 'current' (the step made) or 'error'.
+// The editor's own Select All, then the text as typed: a fill() selects
+// through the DOM, which the editor may see only after the text is in (on a
+// loaded machine the text then went in before the old script).
 export async function typeScript(page, text) {
-  await page.locator('#script .cm-content').fill(text);
+  await page.locator('#script .cm-content').focus();
+  await page.keyboard.press('Control+A');
+  await page.keyboard.insertText(text);
+  const now = await scriptText(page);
+  if (now !== text) throw new Error(`the editor holds ${JSON.stringify(now.slice(0, 80))}… after typing`);
 }
 export async function scriptText(page) {
   return page.evaluate(() => window.t3100.script());
