@@ -110,6 +110,54 @@ TEST(Rectangles, RunsOfEveryShortLength) {
         }
 }
 
+// Rows stored as aligned words: first and last bytes at both parities, with
+// whole and partial masks, rows one to two words wide (a row inside one word,
+// a full first word stored with the whole words) up to a few words, and row
+// counts that give each bank an odd and an even number of rows, from every
+// bank, at the screen's left, right and bottom edges.
+TEST(Rectangles, RowsByWordsAtEveryParityMaskAndBankCount) {
+    // x1: first byte odd or even, its mask whole or partial.
+    const int16_t firsts[] = {0, 8, 9, 15, 16, 17, 23, 624, 631};
+    // Bytes a row covers beyond the first, and x2's place in its byte.
+    const int lasts[][2] = {{1, 0}, {1, 7}, {2, 3}, {2, 7}, {3, 0}, {3, 7}, {4, 5}, {7, 7}};
+    // Top row and rows.
+    const int rows[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 5}, {5, 8}, {6, 9}, {395, 5}};
+    Both both;
+    openScreen(both);
+    uint32_t seed = 400;
+    for (const int16_t x1 : firsts)
+        for (const auto& [bytes, bit] : lasts) {
+            const int x2 = (x1 / 8 + bytes) * 8 + bit;
+            if (x2 > 639) continue;
+            for (const auto& [y1, n] : rows) {
+                const Rect r{x1, static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                             static_cast<int16_t>(y1 + n - 1)};
+                for (Op op : kOps)
+                    for (bool xorMode : {false, true}) {
+                        if (xorMode && op != Op::Fill) continue;
+                        setXorMode(both, xorMode);
+                        putNoise(both, seed++);
+                        ScreenModel want = ScreenModel::of(both);
+                        modelRect(want, op, xorMode, kScreen, r);
+                        call(both, op, r);
+                        EXPECT_SCREEN_EQ(want, both) << describe("rows by words", op, xorMode, kScreen, r);
+                    }
+            }
+        }
+    // The last column of the screen: a tail word whose second byte is whole.
+    for (const int16_t x1 : {int16_t{616}, int16_t{621}, int16_t{627}, int16_t{632}, int16_t{633}}) {
+        const Rect r{x1, 396, 639, 399};
+        for (Op op : kOps) {
+            setXorMode(both, false);
+            putNoise(both, seed++);
+            ScreenModel want = ScreenModel::of(both);
+            modelRect(want, op, false, kScreen, r);
+            call(both, op, r);
+            EXPECT_SCREEN_EQ(want, both) << describe("to the right edge", op, false, kScreen, r);
+        }
+    }
+}
+
 TEST(Rectangles, FillRectSetsTheFirstByteAndDrawsNothingWithSwappedCorners) {
     Both both;
     openScreen(both);

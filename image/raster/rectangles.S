@@ -8,24 +8,20 @@
 #include "image/raster/runs.inc"
 
         .data
-// The rows of a rectangle, bank by bank (RECT_ROWS).
+// The rows of a rectangle, bank by bank (rect_passes, INVERT_ROWS).
 rectTop:        .word 0         // the pass's first row
 rectRowsLeft:   .word 0         // rows less the passes made
+rectPairs:      .word 0         // row pairs left in a pass (STORE_ROWS with a head)
+rectRowWork:    .word 0         // the row routine of rect_passes
 rectPasses:     .byte 0         // passes left
 
         .text
-// RECT_ROWS: the rows of a rectangle wider than one byte column, bank by
-// bank (rows of one bank lie 80 bytes apart): BP rows from the one whose
-// first byte is BX, each the end byte masked by DL, SI whole bytes (words,
-// then an odd byte), the end byte masked by DH, combined by the rule; the
-// passes as column_by_bank's. Then pops BP and returns.
-        .macro RECT_ROWS rule
-        .if \rule == RULE_CLEAR
-        not dx                          // clear: AND with the complements
-        xor ax, ax
-        .elseif \rule == RULE_OR
-        mov ax, 0xFFFF
-        .endif
+// INVERT_ROWS: the rows of an inverted rectangle wider than one byte column,
+// bank by bank (rows of one bank lie 80 bytes apart): BP rows from the one
+// whose first byte is BX, each the end byte masked by DL, SI whole bytes
+// inverted, the end byte masked by DH; the passes as column_by_bank's. Then
+// pops BP and returns.
+        .macro INVERT_ROWS
         mov rectRowsLeft, bp
         mov byte ptr rectPasses, 4
 .Lrect_pass\@:
@@ -34,20 +30,13 @@ rectPasses:     .byte 0         // passes left
         shr bp, 2                       // (rows - pass + 3) / 4 rows in this bank
 .Lrect_row\@:
         mov di, bx
-        RECT_END \rule, dl
+        xor es:[di], dl
         inc di
         mov cx, si
-        .if \rule == RULE_XOR
         jcxz .Lrect_ends\@
         INVERT_RUN
-        .else
-        shr cx, 1
-        rep stosw
-        adc cx, cx
-        rep stosb
-        .endif
 .Lrect_ends\@:
-        RECT_END \rule, dh
+        xor es:[di], dh
         add bx, ROW_BYTES
         dec bp
         jnz .Lrect_row\@
@@ -63,25 +52,71 @@ rectPasses:     .byte 0         // passes left
         ret
         .endm
 
-        // A row's end byte combined with \mask by the rule (the mask of a
-        // clear already inverted).
-        .macro RECT_END rule, mask
-        .if \rule == RULE_OR
-        or es:[di], \mask
-        .elseif \rule == RULE_XOR
-        xor es:[di], \mask
-        .else
-        and es:[di], \mask
+// STORE_ROW op, head: one row of a filled or cleared rectangle by aligned
+// words: the head word at DI - 2 combined with DX (when \head), SI whole
+// words stored from AX, the tail word combined with BP; DI then steps BX
+// to the next row of the bank.
+        .macro STORE_ROW op, head
+        .if \head
+        \op es:[di - 2], dx
         .endif
+        mov cx, si
+        rep stosw
+        \op es:[di], bp
+        add di, bx
         .endm
+
+// STORE_ROWS op, head: a row routine of rect_passes, CX rows (at least 1)
+// from DI, two a loop turn (an odd count enters at the second). Without a
+// head DX counts the pairs; with one a word of memory does.
+        .macro STORE_ROWS op, head
+        inc cx
+        shr cx, 1                       // pairs; CF clear for an odd count
+        .if \head
+        mov rectPairs, cx
+        .else
+        mov dx, cx
+        .endif
+        jnc 2f
+1:      STORE_ROW \op, \head
+2:      STORE_ROW \op, \head
+        .if \head
+        dec word ptr rectPairs
+        .else
+        dec dx
+        .endif
+        jnz 1b
+        ret
+        .endm
+
+// ---- store_rows_* -----------------------------------------------------------------
+// Near, rect_passes' row routines. In: CX = rows (at least 1), DI = the
+// first row's first whole word (past the head word when there is one), AX =
+// the stored word, DX = the head word's mask (the _head ones), SI = whole
+// words, BP = the tail word's mask, BX = the step from a row's tail word to
+// the next row's start. Clobbers: CX, DI, flags; DX without a head.
+store_rows_or:
+        STORE_ROWS or, 0
+store_rows_or_head:
+        STORE_ROWS or, 1
+store_rows_clear:
+        STORE_ROWS and, 0
+store_rows_clear_head:
+        STORE_ROWS and, 1
+
+        .section .rodata.rectangles, "a"
+        .balign 2
+// By rule (RULE_OR, RULE_CLEAR) plus 1 with a head word.
+store_rows_table:
+        .word store_rows_or, store_rows_or_head, store_rows_clear, store_rows_clear_head
+        .text
 
 // ---- screen_rect ----------------------------------------------------------------
 // Near. In: AX = x1, BX = y1, CX = x2, DX = y2, SI = rule (RULE_*).
 // Precondition: x1 <= x2, y1 <= y2, all on the screen; ES = 0xB800.
 // A rectangle within one byte column is that column bank by bank, with the
-// row span's one-byte mask; a whole-width one is whole_rows; any other is
-// its rows (RECT_ROWS), the end masks and the whole bytes between worked
-// out once.
+// row span's one-byte mask; a whole-width one is whole_rows; an inverted
+// one its rows (INVERT_ROWS); a filled or cleared one is store_rect.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags.
         .globl screen_rect
 screen_rect:
@@ -114,15 +149,95 @@ screen_rect:
         call column_by_bank
         pop bp
         ret
-2:      dec cx
+2:      cmp si, RULE_XOR
+        jne store_rect
+        dec cx
         mov bx, di
-        cmp si, RULE_XOR
-        xchg si, cx                     // SI = whole bytes between the ends
-        je 4f
-        jb 3f
-        RECT_ROWS RULE_CLEAR
-3:      RECT_ROWS RULE_OR
-4:      RECT_ROWS RULE_XOR
+        mov si, cx                      // SI = whole bytes between the ends
+        INVERT_ROWS
+
+// ---- store_rect -------------------------------------------------------------------
+// Near, reached from screen_rect with BP pushed. In: DI = the first row's
+// byte of x1, CX = the bytes a row covers less one (at least 1), DL, DH =
+// the masks of its first and last byte, BP = rows, SI = RULE_OR or
+// RULE_CLEAR, ES = 0xB800. Each row as aligned words from the one holding
+// its first byte to the one holding its last: a head word through its
+// mask, whole words stored, a tail word through its mask. A full head word
+// is stored with the whole words, and a row within one word is its tail
+// word alone.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags; pops BP.
+store_rect:
+        mov rectRowsLeft, bp
+        mov bx, di
+        add bx, cx                      // BX = the last byte
+        mov al, 0xFF                    // the tail word below the last byte:
+        cmp cx, 1                       // whole, or the first byte's when the
+        jne 1f                          // row is these two
+        mov al, dl
+1:      mov ah, dh
+        test bl, 1
+        jnz 2f
+        mov al, dh                      // an even last byte: the tail's first
+        xor ah, ah
+2:      mov bp, ax                      // BP = the tail word's mask
+        and bx, 0xFFFE                  // BX = the tail word
+        xor ax, ax                      // AX = 0: no head word
+        test di, 1
+        jz 3f
+        mov dh, dl                      // an odd first byte: the head's second
+        xor dl, dl
+        jmp 4f
+3:      cmp di, bx
+        je 5f                           // one word: its tail alone
+        mov dh, 0xFF
+        cmp dl, dh
+        je 5f                           // a full head: one of the whole words
+4:      inc ax                          // a head word
+        and di, 0xFFFE
+        inc di
+        inc di                          // DI past it
+5:      and di, 0xFFFE
+        add si, ax                      // SI = rule + 1 with a head
+        mov ax, 0xFFFF
+        test si, RULE_CLEAR
+        jz 6f
+        not dx                          // clear: AND with the complements
+        not bp
+        inc ax
+6:      shl si, 1
+        mov si, store_rows_table[si]
+        mov rectRowWork, si
+        mov si, bx
+        sub si, di
+        mov bx, ROW_BYTES
+        sub bx, si                      // BX = the step to the next row
+        shr si, 1                       // SI = whole words
+        mov rectTop, di
+        mov byte ptr rectPasses, 4
+        // Fall into rect_passes.
+
+// ---- rect_passes ------------------------------------------------------------------
+// Near, reached from store_rect with BP pushed. The rows bank by bank, as
+// column_by_bank's passes: (rows - pass + 3) / 4 rows a pass through the
+// row routine rectRowWork, each pass from the row below the last one's
+// first. In: rectTop, rectRowsLeft, rectPasses, and the row routine's
+// registers (which it keeps).
+// Clobbers: CX, DI, flags (and what the row routine does); pops BP.
+rect_passes:
+        mov cx, rectRowsLeft
+        add cx, 3
+        shr cx, 2
+        mov di, rectTop
+        call word ptr rectRowWork
+        mov di, rectTop
+        ROW_DOWN di
+        mov rectTop, di
+        dec word ptr rectRowsLeft
+        jz 9f
+        dec byte ptr rectPasses
+        jnz rect_passes
+9:      pop bp
+        ret
 
 // ---- whole_rows -------------------------------------------------------------------
 // Near, reached from screen_rect with BP pushed. In: BX = y1, DX = y2 (y1 <=
@@ -206,16 +321,19 @@ clip_span:
 
 // ---- map_rect_extent ------------------------------------------------------------
 // Near. In: AX = relLo, DX = relHi (window-relative, not negative), SI = the
-// origin, CX = the screen's largest coordinate. Maps both ends and keeps them
-// on the screen: a window whose image leaves the screen is cut at its edges.
+// origin, CX = the screen's largest coordinate. Maps both ends (at zoom 1
+// they stay as they are) and keeps them on the screen: a window whose image
+// leaves the screen is cut at its edges.
 // Out: CF set when nothing is left on the screen; else AX = lo, DX = hi.
 // Clobbers: BX, flags.
 map_rect_extent:
+        cmp word ptr gs_zoom, 1
+        je 3f
         call map_relative
         xchg ax, dx
         call map_relative
         xchg ax, dx
-        add ax, si
+3:      add ax, si
         add dx, si
         test ax, ax
         jns 1f
