@@ -23,7 +23,7 @@ target_include_directories(t3100_image_tables PRIVATE ${CMAKE_SOURCE_DIR} ${CMAK
 target_compile_options(t3100_image_tables PRIVATE ${T3100_WARNINGS})
 
 set(T3100_IMAGE_TABLES
-  constants.inc graphics_state.inc graphics_state_layout.inc banner.inc texts.inc colour_table.inc row_table.inc masks.inc
+  constants.inc graphics_state.inc graphics_state_layout.inc banner.inc texts.inc colour_table.inc masks.inc
   font8x8.inc cursor_planes.inc stroke_font.inc triple_line_offsets.inc)
 list(TRANSFORM T3100_IMAGE_TABLES PREPEND ${T3100_IMAGE_TABLES_DIR}/ OUTPUT_VARIABLE T3100_IMAGE_TABLE_FILES)
 add_custom_command(OUTPUT ${T3100_IMAGE_TABLE_FILES}

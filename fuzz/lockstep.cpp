@@ -69,7 +69,7 @@ Lockstep::Lockstep(const Layout& layout, uint64_t instructionLimit, const std::s
       nativeDriver_(native_),
       imageDriver_(image_, imagePath),
       frameBuffer_(layout.frameBuffer) {
-    if (imageDriver_.image().loadParagraphs() != static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16))
+    if (imageDriver_.image().memoryParagraphs() != (t3100_image::kImageBytes + 15) / 16)
         throw std::logic_error(imagePath + " is not the image the native build was made with");
     imageDriver_.cpu().setInstructionLimit(instructionLimit);
     imageDriver_.setWrappedArguments(layout.wrappedArguments);

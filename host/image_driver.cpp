@@ -69,7 +69,12 @@ ImageDriver::ImageDriver(pc::Machine& machine, MzImage image, std::string imageP
     : machine_(machine), path_(std::move(imagePath)), image_(std::move(image)), cpu_(machine) {
     // The first allocation, as the native build's placeholder, so both PCs
     // get the same arena chain.
-    segment_ = allocateBlock(machine_, image_.loadParagraphs(), "the driver image");
+    // The load module and the extra memory its header asks for: the driver's
+    // words that start at zero lie there, after the load module.
+    if (image_.memoryParagraphs() > 0x1000)
+        throw MzError(image_.name() + ": the load module and its extra memory (" +
+                      std::to_string(image_.memoryParagraphs()) + " paragraphs) exceed one 64 KB segment");
+    segment_ = allocateBlock(machine_, static_cast<uint16_t>(image_.memoryParagraphs()), "the driver image");
     // Both blocks before any byte is placed: a PC short of memory refuses the
     // load keeping neither block.
     try {

@@ -75,6 +75,9 @@ public:
     uint32_t declaredFileBytes() const { return declaredFileBytes_; }
     uint32_t headerBytes() const { return header_.headerParagraphs * 16u; }
     uint16_t loadParagraphs() const { return static_cast<uint16_t>((module_.size() + 15) / 16); }
+    // What a loader gives the image: the load module and the extra memory the
+    // header asks for at least.
+    uint32_t memoryParagraphs() const { return loadParagraphs() + uint32_t{header_.minExtraParagraphs}; }
     // The packer's record of the code's and the data's extent, when the
     // header holds a consistent one.
     const std::optional<LoadModuleMap>& moduleMap() const { return moduleMap_; }

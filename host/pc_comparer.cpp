@@ -51,7 +51,7 @@ PcComparer::PcComparer(const pc::Machine& native, const pc::Machine& image, cons
       driver_(driver),
       hostSeg_(hostSeg),
       state_(readStateLayout(layoutPath.empty() ? stateLayoutPath(driver.path()) : layoutPath,
-                             static_cast<uint32_t>(driver.image().loadModule().size()))) {}
+                             driver.image().memoryParagraphs() * 16u)) {}
 
 std::vector<std::string> PcComparer::afterCall(drv::ResultKind result, native::CallResult n, native::CallResult i) {
     std::vector<std::string> found;

@@ -13,7 +13,7 @@ namespace native {
 NativeDriver::NativeDriver(pc::Machine& machine) : machine_(machine) {
     if (bound().machine != nullptr) throw std::logic_error("another NativeDriver is active");
     resetDriverState();
-    const uint16_t paragraphs = static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16);
+    const uint16_t paragraphs = static_cast<uint16_t>((t3100_image::kImageBytes + 15) / 16);
     uint16_t largest = 0;
     if (machine_.dos().allocate(paragraphs, &segment_, &largest) != 0)
         throw std::runtime_error("no DOS memory for the driver");

@@ -131,7 +131,7 @@ TEST(Differential, EveryStateItemIsCompared) {
     Both both;
     const host::ImageDriver& driver = both.imageDriver();
     const auto& layout = host::readStateLayout(host::stateLayoutPath(driver.path()),
-                                               static_cast<uint32_t>(driver.image().loadModule().size()));
+                                               driver.image().memoryParagraphs() * 16u);
     ASSERT_FALSE(layout.empty());
     for (const host::StateItemPlace& item : layout) {
         SCOPED_TRACE(item.label);

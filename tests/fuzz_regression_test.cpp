@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint16_t kImageParagraphs = static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16);
+constexpr uint16_t kImageParagraphs = static_cast<uint16_t>((t3100_image::kImageBytes + 15) / 16);
 
 std::vector<uint16_t> ownedBlocks(const pc::Machine& m) {
     std::vector<uint16_t> owned;

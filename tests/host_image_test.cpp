@@ -61,7 +61,10 @@ TEST(MzLoader, ReadsTheBuiltImage) {
     EXPECT_EQ(img.declaredFileBytes(), imageFileBytes().size());
     EXPECT_EQ(img.header().initialCs, 0);
     EXPECT_EQ(img.header().initialIp, 0);
-    EXPECT_EQ(img.header().minExtraParagraphs, 0);
+    // The extra memory: the image's words that start at zero, after the file's end.
+    EXPECT_EQ(img.header().minExtraParagraphs,
+              (t3100_image::kImageBytes + 15) / 16 - (t3100_image::kLoadModuleBytes + 15) / 16);
+    EXPECT_EQ(img.memoryParagraphs(), (t3100_image::kImageBytes + 15) / 16);
     EXPECT_EQ(img.header().maxExtraParagraphs, 0xFFFF);
     EXPECT_EQ(img.relocations().size(), img.header().relocationCount);
     EXPECT_GE(img.headerBytes(), 28u + 4u * img.header().relocationCount);
@@ -110,7 +113,13 @@ TEST(MzLoader, RefusesBrokenFilesNamingTheFault) {
         {"last page too full", [](auto& f) { put16(f, 2, 512); }, "more than a page"},
         {"header of one paragraph", [](auto& f) { put16(f, 8, 1); }, "cannot hold the 28-byte header fields"},
         {"header longer than the file", [](auto& f) { put16(f, 8, 0x8000); }, "is longer than the file"},
-        {"header takes the whole file", [](auto& f) { put16(f, 8, static_cast<uint16_t>(f.size() / 16)); },
+        {"header takes the whole file",
+         [](auto& f) {
+             const size_t paragraphs = f.size() / 16;  // the file cut to whole paragraphs, all of them header
+             f.resize(paragraphs * 16);
+             declareSize(f, static_cast<uint32_t>(f.size()));
+             put16(f, 8, static_cast<uint16_t>(paragraphs));
+         },
          "load module is empty"},
         {"relocation table over the fields", [](auto& f) { put16(f, 0x18, 0x10); },
          "relocation table at 0x10 overlaps the header fields"},
@@ -213,7 +222,7 @@ TEST(ImageLoad, TakesTheFirstBlockAndAppliesTheRelocations) {
     const auto chain = l.machine.dos().arenas();
     ASSERT_GE(chain.size(), 3u);
     EXPECT_EQ(chain[0].header + 1, l.image.segment());
-    EXPECT_EQ(chain[0].size, (t3100_image::kLoadModuleBytes + 15) / 16);
+    EXPECT_EQ(chain[0].size, (t3100_image::kImageBytes + 15) / 16) << "the load module and the extra memory";
     EXPECT_EQ(chain[1].header + 1, l.image.stackSegment());
     EXPECT_EQ(chain[1].size, ImageDriver::kStackParagraphs);
 
@@ -357,8 +366,9 @@ TEST(ImageLoadEntry, ResizeGrantedWhenTheNextBlockIsFree) {
 }
 
 TEST(ImageLoadEntry, DriverParagraphsCoverTheImage) {
-    EXPECT_GE(kExpectedParagraphs * 16u, t3100_image::kLoadModuleBytes + 16u) << "at least one paragraph to spare";
-    EXPECT_EQ(t3100_image::kDataAreaParagraph * 16u + t3100_image::kDataAreaBytes, t3100_image::kLoadModuleBytes);
+    EXPECT_GE(kExpectedParagraphs * 16u, t3100_image::kImageBytes + 16u) << "at least one paragraph to spare";
+    EXPECT_EQ(t3100_image::kDataAreaParagraph * 16u + t3100_image::kDataAreaBytes, t3100_image::kImageBytes);
+    EXPECT_LT(t3100_image::kLoadModuleBytes, t3100_image::kImageBytes) << "the file stops before the zeroed part";
 }
 
 // ---- the EntryTable and the calling convention ---------------------------------

@@ -14,6 +14,7 @@
 #include "host/state_layout.hpp"
 #include "t3100_image_layout.hpp"
 #include "tests/support/differential.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ uint8_t getColor(Both& both) { return static_cast<uint8_t>(both.call("GetColor",
 // GraphicsState fields lie as the struct lays them out on the native side.
 TEST(SpineStateLayout, TheBuildsImagePlacesEveryItem) {
     const auto& layout =
-        host::readStateLayout(host::stateLayoutPath(host::configuredImagePath()), t3100_image::kLoadModuleBytes);
+        host::readStateLayout(host::stateLayoutPath(host::configuredImagePath()), t3100_image::kImageBytes);
     ASSERT_EQ(layout.size(), std::size(drv::kStateItems));
     const auto* nativeGs = reinterpret_cast<const uint8_t*>(&drv::gs);
     uint16_t imageGs = 0;
@@ -66,6 +67,34 @@ TEST(SpineLoadEntry, SameOnBothBuilds) {
         EXPECT_EQ(both.loadEntry(both.hostSeg(), 0x40), kExpectedParagraphs);
         EXPECT_EQ(both.native().dos().output(), c.prints ? banner + banner : "");
         EXPECT_TRUE(both.compare("after LoadEntry"));
+    }
+}
+
+// The image's words that start at zero lie after the file's end, in memory a
+// loader hands over as it is: LoadEntry's first call clears them and works out
+// the row table there whatever that memory held; a later call keeps what the
+// operations left there (here a pending SaveRect).
+TEST(SpineLoadEntry, FirstCallReadiesTheMemoryAfterTheFile) {
+    for (const uint8_t held : {uint8_t{0x00}, uint8_t{0xA5}, uint8_t{0xFF}}) {
+        SCOPED_TRACE(testing::Message() << "memory after the file held 0x" << std::hex << int{held});
+        Both both(t3100test::BothOptions{.runLoadEntry = false});
+        const uint16_t seg = both.imageDriver().segment();
+        for (uint32_t at = t3100_image::kLoadModuleBytes; at < t3100_image::kImageBytes; ++at)
+            both.image().memory().write8(pc::linear(seg, static_cast<uint16_t>(at)), held);
+        both.pokeWord(Both::kHandshakeOffset + 6, Both::kQuietMagic);
+        EXPECT_EQ(both.loadEntry(both.hostSeg(), Both::kHandshakeOffset), kExpectedParagraphs);
+        EXPECT_TRUE(both.compare("after the first LoadEntry"));
+        t3100test::openScreen(both);
+        both.call("FillRect", {3, 5, 200, 123});
+        both.call("DrawLine", {0, 399, 639, 0});
+        both.poke(0x80, {5, 'H', 'e', 'l', 'l', 'o'});
+        both.call("DrawText", {both.hostSeg(), 0x80, 16, 300});
+        both.call("SaveRect", {96, 10, 295, 109});
+        EXPECT_EQ(both.loadEntry(both.hostSeg(), Both::kHandshakeOffset), kExpectedParagraphs);
+        EXPECT_TRUE(both.compare("after a second LoadEntry"));
+        both.call("ClearRect", {0, 0, 639, 399});
+        both.call("RestoreRect", {});
+        EXPECT_TRUE(both.compare("after RestoreRect"));
     }
 }
 

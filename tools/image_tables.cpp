@@ -12,7 +12,6 @@
 //   banner.inc          the 80 banner bytes of the DriverHeader
 //   texts.inc           DeviceName and VersionLine
 //   colour_table.inc    the 16 colour bytes
-//   row_table.inc       the 400 row offsets
 //   masks.inc           left, right and single-bit masks (8 bytes each)
 //   font8x8.inc         96 glyphs of 8 bytes
 //   cursor_planes.inc   the arrow's and-plane and or-plane
@@ -206,10 +205,6 @@ void writeRasterTables() {
     FILE* f = open("colour_table.inc");
     std::fprintf(f, "colour_table:\n");
     rows(f, drv::kColorTable, std::size(drv::kColorTable), 16);
-    close(f);
-    f = open("row_table.inc");
-    std::fprintf(f, "row_table:\n");
-    rows(f, drv::raster::kRowTable.data(), drv::raster::kRowTable.size(), 8);
     close(f);
     f = open("masks.inc");
     std::fprintf(f, "left_mask:\n");

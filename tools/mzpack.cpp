@@ -5,9 +5,11 @@
 // IMAGE.info holds little-endian 32-bit words: data-area start, image end,
 // the number of relocated words, then the offset of each word that holds the
 // driver's own segment; optionally then the code's end and the data's end
-// (by default the data-area start and the image end). The MZ header asks for
-// no extra memory beyond the load module (minimum 0, maximum 0xFFFF
-// paragraphs) and starts at 0000:0000. After its fixed fields it records the
+// (by default the data-area start and the image end); optionally then the
+// file's end: the load module stops there, the image's part after it must be
+// all zero (LoadEntry clears it in memory), and the MZ header asks for it as
+// extra memory beyond the load module (minimum the paragraphs that reach the
+// image's end, maximum 0xFFFF). The image starts at 0000:0000. After its fixed fields it records the
 // load module map (host/mz_image.hpp: code bytes, data offset, data bytes);
 // the relocation table follows.
 #include <cstdint>
@@ -60,15 +62,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     image.resize(imageEnd, 0);  // the flat file may stop before trailing zeroes
-    uint32_t codeEnd = dataStart, dataEnd = imageEnd;
+    uint32_t codeEnd = dataStart, dataEnd = imageEnd, fileEnd = imageEnd;
     if (info.size() >= 12 + 4 * relocCount + 8) {
         codeEnd = word32(info, 12 + 4 * relocCount);
         dataEnd = word32(info, 12 + 4 * relocCount + 4);
     }
-    if (codeEnd > dataStart || dataEnd < dataStart || dataEnd > imageEnd) {
+    if (info.size() >= 12 + 4 * relocCount + 12) fileEnd = word32(info, 12 + 4 * relocCount + 8);
+    if (codeEnd > dataStart || dataEnd < dataStart || fileEnd < dataEnd || fileEnd > imageEnd) {
         std::fprintf(stderr, "mzpack: inconsistent code and data extents\n");
         return 1;
     }
+    for (uint32_t at = fileEnd; at < imageEnd; ++at)
+        if (image[at] != 0) {
+            std::fprintf(stderr,
+                         "mzpack: the byte at 0x%04X lies after the file's end (0x%04X) but is not zero: "
+                         "its section belongs in the file\n",
+                         static_cast<unsigned>(at), static_cast<unsigned>(fileEnd));
+            return 1;
+        }
+    const uint32_t extraParagraphs = (imageEnd + 15) / 16 - (fileEnd + 15) / 16;
+    image.resize(fileEnd);
 
     constexpr uint32_t kMapOffset = 28, kRelocationTable = kMapOffset + 8;
     const uint32_t headerBytes = (kRelocationTable + 4 * relocCount + 15) / 16 * 16;
@@ -80,7 +93,7 @@ int main(int argc, char** argv) {
     put16(header, 4, (fileBytes + 511) / 512);  // pages
     put16(header, 6, relocCount);
     put16(header, 8, headerBytes / 16);  // header paragraphs, relocation table included
-    put16(header, 10, 0);                // minimum extra paragraphs
+    put16(header, 10, extraParagraphs);  // minimum extra paragraphs: the image's zeroed part
     put16(header, 12, 0xFFFF);           // maximum extra paragraphs
     put16(header, 24, kRelocationTable);  // relocation table offset
     put16(header, kMapOffset, 0x4D4C);    // the load module map, "LM"
@@ -89,7 +102,7 @@ int main(int argc, char** argv) {
     put16(header, kMapOffset + 6, dataEnd - dataStart);
     for (uint32_t i = 0; i < relocCount; ++i) {
         const uint32_t at = word32(info, 12 + 4 * i);
-        if (at + 2 > imageEnd) {
+        if (at + 2 > fileEnd) {
             std::fprintf(stderr, "mzpack: relocation outside the image\n");
             return 1;
         }
@@ -111,7 +124,8 @@ int main(int argc, char** argv) {
               "namespace t3100_image {\n"
            << "inline constexpr uint16_t kDataAreaParagraph = " << dataStart / 16 << ";\n"
            << "inline constexpr uint16_t kDataAreaBytes = " << (imageEnd - dataStart) << ";\n"
-           << "inline constexpr uint32_t kLoadModuleBytes = " << imageEnd << ";\n"
+           << "inline constexpr uint32_t kLoadModuleBytes = " << fileEnd << ";\n"
+           << "inline constexpr uint32_t kImageBytes = " << imageEnd << ";\n"
            << "}\n";
     return layout ? 0 : 1;
 }

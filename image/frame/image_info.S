@@ -1,6 +1,8 @@
 // Read by the packer, not part of the image: the data area's bounds, the
 // words that hold the driver's own segment (for the MZ relocation table),
-// the code's end and the data's end (for the header's load module map).
+// the code's end and the data's end (for the header's load module map), and
+// the file's end (what the file carries; the rest of the image is memory
+// beyond the load module that starts at zero).
         .code16
         .arch i286
         .intel_syntax noprefix
@@ -12,3 +14,4 @@
         .long reloc_device_name_segment
         .long image_code_end
         .long image_data_end
+        .long image_file_end

@@ -1,7 +1,8 @@
 // LoadEntry, at 0xDB right after the EntryTable: the host's one call before
-// any operation. Fills the HandshakeBlock; unless the host said 0xA55A it
-// shrinks the driver's DOS block to what the driver occupies and prints the
-// banner.
+// any operation. Its first call clears the image's part after the file's end
+// (the words that start at zero) and works out the row table there. Fills
+// the HandshakeBlock; unless the host said 0xA55A it shrinks the driver's DOS
+// block to what the driver occupies and prints the banner.
         .code16
         .arch i286
         .intel_syntax noprefix
@@ -18,6 +19,12 @@
         .set HS_MAGIC, 6
         .set HS_REPLY_WORD, 8
 
+        // Set once LoadEntry has made the part after the file's end ready; in
+        // the file, so that it starts at zero on every load.
+        .section .data.file.load_entry, "aw"
+image_ready:
+        .byte 0
+
         .section .header.load_entry, "ax"
 // ---- LoadEntry --------------------------------------------------------------
 // Far, 2 words: far pointer to the HandshakeBlock. Returns AX = the driver's
@@ -27,7 +34,17 @@
         .globl LoadEntry
 LoadEntry:
         ENTRY LoadEntry, 2, bx, cx, si, di
-        LOAD_FAR_ARG es, di, 0
+        cmp byte ptr image_ready, 0     // a later call keeps the driver's state
+        jne 4f
+        inc byte ptr image_ready
+        push cs
+        pop es
+        mov di, offset image_file_end
+        mov cx, offset image_tail_words
+        xor ax, ax
+        rep stosw
+        call build_row_table
+4:      LOAD_FAR_ARG es, di, 0
         lea si, [di + HS_MAGIC]
         call load_far_word
         mov si, ax                      // SI = the magic

@@ -14,12 +14,38 @@
 #include "image/raster/pixel_address.inc"
 
         .section .rodata.raster_tables, "a"
-        .balign 2
-        .globl row_table, left_mask, right_mask, bit_mask
-#include "row_table.inc"
+        .globl left_mask, right_mask, bit_mask
 #include "masks.inc"
 
+        // The offset of each screen row, worked out by build_row_table at load:
+        // memory the file need not carry.
+        .section .data.row_table, "aw"
+        .balign 2
+        .globl row_table
+row_table:
+        .skip 2 * SCREEN_ROWS
+
         .text
+// ---- build_row_table --------------------------------------------------------------
+// Near. In: ES = the driver's segment. Fills row_table: row y starts at
+// (y mod 4) * BANK_BYTES + (y div 4) * ROW_BYTES, four rows (one of each bank)
+// a pass. Clobbers: AX, CX, DI, flags.
+        .globl build_row_table
+build_row_table:
+        .if SCREEN_ROWS % 4
+        .error "the screen's rows must fill the four banks alike"
+        .endif
+        mov di, offset row_table
+        xor ax, ax
+        mov cx, SCREEN_ROWS / 4
+1:      .rept 4
+        stosw
+        add ax, BANK_BYTES
+        .endr
+        sub ax, 4 * BANK_BYTES - ROW_BYTES
+        loop 1b
+        ret
+
 // ---- pixel_address --------------------------------------------------------------
 // Near. In: CX = x, DX = y on the screen; DS any (the table is read through
 // CS). Out: DI = offset of the byte holding the pixel. Clobbers: AX, flags.

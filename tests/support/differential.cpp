@@ -61,10 +61,10 @@ Both::Both(const BothOptions& options)
     host::Cpu286Settings cpu = imageDriver_.cpu().cpu286();
     cpu.flagSeed = flagSeed_ = options.flagSeed ? *options.flagSeed : drawFlagSeed();
     imageDriver_.cpu().setCpu286(cpu);
-    const uint16_t nativeParagraphs = static_cast<uint16_t>((t3100_image::kLoadModuleBytes + 15) / 16);
-    if (imageDriver_.image().loadParagraphs() != nativeParagraphs)
-        throw std::logic_error(imageDriver_.image().name() + " loads " +
-                               std::to_string(imageDriver_.image().loadParagraphs()) +
+    const uint16_t nativeParagraphs = static_cast<uint16_t>((t3100_image::kImageBytes + 15) / 16);
+    if (imageDriver_.image().memoryParagraphs() != nativeParagraphs)
+        throw std::logic_error(imageDriver_.image().name() + " takes " +
+                               std::to_string(imageDriver_.image().memoryParagraphs()) +
                                " paragraphs but the native build was made for " + std::to_string(nativeParagraphs) +
                                ": the two builds are out of step");
     hostSeg_ = blockOnBoth(native_, image_, options.hostParagraphs, "the host block");
