@@ -524,6 +524,81 @@ TEST_F(OvalTest, CirclesAtTheScreensSidesInAWiderWindow) {
             }
 }
 
+// Outlines at zoom 2 and 3 whose box lies in a window that maps past the
+// screen's sides (the window as wide as the ZoomTable is built, the origin
+// moving it left and up or right and down): the points of each quad
+// (+-h, +-v) that land on the screen are drawn and the others dropped, also
+// where a quad has one column or row off the screen and the other on it.
+// Circles against the model with its off-screen points dropped, over noise,
+// in both modes; stadiums (whose sides are lines, dropped whole when an end
+// lands off the screen) on both builds.
+TEST_F(OvalTest, ZoomedOutlinesPartlyOffTheScreen) {
+    struct Case {
+        View view;
+        bool lowSides;  // the screen's left and top sides cross the window, else its right and bottom
+    };
+    const Case cases[] = {{{0, 0, 1279, 1279, -200, -150, 2}, true},
+                          {{0, 0, 1279, 1279, 200, 150, 2}, false},
+                          {{-600, -450, 1319, 1469, -100, -80, 3}, true},
+                          {{-600, -450, 1319, 1469, 100, 80, 3}, false}};
+    uint32_t seed = 1100;
+    for (const Case& c : cases) {
+        const View& v = c.view;
+        // The world column and row on the crossed screen sides, and a
+        // column and row well inside the screen.
+        const int sideX = v.xMin + ((c.lowSides ? 0 : 639) - v.originX) * v.zoom;
+        const int sideY = v.yMin + ((c.lowSides ? 0 : 399) - v.originY) * v.zoom;
+        const int midX = v.xMin + (320 - v.originX) * v.zoom, midY = v.yMin + (200 - v.originY) * v.zoom;
+        for (const int r : {1, 2, 7, 40})
+            for (const int d : {-2 * r, -1, 0, 1, 2 * r})
+                for (const int stretch : {0, 5})
+                    for (bool xorMode : {false, true}) {
+                        const Oval ovals[] = {{sideX + d, midY, r + stretch, r, 0},
+                                              {sideX + d, midY, r, r + stretch, 0},
+                                              {midX, sideY + d, r + stretch, r, 0},
+                                              {midX, sideY + d, r, r + stretch, 0},
+                                              {sideX + d, sideY + d, r, r, 0}};
+                        for (const Oval& o : ovals) {
+                            const std::string what = describe(o, v, xorMode);
+                            ASSERT_TRUE(v.contains(o.cx - o.rx, o.cy - o.ry) && v.contains(o.cx + o.rx, o.cy + o.ry))
+                                << "the box lies in the window: " << what;
+                            applyView(both, v);
+                            setMode(xorMode);
+                            putNoise(both, seed++);
+                            if (stretch != 0) {
+                                oval(o);
+                                continue;
+                            }
+                            ScreenModel want = ScreenModel::of(both);
+                            Outcome m = model(v, o);
+                            std::erase_if(m.drawn,
+                                          [](const auto& p) { return !ScreenModel::onScreen(p.first.first, p.first.second); });
+                            apply(want, m.drawn, xorMode);
+                            oval(o);
+                            EXPECT_SCREEN_EQ(want, both) << what;
+                            EXPECT_EQ(position(what), std::make_pair(o.cx, o.cy)) << what;
+                        }
+                    }
+    }
+}
+
+// At zoom 2 the ZoomTable is built for the window's first 1,280 columns; a
+// wider window reaches its entries past them, which hold what they held
+// before (not i div 2). Outlines there, in the window, on both builds.
+TEST_F(OvalTest, ZoomedOutlinesPastTheBuiltTable) {
+    const View wide{0, 0, 3999, 2999, -600, -500, 2};
+    uint32_t seed = 1300;
+    for (const int cx : {1270, 1279, 1280, 1290, 1500})
+        for (const int r : {2, 9, 30})
+            for (bool xorMode : {false, true}) {
+                applyView(both, wide);
+                setMode(xorMode);
+                putNoise(both, seed++);
+                oval({cx, cx - 200, r, r, 0});
+                oval({cx, 1100, r + 4, r, 0});
+            }
+}
+
 TEST_F(OvalTest, EveryKindMatchesTheModelInBothModes) {
     uint32_t seed = 1;
     for (const ModelCase& c : kModelCases) {

@@ -1,5 +1,7 @@
 // Outline of a circle or stadium: the straight sides by draw_line, then the
-// curve point by point, each point tested against the window on its own.
+// curve point by point, each point tested against the window on its own, or,
+// for a curve whose box lies in the window, four points at a time with their
+// columns and rows mapped once.
 .code16
 .arch i286
 .intel_syntax noprefix
@@ -15,6 +17,12 @@ outline_ax:     .word 0         // a + sx, b + sx, a + sy, b + sy
 outline_bx:     .word 0
 outline_ay:     .word 0
 outline_by:     .word 0
+outline_x0:     .word 0         // the centre mapped for outline_map: its
+outline_y0:     .word 0         // screen point, or twice its table index
+outline_h:      .word 0         // the quad in hand, for its points one by one
+outline_v:      .word 0
+outline_map:    .word 0         // quad_visible or quad_zoomed
+outline_plot:   .word 0         // quad_or or quad_xor
 
         .text
 
@@ -63,11 +71,31 @@ draw_oval_outline:
         jl      5f
         cmp     dx, [gs_winYMax]
         jg      5f
-        mov     si, offset plot_octants_zoomed
-        jmp     6f
+        mov     ax, [gs_curX]           // the centre's table offsets
+        sub     ax, [gs_winXMin]
+        shl     ax, 1
+        mov     bx, [gs_curY]
+        sub     bx, [gs_winYMin]
+        shl     bx, 1
+        mov     cx, offset quad_zoomed
+        jmp     3f
 4:      call    wholly_visible
-        mov     si, offset plot_octants_visible
-        jnc     6f
+        jc      5f
+        mov     ax, [gs_curX]           // the centre on the screen
+        add     ax, [run_shift_x]
+        mov     bx, [gs_curY]
+        add     bx, [run_shift_y]
+        mov     cx, offset quad_visible
+3:      mov     [outline_x0], ax
+        mov     [outline_y0], bx
+        mov     [outline_map], cx
+        mov     ax, offset quad_or      // XOR or else OR, as plot_pixel
+        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne     7f
+        mov     ax, offset quad_xor
+7:      mov     [outline_plot], ax
+        mov     si, offset plot_octants_mapped
+        jmp     6f
 5:      mov     si, offset plot_octants
 6:      mov     ax, [oval_r]
         mov     di, offset octant_no_step
@@ -168,20 +196,130 @@ outline_offsets:
         mov     [outline_by], bx
         ret
 
-// ---- plot_octants_visible ---------------------------------------------
-// plot_octants for a curve whose box is wholly_visible: no point is tested.
+// ---- plot_octants_mapped ----------------------------------------------
+// plot_octants for a curve whose box lies in the window (at zoom 1 wholly
+// on the screen): its eight points as two quads, each the four points
+// (+-h, +-v) around the centre, by outline_map.
 // In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
-plot_octants_visible:
-        call    outline_offsets
-        PLOT_EIGHT visible_point
+plot_octants_mapped:
+        mov     cx, ax
+        add     cx, [outline_sx]
+        mov     dx, bx
+        add     dx, [outline_sy]
+        add     ax, [outline_sy]
+        add     bx, [outline_sx]
+        push    ax
+        push    bx
+        call    word ptr [outline_map]  // (+-(a + sx), +-(b + sy))
+        pop     cx
+        pop     dx
+        jmp     word ptr [outline_map]  // (+-(b + sx), +-(a + sy))
 
-// ---- plot_octants_zoomed ----------------------------------------------
-// plot_octants at a zoom other than 1 for a curve whose box lies in the
-// window: each point mapped through the ZoomTable with no window test.
-// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
-plot_octants_zoomed:
-        call    outline_offsets
-        PLOT_EIGHT zoomed_point
+// ---- quad_zoomed ------------------------------------------------------
+// A quad of a curve whose box lies in the window at a zoom other than 1:
+// its two columns and two rows mapped through the ZoomTable, as
+// plot_world_point maps them; when one lands off the screen the four points
+// go one by one, each tested.
+// In: CX = h, DX = v; a ZoomTable held. Out: nothing.
+// Clobbers: AX, BX, CX, DX, SI, DI.
+quad_zoomed:
+        mov     [outline_h], cx
+        mov     [outline_v], dx
+        push    es
+        mov     es, [gs_zoomTableSeg]
+        shl     cx, 1
+        mov     si, [outline_x0]
+        mov     di, si
+        add     si, cx
+        sub     di, cx
+        mov     ax, es:[si]
+        mov     bx, es:[di]
+        shl     dx, 1
+        mov     si, [outline_y0]
+        mov     di, si
+        add     si, dx
+        sub     di, dx
+        mov     cx, es:[si]
+        mov     dx, es:[di]
+        pop     es
+        add     ax, [gs_originX]
+        add     bx, [gs_originX]
+        add     cx, [gs_originY]
+        add     dx, [gs_originY]
+        cmp     ax, MAX_X               // unsigned: off the screen either way
+        ja      1f
+        cmp     bx, MAX_X
+        ja      1f
+        cmp     cx, MAX_Y
+        ja      1f
+        cmp     dx, MAX_Y
+        jbe     quad_pixels
+1:      PLOT_OFFSET zoomed_point, outline_h, outline_v, 0, 0
+        PLOT_OFFSET zoomed_point, outline_h, outline_v, 1, 0
+        PLOT_OFFSET zoomed_point, outline_h, outline_v, 0, 1
+        PLOT_OFFSET zoomed_point, outline_h, outline_v, 1, 1
+        ret
+
+// ---- quad_visible -----------------------------------------------------
+// A quad of a curve wholly_visible accepted: its columns and rows moved
+// from the centre's screen point, all on the screen.
+// In: CX = h, DX = v. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+quad_visible:
+        mov     ax, [outline_x0]
+        mov     bx, ax
+        add     ax, cx
+        sub     bx, cx
+        mov     cx, [outline_y0]
+        mov     si, cx
+        add     cx, dx
+        sub     si, dx
+        mov     dx, si
+        // fall through to quad_pixels
+
+// ---- quad_pixels ------------------------------------------------------
+// Pixels (x1, y1), (x2, y1), (x1, y2), (x2, y2) by outline_plot's rule,
+// the two rows' offsets and the two columns' bytes and masks worked out
+// once; coinciding ones each combined on their own, as plot_pixel would.
+// In: AX = x1, BX = x2, CX = y1, DX = y2, all on the screen; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+quad_pixels:
+        mov     si, dx
+        shl     si, 1
+        mov     dx, row_table[si]
+        mov     si, cx
+        shl     si, 1
+        mov     cx, row_table[si]
+        mov     si, ax
+        shr     si, 3
+        mov     di, bx
+        shr     di, 3
+        and     bx, 7
+        mov     ah, bit_mask[bx]
+        mov     bx, ax
+        and     bx, 7
+        mov     al, bit_mask[bx]
+        mov     bx, cx
+        jmp     word ptr [outline_plot]
+
+// The quad's pixels by one rule: AL into es:[bx + si] and AH into
+// es:[bx + di], then the same on the row at DX.
+.macro QUAD_RULE op
+        \op    es:[bx + si], al
+        \op    es:[bx + di], ah
+        mov     bx, dx
+        \op    es:[bx + si], al
+        \op    es:[bx + di], ah
+        ret
+.endm
+
+// ---- quad_or, quad_xor ------------------------------------------------
+// The end of quad_pixels by one rule.
+// In: BX, DX = the rows' offsets, SI, DI = the columns' bytes, AL, AH =
+// their masks; ES = 0xB800. Out: nothing. Clobbers: BX.
+quad_or:
+        QUAD_RULE or
+quad_xor:
+        QUAD_RULE xor
 
 // ---- zoomed_point -----------------------------------------------------
 // The world point (curX + u, curY + v), inside the window, mapped through
