@@ -13,18 +13,25 @@
 //   texts.inc           DeviceName and VersionLine
 //   colour_table.inc    the 16 colour bytes
 //   masks.inc           left, right and single-bit masks (8 bytes each)
-//   font8x8.inc         96 glyphs of 8 bytes
+//   font8x8.inc         96 glyphs of 8 bytes, packed: each glyph's mask of the
+//                       rows that differ from the row above it, then those
+//                       rows; the 768 bytes themselves are memory after the
+//                       file's end, unpacked at load
 //   cursor_planes.inc   the arrow's and-plane and or-plane
 //   triple_line_offsets.inc  the triple line's companion offsets
 //   stroke_font.inc     the distinct stroke words, the strokes as byte codes into
-//                       them, both glyph tables
+//                       them; both glyph tables as memory after the file's end,
+//                       built at load from a bit a glyph (its first code follows
+//                       the glyph before, or it is the shared glyph)
 // Every table carries its label (the C++ name in the assembly's snake case);
 // the assembly file that owns a table includes its file where it lies.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "driver/frame/texts.hpp"
 #include "driver/lines/triple_line_offsets.hpp"
@@ -201,6 +208,50 @@ void writeTexts() {
     close(f);
 }
 
+// The 8x8 font packed for unpack_font (image/frame/unpacked_tables.S): per
+// glyph a mask byte, bit k set when row k differs from the row above it (the
+// row above row 0 being 0), then the rows whose bits are set, top first.
+// Unpacked here again and compared with the font, so the image draws the
+// font's bytes exactly.
+void writeFont() {
+    const auto& font = drv::raster::kBitmapFont8x8;
+    std::vector<uint8_t> packed;
+    for (const auto& glyph : font) {
+        uint8_t mask = 0, above = 0;
+        std::vector<uint8_t> changed;
+        for (size_t k = 0; k < 8; ++k) {
+            if (glyph[k] != above) mask = static_cast<uint8_t>(mask | 1u << k), changed.push_back(glyph[k]);
+            above = glyph[k];
+        }
+        packed.push_back(mask);
+        packed.insert(packed.end(), changed.begin(), changed.end());
+    }
+    size_t at = 0;
+    for (const auto& glyph : font) {
+        const uint8_t mask = packed[at++];
+        uint8_t row = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            if (mask & 1u << k) row = packed[at++];
+            if (row != glyph[k]) {
+                std::fprintf(stderr, "image_tables: the packed font does not unpack to the font\n");
+                std::exit(1);
+            }
+        }
+    }
+    static_assert(sizeof font[0] == 8, "eight rows a glyph");
+    FILE* f = open("font8x8.inc");
+    std::fprintf(f, "        .globl bitmap_font_8x8, packed_font_8x8\n");
+    std::fprintf(f, "        .pushsection .rodata.packed_font_8x8, \"a\"\n");
+    std::fprintf(f, "packed_font_8x8:\n");
+    rows(f, packed.data(), packed.size(), 16);
+    std::fprintf(f, "        .popsection\n");
+    std::fprintf(f, "        .pushsection .data.bitmap_font_8x8, \"aw\"\n");
+    std::fprintf(f, "bitmap_font_8x8:\n");
+    std::fprintf(f, "        .skip %zu\n", sizeof font);
+    std::fprintf(f, "        .popsection\n");
+    close(f);
+}
+
 void writeRasterTables() {
     FILE* f = open("colour_table.inc");
     std::fprintf(f, "colour_table:\n");
@@ -214,10 +265,7 @@ void writeRasterTables() {
     std::fprintf(f, "bit_mask:\n");
     rows(f, drv::raster::kBitMask, 8, 8);
     close(f);
-    f = open("font8x8.inc");
-    std::fprintf(f, "bitmap_font_8x8:\n");
-    rows(f, &drv::raster::kBitmapFont8x8[0][0], sizeof drv::raster::kBitmapFont8x8, 8);
-    close(f);
+    writeFont();
     f = open("cursor_planes.inc");
     std::fprintf(f, "cursor_and_mask:\n");
     rows(f, drv::raster::kCursorAndMask, drv::raster::kCursorRows, 15);
@@ -232,6 +280,47 @@ void writeLineTables() {
     rows(f, reinterpret_cast<const uint16_t*>(&drv::kTripleLineOffsets[0][0]),
          sizeof drv::kTripleLineOffsets / sizeof(int16_t), 8);
     close(f);
+}
+
+// Both glyph tables (standard, then alternate) as build_stroke_glyph_tables
+// (image/frame/unpacked_tables.S) makes them: a bit a glyph, glyph k at bit
+// k mod 8 of byte k / 8, set when its first code follows the glyph end of the
+// last glyph so placed (the first such glyph starting at the first code),
+// clear when it is the shared glyph, the one glyph that several entries name.
+// Checked against the tables here, so a font that does not fit fails the build.
+void writeGlyphSteps(FILE* f) {
+    std::vector<uint16_t> starts(std::begin(drv::font::kStandardGlyphTable), std::end(drv::font::kStandardGlyphTable));
+    starts.insert(starts.end(), std::begin(drv::font::kAlternateGlyphTable), std::end(drv::font::kAlternateGlyphTable));
+    int shared = -1;
+    for (size_t i = 0; i < starts.size() && shared < 0; ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (starts[j] == starts[i]) shared = starts[i];
+    std::vector<uint8_t> bits((starts.size() + 7) / 8, 0);
+    size_t next = 0;  // the code after the last placed glyph's end
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const auto before = starts.begin() + static_cast<std::ptrdiff_t>(i);
+        if (starts[i] == next && std::find(starts.begin(), before, starts[i]) == before) {
+            bits[i / 8] = static_cast<uint8_t>(bits[i / 8] | 1u << (i % 8));
+            while (drv::font::kStrokeWords[next] != drv::font::kGlyphEnd) ++next;
+            ++next;
+        } else if (static_cast<int>(starts[i]) != shared) {
+            std::fprintf(stderr, "image_tables: glyph %zu starts at code %u, neither the next glyph nor the shared one\n",
+                         i, static_cast<unsigned>(starts[i]));
+            std::exit(1);
+        }
+    }
+    std::fprintf(f, "        .globl stroke_codes, stroke_glyph_steps, stroke_shared_glyph, standard_glyph_table, glyph_tables_end\n");
+    std::fprintf(f, "        .set stroke_shared_glyph, stroke_codes + %d\n", shared < 0 ? 0 : shared);
+    std::fprintf(f, "stroke_glyph_steps:\n");
+    rows(f, bits.data(), bits.size(), 10);
+    std::fprintf(f, "        .pushsection .data.stroke_glyph_tables, \"aw\"\n");
+    std::fprintf(f, "        .balign 2\n");
+    std::fprintf(f, "standard_glyph_table:\n");
+    std::fprintf(f, "        .skip %zu\n", 2 * std::size(drv::font::kStandardGlyphTable));
+    std::fprintf(f, "alternate_glyph_table:\n");
+    std::fprintf(f, "        .skip %zu\n", 2 * std::size(drv::font::kAlternateGlyphTable));
+    std::fprintf(f, "glyph_tables_end:\n");
+    std::fprintf(f, "        .popsection\n");
 }
 
 // The stroke words as byte codes into a table of the distinct words (fewer
@@ -259,11 +348,7 @@ void writeStrokeFont() {
     rows(f, distinct, count, 8);
     std::fprintf(f, "stroke_codes:\n");
     rows(f, codes, std::size(codes), 16);
-    std::fprintf(f, "        .balign 2\n");
-    std::fprintf(f, "standard_glyph_table:\n");
-    for (uint16_t start : drv::font::kStandardGlyphTable) std::fprintf(f, "        .word stroke_codes + %u\n", start);
-    std::fprintf(f, "alternate_glyph_table:\n");
-    for (uint16_t start : drv::font::kAlternateGlyphTable) std::fprintf(f, "        .word stroke_codes + %u\n", start);
+    writeGlyphSteps(f);
     close(f);
 }
 
