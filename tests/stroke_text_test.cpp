@@ -372,6 +372,91 @@ TEST_F(StrokeText, FurthestReachingGlyphsAtTheEdges) {
     }
 }
 
+// Overbarred codes with the pen on each edge of the range from which a
+// glyph goes straight to the screen, and one pixel either side of it: the
+// bar then goes to its screen row too, before the glyph's strokes.
+TEST_F(StrokeText, OverbarsWithThePenAtTheEdgesOfTheScreenRange) {
+    using drv::font::kFontStrokeBox;
+    const ScreenSetup windowInside{
+        .view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 200, .originY = 100}};
+    const ScreenSetup windowPastTheScreen{.view = {.xMin = -100, .yMin = -80, .originX = 0, .originY = 0}};
+    const ScreenSetup xorInside{.view = windowInside.view, .xorMode = true};
+    const ScreenSetup setups[] = {{}, windowInside, windowPastTheScreen, xorInside};
+    const char* setupNames[] = {"window = screen", "window inside the screen", "window past the screen",
+                                "window inside the screen, XOR mode"};
+    const char* sides[] = {"left", "right", "top", "bottom"};
+    for (int si = 0; si < 4; ++si) {
+        const t3100test::View& v = setups[si].view;
+        const int xLo = std::max(v.xMin, v.xMin - v.originX), yLo = std::max(v.yMin, v.yMin - v.originY);
+        const int xHi = std::min(v.xMax, v.xMin + 639 - v.originX), yHi = std::min(v.yMax, v.yMin + 399 - v.originY);
+        for (int side = 0; side < 4; ++side)
+            for (const uint8_t code : {uint8_t{0x80 | 'T'}, uint8_t{0x80 | ' '}, uint8_t{0x80 | 0x07}})
+                for (int size : {2, 3})
+                    for (int d : {-1, 0, 1}) {
+                        int x = (xLo + xHi) / 2 - 4 * size, y = (yLo + yHi) / 2;
+                        if (side == 0) x = xLo - d - size * kFontStrokeBox.minX;
+                        if (side == 1) x = xHi + d - size * kFontStrokeBox.maxX;
+                        if (side == 2) y = yLo - d - size * kFontStrokeBox.minY;
+                        if (side == 3) y = yHi + d - size * kFontStrokeBox.maxY;
+                        const std::string name = std::string(setupNames[si]) + ", " + sides[side] + ", code " +
+                                                 std::to_string(code) + ", size " + std::to_string(size) +
+                                                 ", pen past the range by " + std::to_string(d);
+                        SCOPED_TRACE(name);
+                        Both both;
+                        prepare(both, setups[si]);
+                        const Bytes codes{code, static_cast<uint8_t>(code & 0x7F)};
+                        both.poke(kTextOffset, lengthPrefixed(codes));
+                        drawScaledText(both, kTextOffset, x, y, size);
+                        EXPECT_EQ(drv::gs.curX, x);
+                        EXPECT_EQ(drv::gs.curY, y);
+                        bool pending = false;
+                        expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), pending),
+                                           name);
+                    }
+    }
+}
+
+// Windows and origins near the ends of 16 bits, where a bound of the range
+// of pens whose glyphs go straight to the screen leaves 16 bits: wrapped,
+// it would take in pens whose glyphs reach past the window. Each string must
+// draw what its strokes draw through DrawLine.
+TEST_F(StrokeText, ScreenRangesWhoseBoundsLeaveSixteenBits) {
+    struct Case {
+        const char* name;
+        t3100test::View view;
+        const char* text;
+        int x, y, size;
+    };
+    const Case cases[] = {
+        {"the least pen y past 32767, the glyph's top above the window",
+         {.xMin = 0, .yMin = 32700, .xMax = 639, .yMax = 32767, .originX = 0, .originY = 350}, "HT", 100, 32729, 10},
+        {"the greatest pen x below -32768, the glyph's right past the window",
+         {.xMin = -32768, .yMin = 0, .xMax = -32700, .yMax = 399, .originX = -1, .originY = 0}, "HT", -32767, 200, 10},
+        {"origin less the window's left past 32767",
+         {.xMin = -32768, .yMin = 0, .xMax = 639, .yMax = 399, .originX = 1, .originY = 0}, "W-1", -32760, 200, 2},
+        {"origin less the window's left at -32768",
+         {.xMin = 32767, .yMin = 0, .xMax = 32767, .yMax = 399, .originX = -1, .originY = 0}, "W", 32760, 200, 2},
+        {"the window's last value on the screen past 32767",
+         {.xMin = 32200, .yMin = 0, .xMax = 32767, .yMax = 399, .originX = 0, .originY = 0}, "Wide", 32300, 200, 2},
+        {"the window's top below -32768 less the origin",
+         {.xMin = 0, .yMin = -32768, .xMax = 639, .yMax = -32500, .originX = 0, .originY = 200}, "Top", 100, -32700, 3},
+        {"a scale of 25: no glyph fits the screen's width",
+         {}, "W", 2, 300, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both both;
+        prepare(both, {.view = c.view});
+        const Bytes codes = codesOf(c.text);
+        both.poke(kTextOffset, lengthPrefixed(codes));
+        drawScaledText(both, kTextOffset, c.x, c.y, c.size);
+        EXPECT_EQ(drv::gs.curX, c.x);
+        EXPECT_EQ(drv::gs.curY, c.y);
+        bool pending = false;
+        expectDrawnAsLines(both, strokeLines(codes, wrap16(c.x), wrap16(c.y), wrap16(c.size), pending), c.name);
+    }
+}
+
 TEST_F(StrokeText, RelativeAndZeroTerminatedFormsDrawFromTheirStart) {
     Both both;
     prepare(both, kZoom2);

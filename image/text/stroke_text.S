@@ -22,19 +22,15 @@ strokeStepX:    .word 0         // a stacked string's step between characters
 strokeStepY:    .word 0
 strokeIndex:    .word 0         // the code being drawn, 1 .. count
 strokeCount:    .word 0
-// A string at zoom 1 whose glyphs may go straight to the screen: the box
-// that holds any glyph's walk, scaled (strokeBoxUsable 0 when a product
-// leaves 16 bits or the zoom is not 1); the pen in screen coordinates and
-// the shift from world to screen while a glyph is drawn so.
-strokeBoxUsable: .byte 0
-strokeBoxX0:    .word 0
-strokeBoxX1:    .word 0
-strokeBoxY0:    .word 0
-strokeBoxY1:    .word 0
-strokePenX:     .word 0
+// A string at zoom 1 whose glyphs may go straight to the screen: the range
+// of pen positions (x, then y) from which any glyph's walk lies inside the
+// window and maps onto the screen (empty, minimum 0x7FFF and maximum 0x8000,
+// at a zoom other than 1 or when a bound leaves 16 bits); the shift from world
+// to screen; the pen's screen y while a glyph is drawn so.
+strokePenMin:   .word 0, 0
+strokePenMax:   .word 0, 0
+strokeShift:    .word 0, 0
 strokePenY:     .word 0
-strokeShiftX:   .word 0
-strokeShiftY:   .word 0
 
         .section .rodata
         .balign 2
@@ -142,7 +138,7 @@ draw_stroke_string:
         mov strokeStepX, bx
         imul bx, ax, 10                 // and steps down
         mov strokeStepY, bx
-        call scale_stroke_box
+        call pen_ranges
         mov word ptr strokeIndex, 1
 2:      cmp word ptr strokeSize, 0
         jge 3f
@@ -188,13 +184,34 @@ draw_stroke_string:
 
 // ---- draw_overbar ----------------------------------------------------------------
 // The bar 8 units above the baseline, drawn before its glyph; the pen stays.
+// From a pen that pen_in_range passes the bar lies in the glyphs' box, so it
+// goes straight to the screen row; any other through the clipped line.
 // In:  strokeScale, DS = the driver's segment, ES = 0xB800.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
+        .if STROKE_BOX_MIN_Y > -8 || STROKE_BOX_MAX_X < 8
+        .error "the overbar must lie in the glyphs' box"
+        .endif
 draw_overbar:
-        push word ptr gs_curX
-        push word ptr gs_curY
         mov ax, strokeScale
         shl ax, 3                       // 8 x scale
+        call pen_in_range
+        jc 1f
+        mov cx, gs_curX
+        add cx, strokeShift             // the bar's left end on the screen
+        mov dx, cx
+        add dx, ax                      // and its right end
+        mov di, gs_curY
+        add di, strokeShift + 2
+        sub di, ax                      // its row
+        shl di, 1
+        mov di, row_table[di]
+        mov ax, cx
+        shr ax, 3
+        add di, ax
+        mov al, gs_writeMode
+        jmp row_span
+1:      push word ptr gs_curX
+        push word ptr gs_curY
         sub gs_curY, ax
         xor bx, bx
         call draw_line_rel
@@ -202,72 +219,85 @@ draw_overbar:
         pop word ptr gs_curX
         ret
 
-// ---- scale_stroke_box -------------------------------------------------------------
-// The font's box times the scale, for glyph_on_screen; unusable at a zoom
-// other than 1 or when a product leaves 16 bits.
-// In:  AX = strokeScale, DS = the driver's segment. Clobbers: AX, BX, DX, flags.
-scale_stroke_box:
-        mov byte ptr strokeBoxUsable, 0
+// ---- pen_ranges ------------------------------------------------------------------
+// The pen's ranges for pen_in_range, and the shifts from world to screen;
+// both ranges empty at a zoom other than 1 or a scale too large for any
+// glyph to fit the screen.
+// In:  strokeScale, DS = the driver's segment.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags.
+pen_ranges:
+        xor bx, bx
+        mov ax, strokeScale
         cmp word ptr gs_zoom, 1
-        jne 9f
-        mov bx, ax
-        .irp corner, X0, X1, Y0, Y1
-        .ifc \corner, X0
-        mov ax, STROKE_BOX_MIN_X
-        .endif
-        .ifc \corner, X1
-        mov ax, STROKE_BOX_MAX_X
-        .endif
-        .ifc \corner, Y0
-        mov ax, STROKE_BOX_MIN_Y
-        .endif
-        .ifc \corner, Y1
-        mov ax, STROKE_BOX_MAX_Y
-        .endif
-        imul bx
-        jo 9f
-        mov strokeBox\corner, ax
-        .endr
-        inc byte ptr strokeBoxUsable
-9:      ret
+        jne 1f
+        cmp ax, MAX_X                   // scale x units stays in 16 bits
+        ja 1f
+        mov cx, MAX_X
+        imul si, ax, -STROKE_BOX_MIN_X
+        imul di, ax, STROKE_BOX_MAX_X
+        call pen_range
+        mov ax, strokeScale
+        mov cx, MAX_Y
+        imul si, ax, -STROKE_BOX_MIN_Y
+        imul di, ax, STROKE_BOX_MAX_Y
+        jmp pen_range
+1:      call 8f
+8:      mov word ptr strokePenMin[bx], 0x7FFF
+        mov word ptr strokePenMax[bx], 0x8000
+        mov bl, 2
+        ret
 
-// ---- glyph_on_screen ---------------------------------------------------------------
-// Whether every pen position of any glyph walked from the pen (gs_curX,
-// gs_curY) lies inside the window and maps onto the screen: the scaled font
-// box from the pen, each end checked without a wrap of 16 bits. Then each
-// stroke is drawn whole, as the window and the screen would leave it.
-// In:  strokeBox*, DS = the driver's segment.
-// Out: CF clear when it holds. Clobbers: AX, BX, flags.
-        // One axis: \pen plus the box within [\lo, \hi] and, shifted by
-        // \origin less \lo, within [0, \max].
-        .macro BOX_ON_SCREEN pen, box0, box1, lo, hi, origin, max
-        mov ax, \pen
-        mov bx, ax
-        add ax, \box0
-        jo 8f
-        cmp ax, \lo
+// ---- pen_range -------------------------------------------------------------------
+// One axis: the pens p for which p + [-SI, DI] lies in [winMin, winMax]
+// and, shifted by origin less winMin, in [0, CX], at zoom 1. The shift
+// wraps at 16 bits as the clipped line's mapping does; where the world values
+// it puts on the screen wrap past 32767, the first exceeds the last and the
+// range is empty. A pen bound that leaves 16 bits leaves it empty too, which
+// only sends glyphs through the clipped lines.
+// In:  BX = 0 for x, 2 for y; CX = the axis' last screen coordinate; SI, DI
+//      = the font box's reach below and above the pen, scaled (>= 0);
+//      DS = the driver's segment.
+// Out: strokePenMin[BX], strokePenMax[BX], strokeShift[BX]; BX = 2.
+// Clobbers: AX, CX, flags.
+pen_range:
+        mov ax, gs_originX[bx]
+        sub ax, gs_winXMin[bx]
+        mov strokeShift[bx], ax         // screen = world + shift
+        sub cx, ax                      // the last world value on the screen
+        neg ax                          // the first
+        cmp ax, gs_winXMin[bx]
+        jge 1f
+        mov ax, gs_winXMin[bx]
+1:      cmp cx, gs_winXMax[bx]
+        jle 2f
+        mov cx, gs_winXMax[bx]
+2:      add ax, si                      // the least pen
+        jo 8b
+        sub cx, di                      // the greatest
+        jo 8b
+        mov strokePenMin[bx], ax
+        mov strokePenMax[bx], cx
+        mov bl, 2
+        ret
+
+// ---- pen_in_range ----------------------------------------------------------------
+// Whether the current position lies in the pen's ranges: then every pen
+// position of any glyph walked from it lies inside the window and maps
+// onto the screen, and each stroke is drawn whole, as the window and the
+// screen would leave it.
+// In:  strokePenMin, strokePenMax, DS = the driver's segment.
+// Out: CF clear when it does. Clobbers: DX, flags.
+pen_in_range:
+        mov dx, gs_curX
+        cmp dx, strokePenMin
         jl 8f
-        add bx, \box1
-        jo 8f
-        cmp bx, \hi
-        jg 8f
-        sub bx, \lo                    // at most \max here ...
-        cmp bx, \max
-        ja 8f
-        sub ax, \lo                    // ... and this no more
-        add ax, \origin
-        jo 8f
-        js 8f
-        add bx, \origin
-        jo 8f
-        cmp bx, \max
-        jg 8f
-        .endm
-glyph_on_screen:
-        cmp byte ptr strokeBoxUsable, 0
-        je 8f
-        BOX_ON_SCREEN gs_curX, strokeBoxX0, strokeBoxX1, gs_winXMin, gs_winXMax, gs_originX, MAX_X
-        BOX_ON_SCREEN gs_curY, strokeBoxY0, strokeBoxY1, gs_winYMin, gs_winYMax, gs_originY, MAX_Y
+        cmp strokePenMax, dx
+        jl 8f
+        mov dx, gs_curY
+        cmp dx, strokePenMin + 2
+        jl 8f
+        cmp strokePenMax + 2, dx
+        jl 8f
         clc
         ret
 8:      stc
@@ -275,12 +305,12 @@ glyph_on_screen:
 
 // ---- draw_glyph_strokes -----------------------------------------------------------
 // Walks one glyph from the current position; the pen stays where its last
-// step leaves it. A glyph that glyph_on_screen passes goes straight to the
-// screen lines, the pen walked in screen coordinates; any other goes stroke
-// by stroke through the clipped line.
+// step leaves it. A glyph from a pen that pen_in_range passes goes straight
+// to the screen (glyph_to_screen); any other goes stroke by stroke through
+// the clipped line.
 // In:  SI = the glyph's first stroke code, strokeScale, DS = the driver's
 //      segment, ES = 0xB800.
-// Clobbers: AX, BX, CX, DX, SI, DI, ES, flags. Keeps BP, DS.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
         // DI = the stroke word of the next code at SI (the index of its
         // word); code 0, the glyph's end, goes to \end. Clobbers: AX, BX.
         .macro NEXT_STROKE_WORD end
@@ -292,25 +322,20 @@ glyph_on_screen:
         shl bx, 1
         mov di, stroke_word_table[bx]
         .endm
-        // AX = the stroke word DI's dx and BX its dy, times strokeScale.
-        // Clobbers: DX.
-        .macro SCALED_STEP
-        mov ax, di
-        mov al, ah
+draw_glyph_strokes:
+        call pen_in_range
+        jnc glyph_to_screen
+1:      NEXT_STROKE_WORD 9f
+        mov ax, di                      // AX = dx, BX = dy, times the scale,
+        mov al, ah                      // wrapping at 16 bits
         shl al, 1
         sar al, 1
         cbw
         imul word ptr strokeScale
-        mov bx, ax                      // dy x scale
+        mov bx, ax
         mov ax, di
         cbw
-        imul word ptr strokeScale       // dx x scale
-        .endm
-draw_glyph_strokes:
-        call glyph_on_screen
-        jnc glyph_to_screen
-1:      NEXT_STROKE_WORD 9f
-        SCALED_STEP
+        imul word ptr strokeScale
         test di, 0x8000
         jz 2f
         push si
@@ -322,40 +347,93 @@ draw_glyph_strokes:
         jmp 1b
 9:      ret
 
+// ---- glyph_to_screen --------------------------------------------------------------
+// draw_glyph_strokes for a glyph wholly on the screen: the pen walked in
+// screen coordinates, its x in BP; each stroke straight to its worker by its
+// direction, as the screen line would take it: a row span, a column, or the
+// screen line's walk. A glyph's box fits the screen's 640 columns here, so
+// the scale is at most 24 and each step a byte product.
+// In, Clobbers: as draw_glyph_strokes.
 glyph_to_screen:
-        mov ax, gs_originX
-        sub ax, gs_winXMin
-        mov strokeShiftX, ax
-        add ax, gs_curX
-        mov strokePenX, ax
-        mov ax, gs_originY
-        sub ax, gs_winYMin
-        mov strokeShiftY, ax
-        add ax, gs_curY
+        push bp
+        mov bp, gs_curX
+        add bp, strokeShift
+        mov ax, gs_curY
+        add ax, strokeShift + 2
         mov strokePenY, ax
-1:      NEXT_STROKE_WORD 9f
-        SCALED_STEP
-        add bx, strokePenY
-        mov dx, bx                      // the step's end
-        mov cx, strokePenX
-        add cx, ax
-        mov ax, strokePenX              // and its start
-        mov bx, strokePenY
-        mov strokePenX, cx
-        mov strokePenY, dx
-        test di, 0x8000
-        jz 1b
-        push si
-        call screen_ends
-        pop si
-        jmp 1b
-9:      mov ax, strokePenX
-        sub ax, strokeShiftX
+        jmp 1f
+9:      mov ax, bp                      // the glyph's end: the pen back to
+        sub ax, strokeShift             // world coordinates
         mov gs_curX, ax
         mov ax, strokePenY
-        sub ax, strokeShiftY
+        sub ax, strokeShift + 2
         mov gs_curY, ax
+        pop bp
         ret
+2:      add bp, cx                      // a move
+        add strokePenY, ax
+1:      NEXT_STROKE_WORD 9b
+        mov ax, di                      // CX = dx x scale
+        imul byte ptr strokeScale
+        xchg ax, cx
+        mov ax, di
+        mov al, ah
+        add al, al                      // 2 dy, the pen bit dropped
+        imul byte ptr strokeScale
+        sar ax, 1                       // AX = dy x scale
+        test di, di
+        jns 2b
+        test ax, ax
+        jz 4f
+        jcxz 5f
+        mov bx, strokePenY              // sloped: (BP, BX) to (BP + CX, DX)
+        mov dx, bx
+        add dx, ax
+        mov strokePenY, dx
+        mov ax, bp
+        add cx, bp
+        mov bp, cx
+        push si
+        call screen_line
+        pop si
+        jmp 1b
+4:      mov ax, bp                      // along the row: from the left end
+        add bp, cx
+        mov cx, ax
+        mov dx, bp
+        cmp cx, dx
+        jle 3f
+        xchg cx, dx
+3:      mov di, strokePenY
+        shl di, 1
+        mov di, row_table[di]
+        mov ax, cx
+        shr ax, 3
+        add di, ax
+        mov al, gs_writeMode
+        call row_span
+        jmp 1b
+5:      mov bx, strokePenY              // down the column: from the top
+        mov dx, bx
+        add dx, ax
+        mov strokePenY, dx
+        test ax, ax
+        jns 6f
+        neg ax
+        mov bx, dx
+6:      inc ax
+        xchg ax, cx                     // CX = rows
+        shl bx, 1
+        mov di, row_table[bx]
+        mov bx, bp
+        shr bx, 3
+        add di, bx
+        mov bx, bp
+        and bx, 7
+        mov ah, bit_mask[bx]
+        mov al, gs_writeMode
+        call column_by_bank
+        jmp 1b
 
 // ---- scaled_text_z --------------------------------------------------------------
 // DrawScaledTextZ's and DrawScaledTextZRel's work once the current position
