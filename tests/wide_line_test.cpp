@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -419,6 +420,58 @@ TEST_F(WideLineTest, RandomLinesMatchTheModel) {
             const int style = pick(0, 3);
             expectLikeModel(WideLineCall{x1, y1, x2, y2, w, style}, i % 2 == 1);
         }
+    }
+}
+
+// Sloped bodies along x, whose long sides are walked a row at a time, at
+// the edges of that walk: every direction, shallow and nearly 45 degrees,
+// width 1 (both long sides one edge), the fewest rows between the two ends
+// the row walk takes (t + 2 = m, t the rows between P1 and P2) and one
+// fewer, the copy ahead of the edge, corners on the window's side columns
+// bodies the window's columns cut, where the empty row wins, and lines
+// longer than 32,767 along x.
+TEST_F(WideLineTest, LongSidesWalkedByRowsMatchTheModel) {
+    struct Case {
+        View v;
+        WideLineCall c;
+    };
+    const View screen{0, 0, 639, 399, 0, 0, 1};
+    const View columns{100, 0, 140, 399, 100, 0, 1};  // exactly the corners' columns of the t + 2 = m lines
+    const View inner{101, 0, 139, 399, 101, 0, 1};
+    const View cut{0, 0, 299, 399, 0, 0, 1};
+    const View cutLeft{300, 0, 639, 399, 300, 0, 1};
+    const View wide{-20000, 0, 20000, 399, 300, 0, 1};  // lines longer than 32,767 along x
+    const Case cases[] = {
+        {screen, {100, 100, 500, 300, 9, 1}}, {screen, {500, 300, 100, 100, 9, 1}},
+        {screen, {100, 300, 500, 100, 9, 1}}, {screen, {500, 100, 100, 300, 9, 1}},
+        {screen, {100, 100, 500, 300, 31, 2}}, {screen, {20, 50, 620, 80, 5, 1}},
+        {screen, {620, 80, 20, 50, 5, 1}},     {screen, {100, 100, 230, 229, 31, 1}},
+        {screen, {100, 229, 230, 100, 31, 1}}, {screen, {100, 100, 190, 110, 1, 1}},
+        {screen, {100, 110, 190, 100, 1, 1}},  {screen, {100, 300, 216, 196, 49, 1}},
+        {screen, {100, 100, 140, 104, 3, 1}},  {screen, {100, 100, 140, 103, 3, 1}},
+        {screen, {140, 104, 100, 100, 3, 1}},  {screen, {100, 100, 160, 108, 7, 1}},
+        {screen, {100, 100, 160, 107, 7, 1}},  {screen, {100, 104, 140, 100, 3, 1}},
+        {columns, {100, 100, 140, 104, 3, 1}}, {columns, {100, 104, 140, 100, 3, 1}},
+        {inner, {100, 100, 140, 104, 3, 1}},   {inner, {100, 104, 140, 100, 3, 1}},
+        {cut, {100, 100, 500, 300, 9, 1}},     {cut, {500, 100, 100, 300, 9, 1}},
+        {cutLeft, {100, 100, 500, 300, 9, 1}}, {cutLeft, {500, 100, 100, 300, 9, 1}},
+        {wide, {-19000, 100, 19000, 300, 9, 1}}, {wide, {19000, 100, -19000, 350, 31, 1}},
+    };
+    open(screen);
+    for (const Case& k : cases) {
+        setView(k.v);
+        Corners corners;
+        ASSERT_EQ(wideCorners(k.c, corners), WideKind::Sloped) << k.c.describe();
+        for (bool xorMode : {false, true}) expectLikeModel(k.c, xorMode);
+    }
+    // The two lines at the row walk's edge: P2 lies t rows from P1, the far
+    // end m rows from the near one.
+    for (const auto& [c, t, m] : {std::tuple{WideLineCall{100, 100, 140, 104, 3, 1}, 2, 4},
+                                  std::tuple{WideLineCall{100, 100, 160, 108, 7, 1}, 6, 8}}) {
+        Corners k;
+        wideCorners(c, k);
+        EXPECT_EQ(k.y[1] - k.y[0], t) << c.describe();
+        EXPECT_EQ(k.y[2] - k.y[0], m) << c.describe();
     }
 }
 

@@ -465,13 +465,14 @@ walk_wide_line_edges:
         sub     cx, ax
         mov     [touched_from], bx
         mov     [touched_to], cx
-        mov     ax, [wl_corner_x+2]
-        mov     bx, [wl_corner_y+2]
-        mov     dx, 2
-        call    walk_corner_pair
-        mov     ax, [wl_corner_x+4]
+        call    walk_long_sides
+        jnc     2f
+        mov     di, offset walk_edge_pair
+        call    walk_long_corners
+2:      mov     ax, [wl_corner_x+4]
         mov     bx, [wl_corner_y+4]
         mov     dx, 1
+        mov     di, offset walk_edge_pair
         jmp     walk_corner_pair
 1:      CORNERS_TO walk_edge, 0, 2
         CORNERS_TO walk_edge, 0, 1
@@ -479,9 +480,35 @@ walk_wide_line_edges:
         CORNERS_TO walk_edge, 2, 3
         ret
 
-// ---- walk_corner_pair -------------------------------------------------
-// walk_edge_pair of P1 to corner k, moved to start at (x, y).
-// In: AX = x, BX = y, DX = k. Clobbers: AX, BX, CX, DX, SI, DI.
+// ---- walk_long_sides --------------------------------------------------
+// P1-P3 and P2-P4 by walk_long_pair, for an x-major line whose corners all
+// lie in the window's columns.
+// In: ES = the ScratchBuffer's segment, the corner rows in the band.
+// Out: CF set when not walked. Clobbers: AX, BX, CX, DX, SI, DI.
+walk_long_sides:
+        mov     ax, [wl_adx]
+        cmp     ax, [wl_ady]
+        jbe     9f
+        mov     si, offset wl_corner_x
+        call    corner_extent
+        cmp     bx, [gs_winXMin]
+        jl      9f
+        cmp     cx, [gs_winXMax]
+        jg      9f
+        mov     di, offset walk_long_pair
+        jmp     walk_long_corners
+9:      stc
+        ret
+
+// ---- walk_long_corners, walk_corner_pair --------------------------------
+// The walk in DI (walk_edge_pair or walk_long_pair) of P1 to corner k,
+// moved to start at (x, y); walk_long_corners: P1-P3 moved to P2.
+// In: AX = x, BX = y, DX = k, DI = the walk. Out: the walk's.
+// Clobbers: AX, BX, CX, DX, SI, DI.
+walk_long_corners:
+        mov     ax, [wl_corner_x+2]
+        mov     bx, [wl_corner_y+2]
+        mov     dx, 2
 walk_corner_pair:
         sub     ax, [wl_corner_x]
         sub     bx, [wl_corner_y]
@@ -493,7 +520,7 @@ walk_corner_pair:
         mov     bx, [wl_corner_y]
         mov     cx, [wl_corner_x + si]
         mov     dx, [wl_corner_y + si]
-        jmp     walk_edge_pair
+        jmp     di
 
 // ---- DrawWideLine (slot 41), DrawWideLineRel (slot 42) -----------------
 // Arguments: x1, y1, x2, y2, w, style; dx, dy, w, style from the current

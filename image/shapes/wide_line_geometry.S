@@ -1,5 +1,5 @@
 // The wide line's geometry: the length of a sloped line, the rounded normal
-// scaled to half the width, and the walk of one edge into the SpanTable.
+// scaled to half the width, and the walks of its edges into the SpanTable.
 .code16
 .arch i286
 .intel_syntax noprefix
@@ -34,6 +34,18 @@ pair_a:         .word 0         // the first edge's ends, for walk_edge
 pair_b:         .word 0
 pair_c:         .word 0
 pair_d:         .word 0
+// The long pair by rows: row k's run of the edge ends at x + floor((2k + 1)
+// M / 2m), stepped by M / m with the remainder 2 (M mod m) carried.
+slice_q:        .word 0         // M / m
+slice_r:        .word 0         // 2 (M mod m)
+slice_2m:       .word 0
+slice_q0:       .word 0         // the first row's last x from x, M / 2m
+slice_r0:       .word 0         // and its remainder, M mod 2m
+slice_m:        .word 0         // rows after the first
+slice_long:     .word 0         // M
+slice_t:        .word 0         // rows from the edge's first to its copy's
+slice_x:        .word 0         // the edge's first x
+slice_copy_x:   .word 0         // the copy's
 
         .text
 
@@ -422,3 +434,150 @@ add_along_y:
         mov     ax, di
         mov     bx, si
         jmp     add_span_point
+
+// SLICE_STEP last, rest: the last x of the next row of the long pair's edge
+// (or of its copy) from the last x and remainder of this one.
+.macro SLICE_STEP last, rest
+        add     \last, [slice_q]
+        add     \rest, [slice_r]
+        cmp     \rest, [slice_2m]
+        jb      .Lslice_kept\@
+        sub     \rest, [slice_2m]
+        inc     \last
+.Lslice_kept\@:
+.endm
+
+// ---- walk_long_pair ---------------------------------------------------
+// walk_edge_pair of an x-major edge and its copy moved by (pair_dx,
+// pair_dy), by rows instead of points: each row's run of the edge starts
+// after the last x of the row before and its last x comes from one step of
+// a quotient and a remainder. Walked from the smaller x, with the copy
+// t >= 0 rows behind the edge (else the copy is walked as the edge); the
+// copy then lies left of the edge on every row both reach (it is moved
+// along the normal, never forward in x when down the walk's rows, and the
+// edge's runs of earlier rows lie left of this row's). The short edges
+// reach only the first t + 1 rows and the last t + 1, which are widened;
+// every row between holds the copy's first x .. the edge's last x and
+// nothing else, so it is stored outright.
+// In: AX = xa, BX = ya, CX = xb, DX = yb, |xb - xa| > |yb - ya| > 0;
+// pair_dx, pair_dy; ES = the ScratchBuffer's segment; every row of both
+// edges inside the band (so m < 4096 and the remainders fit 16 bits);
+// every point inside the window's columns (the empty row then never wins).
+// Out: CF set when declined (fewer than one row between the ends; nothing
+// written), else the rows widened
+// (touched_from and touched_to are not moved).
+// Clobbers: AX, BX, CX, DX, SI, DI.
+        .globl walk_long_pair
+walk_long_pair:
+        cmp     ax, cx                  // from the smaller x
+        jle     1f
+        xchg    ax, cx
+        xchg    bx, dx
+1:      sub     cx, ax                  // CX = M, unsigned
+        mov     si, 4                   // SI = the row step in table bytes
+        mov     di, [pair_dy]           // DI = t, in the walk's rows
+        sub     dx, bx                  // DX = m
+        jge     2f
+        neg     dx
+        neg     si
+        neg     di
+2:      mov     [pair_step], si
+        mov     si, [pair_dx]
+        test    di, di
+        jns     3f
+        add     ax, si                  // the copy leads: walk it as the edge
+        add     bx, [pair_dy]
+        neg     si
+        neg     di
+3:      mov     [slice_t], di
+        inc     di                      // t + 2 <= m: a row between the ends
+        inc     di
+        cmp     di, dx
+        ja      9f
+        mov     [slice_m], dx
+        mov     [slice_x], ax
+        add     si, ax
+        mov     [slice_copy_x], si
+        sub     bx, [band_first]        // DI = the first row's table bytes
+        shl     bx, 2
+        mov     di, bx
+        mov     bx, dx                  // the step: M / m, 2 (M mod m)
+        mov     ax, cx
+        xor     dx, dx
+        div     bx
+        mov     [slice_q], ax
+        shl     dx, 1
+        mov     [slice_r], dx
+        shl     bx, 1
+        mov     [slice_2m], bx
+        mov     ax, cx                  // the first run: x .. x + M / 2m,
+        xor     dx, dx                  // with M mod 2m over
+        div     bx
+        mov     [slice_q0], ax
+        mov     [slice_r0], dx
+        mov     [slice_long], cx
+        push    bp
+        mov     bx, dx
+        mov     dx, ax
+        mov     ax, [slice_x]
+        add     dx, ax
+        mov     cx, [slice_t]           // rows 0 .. t: the edge
+        inc     cx
+        call    slice_rows
+        mov     si, dx                  // SI, BP: the edge's last x, remainder
+        mov     bp, bx
+        sub     di, [pair_step]         // row t: the copy's first run
+        mov     ax, [slice_copy_x]
+        mov     dx, [slice_q0]
+        add     dx, ax
+        mov     bx, [slice_r0]
+        call    slice_row
+        mov     cx, [slice_m]           // rows t + 1 .. m - 1: the long edges
+        sub     cx, [slice_t]           // alone
+        dec     cx
+4:      mov     es:[di], ax
+        mov     es:[di+2], si
+        mov     ax, dx
+        inc     ax
+        SLICE_STEP dx, bx
+        SLICE_STEP si, bp
+        add     di, [pair_step]
+        loop    4b
+        push    di                      // rows m .. m + t: the copy, the last
+        mov     cx, [slice_t]           // run to its end
+        call    slice_rows
+        mov     dx, [slice_copy_x]
+        add     dx, [slice_long]
+        call    slice_row
+        pop     di                      // row m: the edge's last run
+        mov     bx, di
+        sub     bx, [pair_step]
+        mov     ax, es:[bx+2]
+        inc     ax
+        mov     dx, [slice_x]
+        add     dx, [slice_long]
+        call    slice_row
+        pop     bp
+        clc
+        ret
+9:      stc
+        ret
+
+// ---- slice_rows, slice_row ----------------------------------------------
+// CX rows (slice_row: one) of the long pair's edge or copy widened, each
+// to its run AX .. DX, then AX .. DX made the next row's run from the
+// remainder BX.
+// In: AX, DX, BX; CX = rows (may be 0); DI = the first row's table bytes;
+// ES = the ScratchBuffer's segment. Out: AX, DX, BX the next row's run and
+// remainder; DI past the rows. Clobbers: CX.
+slice_row:
+        mov     cx, 1
+slice_rows:
+        jcxz    2f
+1:      WIDEN_ROW di
+        mov     ax, dx
+        inc     ax
+        SLICE_STEP dx, bx
+        add     di, [pair_step]
+        loop    1b
+2:      ret
