@@ -485,6 +485,18 @@ TEST_F(OvalTest, CirclesNearTheWindowsSides) {
     }
 }
 
+// Filled circles wholly on the screen at zoom 1 with their centre at each
+// of 16 columns and radii from 1 to 24: every row's run starts and ends at
+// each bit of a byte, its whole bytes start on both sides of a word and
+// number from none to several, odd and even. Against the model, in both
+// modes over noise.
+TEST_F(OvalTest, VisibleFilledCirclesAtEveryBytePhase) {
+    uint32_t seed = 1500;
+    for (int cx = 96; cx < 112; ++cx)
+        for (const int r : {1, 2, 3, 4, 5, 6, 7, 9, 12, 17, 24})
+            for (bool xorMode : {false, true}) expectLikeModel(kScreenView, {cx, 150 + r % 4, r, r, 1}, xorMode, seed++);
+}
+
 // A window larger than the screen, moved up and left of it: a circle,
 // filled or outlined, whose box touches a side of the screen from inside is
 // drawn whole, the same pixels as the circle at the same screen place in a

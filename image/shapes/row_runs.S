@@ -155,15 +155,47 @@ screen_pair:
         jz      2f
         inc     si
         inc     di
+        PAIR_WHOLE_BYTES \rule
+2:      pop     si
+        ret
+.endm
+
+// DX whole bytes (at least 1) from es:[si] and from es:[di] by \rule. Row
+// offsets are even, so both runs start on the same side of a word: one
+// test of the first byte serves both stores. Clobbers AX, CX, DX, SI, DI.
+.macro PAIR_WHOLE_BYTES rule
+        .if \rule == RULE_XOR
         push    di
         mov     di, si
         mov     cx, dx
-        WHOLE_BYTES \rule
+        INVERT_RUN
         pop     di
         mov     cx, dx
-        WHOLE_BYTES \rule
-2:      pop     si
-        ret
+        INVERT_RUN
+        .else
+        mov     ax, 0xFFFF
+        mov     cx, dx
+        test    di, 1
+        jz      .Leven\@
+        mov     es:[si], al             // the odd first byte of both
+        inc     si
+        stosb
+        dec     cx
+.Leven\@:
+        mov     dx, cx
+        shr     cx, 1                   // CF: an odd byte after the words
+        rep     stosw
+        jnc     .Lfirst\@
+        stosb
+.Lfirst\@:
+        mov     di, si
+        mov     cx, dx
+        shr     cx, 1
+        rep     stosw
+        jnc     .Ldone\@
+        stosb
+.Ldone\@:
+        .endif
 .endm
 
 screen_pair_or:
