@@ -18,7 +18,9 @@
 //                       rows; the 768 bytes themselves are memory after the
 //                       file's end, unpacked at load
 //   cursor_planes.inc   the arrow's and-plane and or-plane
-//   triple_line_offsets.inc  the triple line's companion offsets
+//   triple_line_offsets.inc  the triple line's companion offsets: the first
+//                       half as signed bytes (the second is it doubled), the
+//                       table itself memory after the file's end, built at load
 //   stroke_font.inc     the distinct stroke words, the strokes as byte codes into
 //                       them; both glyph tables as memory after the file's end,
 //                       built at load from a bit a glyph (its first code follows
@@ -103,6 +105,7 @@ void writeConstants() {
     equ(f, "WRITE_MODE_OR", static_cast<int>(drv::WriteMode::Or));
     equ(f, "WRITE_MODE_XOR", static_cast<int>(drv::WriteMode::Xor));
     equ(f, "TRIPLE_LINE_ROW_BYTES", sizeof drv::kTripleLineOffsets[0]);
+    equ(f, "TRIPLE_LINE_HALF", static_cast<long>(sizeof drv::kTripleLineOffsets / sizeof(int16_t) / 2));
     // Bit k of a byte is the dotted pattern's phase k mod 4 (on when set), so
     // that the walk rotates one byte instead of indexing a table.
     unsigned dotBits = 0;
@@ -275,10 +278,27 @@ void writeRasterTables() {
 }
 
 void writeLineTables() {
+    // Carried as the first half's offsets in signed bytes: the second half is
+    // the first doubled (build_triple_line_offsets, image/frame/unpacked_tables.S).
+    const int16_t* offsets = &drv::kTripleLineOffsets[0][0];
+    constexpr size_t kHalf = sizeof drv::kTripleLineOffsets / sizeof(int16_t) / 2;
+    std::vector<uint8_t> half;
+    for (size_t i = 0; i < kHalf; ++i) {
+        if (offsets[i] < -128 || offsets[i] > 127 || offsets[kHalf + i] != 2 * offsets[i]) {
+            std::fprintf(stderr, "image_tables: the triple line's offsets are not a half and its double\n");
+            std::exit(1);
+        }
+        half.push_back(static_cast<uint8_t>(offsets[i]));
+    }
     FILE* f = open("triple_line_offsets.inc");
+    std::fprintf(f, "        .globl packed_triple_line_offsets, triple_line_offsets\n");
+    std::fprintf(f, "packed_triple_line_offsets:\n");
+    rows(f, half.data(), half.size(), 16);
+    std::fprintf(f, "        .pushsection .data.triple_line_offsets, \"aw\"\n");
+    std::fprintf(f, "        .balign 2\n");
     std::fprintf(f, "triple_line_offsets:\n");
-    rows(f, reinterpret_cast<const uint16_t*>(&drv::kTripleLineOffsets[0][0]),
-         sizeof drv::kTripleLineOffsets / sizeof(int16_t), 8);
+    std::fprintf(f, "        .skip %zu\n", sizeof drv::kTripleLineOffsets);
+    std::fprintf(f, "        .popsection\n");
     close(f);
 }
 

@@ -1,7 +1,7 @@
 // LoadEntry, at 0xDB right after the EntryTable: the host's one call before
 // any operation. Its first call clears the image's part after the file's end
-// (the words that start at zero) and works out the row table, the font and
-// the stroke glyph tables there. Fills
+// (the words that start at zero) and works out the row table, the font, the
+// stroke glyph tables and the triple line's offsets there. Fills
 // the HandshakeBlock; unless the host said 0xA55A it shrinks the driver's DOS
 // block to what the driver occupies and prints the banner.
         .code16
@@ -47,6 +47,7 @@ LoadEntry:
         call build_row_table
         call unpack_font
         call build_stroke_glyph_tables
+        call build_triple_line_offsets
 4:      LOAD_FAR_ARG es, di, 0
         lea si, [di + HS_MAGIC]
         call load_far_word

@@ -1,6 +1,7 @@
 // The tables the file carries packed and LoadEntry's first call unpacks into
 // memory after the file's end: the 8x8 font (each glyph's rows that differ
-// from the row above them) and both stroke glyph tables (a bit a glyph). The
+// from the row above them), both stroke glyph tables (a bit a glyph) and the
+// triple line's companion offsets (half of them, as bytes). The
 // generator unpacks each packing itself and compares it with the C++
 // driver's table, so what is unpacked here is that table byte for byte.
         .code16
@@ -63,4 +64,22 @@ build_stroke_glyph_tables:
         inc bx
         cmp bx, offset glyph_tables_end
         jb 1b
+        ret
+
+// ---- build_triple_line_offsets ----------------------------------------------------
+// Near. In: ES = DS = the driver's segment, DF clear. Fills
+// triple_line_offsets: its first half from packed_triple_line_offsets' signed
+// bytes, its second half the same offsets doubled.
+// Clobbers: AX, CX, SI, DI, flags.
+        .globl build_triple_line_offsets
+build_triple_line_offsets:
+        mov si, offset packed_triple_line_offsets
+        mov di, offset triple_line_offsets
+        mov cx, TRIPLE_LINE_HALF
+1:      lodsb
+        cbw
+        stosw
+        add ax, ax
+        mov [di + 2 * TRIPLE_LINE_HALF - 2], ax
+        loop 1b
         ret
