@@ -149,6 +149,39 @@ TEST_F(ScreenLineTest, RandomDottedLinesMatchReferenceAndReverse) {
     for (const Line& l : randomLines(1991, 80)) expectXorLineAndReverse(both, "DrawDottedLine", l, true);
 }
 
+// 45-degree lines go a pass of four rows at a time, entered at the top row's
+// bank, then the rows left one by one: every top bank, every length from two
+// rows to ten (short of a pass, one pass, passes and a rest), both x
+// directions, byte crossings on either side and the screen's last rows, in
+// either mode, each given from either end.
+TEST_F(ScreenLineTest, DiagonalsFromEveryBankAndLength) {
+    std::vector<Line> lines;
+    for (const int top : {0, 1, 2, 3, 201, 390}) {
+        for (int rows = 2; rows <= 10; ++rows) {
+            const int bottom = top + rows - 1;
+            lines.push_back({5, top, 5 + rows - 1, bottom});        // right, crossing into byte 1
+            lines.push_back({636, top, 636 - rows + 1, bottom});    // left, crossing into byte 78
+            lines.push_back({8 + rows - 1, bottom, 8, top});        // right from byte 1's first bit, bottom end first
+            lines.push_back({639 - rows + 1, bottom, 639, top});    // left from the last column, bottom end first
+        }
+    }
+    for (const bool useXor : {false, true}) {
+        if (useXor)
+            xorMode();
+        else
+            orMode();
+        for (const Line& l : lines) {
+            SCOPED_TRACE(nameOf("DrawLine", l) + (useXor ? " in XOR mode" : " in OR mode"));
+            clearScreen(both);
+            draw("DrawLine", l);
+            EXPECT_EQ(screenDifference(both, solidPixels(l.x1, l.y1, l.x2, l.y2)), "");
+            draw("DrawLine", {l.x2, l.y2, l.x1, l.y1});
+            EXPECT_EQ(screenDifference(both, useXor ? PixelSet{} : solidPixels(l.x1, l.y1, l.x2, l.y2)), "")
+                << "after the reverse line";
+        }
+    }
+}
+
 // Over a patterned background: OR keeps every pixel already set and adds the
 // line's, XOR flips the line's pixels and no others, in both routines.
 TEST_F(ScreenLineTest, WriteModeCombinesWithWhatIsThere) {

@@ -145,27 +145,6 @@ clip_line:
         jmp screen_ends
 9:      ret
 
-// ---- screen_ends ---------------------------------------------------------
-// The line between two screen points: one pixel when they are one point,
-// else the screen line with an axis-parallel line ordered.
-// In: AX = x1, BX = y1, CX = x2, DX = y2 on the screen; ES = 0xB800.
-// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
-        .globl screen_ends
-screen_ends:
-        cmp ax, cx
-        jne 5f
-        cmp bx, dx                  // vertical: order it downwards
-        jl 7f
-        je plot_pixel               // CX = x, DX = y: one point
-        xchg bx, dx
-        jmp 7f
-5:      cmp bx, dx
-        jne 7f
-        cmp ax, cx                  // horizontal: order it rightwards
-        jl 7f
-        xchg ax, cx
-7:      jmp screen_line
-
 // ---- draw_dotted_line_rel ------------------------------------------------
 // Dotted line from the current position by (dx, dy): every line through the
 // outcode loop, the ends handed on unordered, since the dotted walk picks

@@ -29,6 +29,12 @@
         .equ WALK_Y_MAJOR, 4
         .equ WALK_BACKWARD, 2
 
+// Offsets into diagonal_variants: right or left, OR or XOR; each variant
+// holds five entries, the last its rows one by one.
+        .equ DIAGONAL_LEFT, 10
+        .equ DIAGONAL_XOR, 20
+        .equ DIAGONAL_TAIL, 8
+
 // ---- pixel writes --------------------------------------------------------
         .macro PUT_SOLID_OR
         or es:[di], al
@@ -82,45 +88,135 @@
 
         .text
 
-// ---- screen_line ---------------------------------------------------------
+// ---- screen_line, screen_ends ------------------------------------------
 // Solid line from (AX, BX) to (CX, DX) in screen coordinates, by the
-// WriteMode.
-// Precondition: every point on the screen; a horizontal line comes with
-// AX <= CX, a vertical one with BX < DX.
+// WriteMode, its ends in either order: a horizontal line (one point
+// included) as a row span, a vertical one as a byte column, a diagonal one
+// bank by bank, any other by the midpoint walk. screen_ends is the same
+// routine under the name the clipped lines hand their ends to.
+// Precondition: both ends on the screen (0 <= x <= 639, 0 <= y <= 399), so
+// every point between them is; DS = the driver's segment.
 // In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
-// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
-        .globl screen_line
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; keeps BP, DS, ES.
+        .globl screen_line, screen_ends
 screen_line:
-        mov di, bx
-        shl di, 1
-        mov di, row_table[di]       // DI = the row of (x1, y1)
+screen_ends:
         cmp bx, dx
-        jne 1f
-        mov dx, cx                  // horizontal, a single point included
-        mov cx, ax
-        shr ax, 3
-        add di, ax
-        mov bl, [gs_writeMode]      // the mode byte is its own rule
-        xor bh, bh
-        shl bx, 1
-        jmp row_span_table[bx]
-1:      cmp ax, cx
         jne 2f
-        mov cx, dx                  // vertical
+        cmp ax, cx                  // horizontal: from the left end
+        jle 1f
+        xchg ax, cx
+1:      mov dx, cx
+        mov cx, ax
+        PIXEL_ADDRESS ax, bx
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        je row_span_xor
+        jmp row_span_or
+2:      cmp ax, cx
+        jne 4f
+        cmp bx, dx                  // vertical: from the top end
+        jl 3f
+        xchg bx, dx
+3:      mov cx, dx
         sub cx, bx
         inc cx                      // rows
-        mov bx, ax
-        shr ax, 3
-        add di, ax
-        and bx, 7
+        PIXEL_ADDRESS ax, bx, bx
+        and ax, 7
+        xchg ax, bx
         mov ah, [bit_mask + bx]
-        mov al, [gs_writeMode]
-        jmp column_by_bank
-2:      mov si, WALK_SOLID
         cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        je column_by_bank_xor
+        jmp column_by_bank_or
+4:      mov si, cx
+        sub si, ax
+        jns 5f
+        neg si                      // SI = adx
+5:      mov di, dx
+        sub di, bx
+        jns 6f
+        neg di                      // DI = ady
+6:      cmp si, di
+        je diagonal_line
+        push bp
+        mov bp, WALK_SOLID
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne walk_measured
+        mov bp, WALK_SOLID + WALK_XOR
+        jmp walk_measured
+
+// ---- diagonal_line -------------------------------------------------------
+// A 45-degree line from its top end down, one pixel a row: the bit turns
+// one place each row and the carry it leaves folds the byte step into the
+// row step, which is fixed by the row's bank; so the walk is unrolled over
+// the four banks (DIAGONAL_BODY), entered at the top row's bank, and the
+// rows left after the last whole pass (at most three, from bank 0 on, where
+// no pass wraps) go one by one.
+// Precondition: |x2 - x1| = |y2 - y1| >= 1, both ends on the screen.
+// In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+diagonal_line:
+        cmp bx, dx
+        jle 1f
+        xchg ax, cx
+        xchg bx, dx
+1:      mov si, offset diagonal_variants
+        cmp ax, cx
+        jl 2f
+        add si, DIAGONAL_LEFT
+2:      cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
         jne 3f
-        mov si, WALK_SOLID + WALK_XOR
-3:      jmp walk_line
+        add si, DIAGONAL_XOR
+3:      sub dx, bx
+        inc dx                      // DX = rows
+        PIXEL_ADDRESS ax, bx, cx
+        and bx, 3                   // the top row's bank
+        mov cx, 4
+        sub cx, bx                  // CX = rows of the first pass
+        sub dx, cx
+        jb 4f
+        shl bx, 1
+        add si, bx                  // its entry
+        mov cx, dx
+        shr cx, 2
+        inc cx                      // CX = passes
+        and dx, 3                   // DX = rows after them
+        jmp 5f
+4:      add dx, cx                  // fewer rows than the pass: no wrap
+        add si, DIAGONAL_TAIL
+5:      mov bx, ax
+        and bx, 7
+        mov al, [bit_mask + bx]
+        jmp [si]
+
+// One row of the diagonal: the pixel, the bit one place on, the carry and
+// the row step `step` folded into DI by `fold` (adc right, sbb left, with
+// the step negated).
+        .macro DIAGONAL_ROW op, turn, fold, step
+        \op es:[di], al
+        \turn al, 1
+        \fold di, \step
+        .endm
+
+// The passes from bank 0 to 3 (CX of them, the first entered at its top
+// row's bank), then DX rows one by one.
+// In: DI, AL = the first pixel; CX, DX as above. Clobbers: AL, CX, DI.
+        .macro DIAGONAL_BODY name, op, turn, fold, sign
+\name\()_0: DIAGONAL_ROW \op, \turn, \fold, \sign\()BANK_BYTES
+\name\()_1: DIAGONAL_ROW \op, \turn, \fold, \sign\()BANK_BYTES
+\name\()_2: DIAGONAL_ROW \op, \turn, \fold, \sign\()BANK_BYTES
+\name\()_3: DIAGONAL_ROW \op, \turn, \fold, \sign\()(ROW_BYTES-3*BANK_BYTES)
+        loop \name\()_0
+\name\()_tail:
+        mov cx, dx
+        jcxz 9f
+1:      DIAGONAL_ROW \op, \turn, \fold, \sign\()BANK_BYTES
+        loop 1b
+9:      ret
+        .endm
+        DIAGONAL_BODY diagonal_right_or, or, ror, adc, +
+        DIAGONAL_BODY diagonal_left_or, or, rol, sbb, -
+        DIAGONAL_BODY diagonal_right_xor, xor, ror, adc, +
+        DIAGONAL_BODY diagonal_left_xor, xor, rol, sbb, -
 
 // ---- screen_dotted_line --------------------------------------------------
 // Dotted line (two pixels on, two off, from the walk's starting end) from
@@ -146,6 +242,8 @@ screen_dotted_line:
 // In: AX = x1, BX = y1, CX = x2, DX = y2; SI = the kind (WALK_SOLID,
 //     WALK_SOLID + WALK_XOR or WALK_DOTTED); ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+// walk_measured: the same entered with BP pushed and holding the kind,
+// SI = adx, DI = ady.
 walk_line:
         push bp
         mov bp, si                  // BP = index into walk_variants
@@ -157,7 +255,9 @@ walk_line:
         sub di, bx
         jns 3f
         neg di                      // DI = ady
-3:      cmp si, di
+3:
+walk_measured:
+        cmp si, di
         jl 6f
         cmp ax, cx                  // x-major: from the smaller x
         jle 4f
@@ -226,6 +326,17 @@ walk_variants:
         WALK_ADDRESSES PUT_SOLID_OR
         WALK_ADDRESSES PUT_SOLID_XOR
         WALK_ADDRESSES PUT_DOTTED
+
+// The diagonal's entries: a variant's pass entered at banks 0 to 3, then
+// its rows one by one; right or left, OR or XOR.
+        .macro DIAGONAL_ENTRIES name
+        .word \name\()_0, \name\()_1, \name\()_2, \name\()_3, \name\()_tail
+        .endm
+diagonal_variants:
+        DIAGONAL_ENTRIES diagonal_right_or
+        DIAGONAL_ENTRIES diagonal_left_or
+        DIAGONAL_ENTRIES diagonal_right_xor
+        DIAGONAL_ENTRIES diagonal_left_xor
 
         .data
 // Entry address of the chosen variant and the dotted walk's write (the
