@@ -18,12 +18,14 @@
 #define QUARTER_CLOCKWISE       3
 
         .data
+        .balign 2
 xfW:            .word 0         // last source column
 xfH:            .word 0         // last source row
 xfCode:         .byte 0
 xfTurn:         .byte 0         // the turn left after the mirror
 xfSrcBytes:     .word 0         // bytes per source row
 xfLastMask:     .byte 0         // pixels of a row's last byte
+                .byte 0         // (the words after it even)
 xfRowsLeft:     .word 0
 xfOutRow:       .word 0         // half turn: the output row of the source row
 // The quarter turn's bands: eight source rows, one output byte column.
@@ -205,15 +207,13 @@ mirror_top_to_bottom:
 // Source pixel (x, y) goes to column y, row w - x (counter-clockwise) or
 // column h - y, row x (clockwise). Eight source rows make one output byte
 // column, a band: its rows' bytes at one source byte make an 8 x 8 block,
-// turned by shifting each source byte's bits out in turn into the output
-// bytes (TURN_BLOCK). Every output byte of rows 0 .. w is one block's and
+// turned in registers (turn_band). Every output byte of rows 0 .. w is one block's and
 // is stored once into the cleared first half; bits past row h or column w
 // are 0.
 // In:  DS:SI = the source, ES = the ScratchBuffer (first half cleared),
 //      xfW, xfH, xfTurn, xfSrcBytes.
 // Out: the output. Clobbers: AX, BX, CX, DX, SI, DI, BP, flags.
 quarter_turn:
-        call last_byte_mask
         mov ax, cs:xfH
         call row_bytes
         mov cs:xfOutBytes, ax
@@ -245,10 +245,7 @@ quarter_turn:
         mov cs:xfBytesLeft, ax
         mov di, cs:xfFirstRow
         add di, cs:xfBandColumn
-4:      call turn_block                 // one block
-        inc word ptr cs:xfBlockSource
-        dec word ptr cs:xfBytesLeft
-        jnz 4b
+        call turn_band
         mov ax, cs:xfRowStep            // the next band, 8 rows on
         shl ax, 3
         add cs:xfBandStart, ax
@@ -257,72 +254,114 @@ quarter_turn:
         jg 3b
         ret
 
-// ---- turn_block ----------------------------------------------------------------
-// One 8 x 8 block of the quarter turn: the band's bytes at xfBlockSource
-// (rows past the source's last are 0, the row's last byte masked), turned
-// into the outputs from ES:DI on, one output row (xfOutStep) apart: eight,
-// or the pixels of the last byte.
+// ---- turn_band -----------------------------------------------------------------
+// The 8 x 8 blocks of one band of the quarter turn, one a source byte from
+// xfBlockSource on: each block's bytes (rows past the source's last are 0)
+// turned into the outputs from ES:DI on, one output row (xfOutStep) apart:
+// eight, or for the row's last byte those of its pixels (the bits past
+// column w turn into the outputs left out). The
+// block's rows lie in AL, AH, BL, BH, CL, CH, DL, DH (row 0 first) and are
+// turned there: pixel (x, y) of the block goes to (y, x) by three
+// exchanges, of the odd columns of row pairs one apart, of column pairs of
+// rows two apart, of column quartets of rows four apart; output k is then
+// the k-th of those bytes.
 // In:  DS = the source, ES:DI, the band (xfBlockSource, xfBandRows,
-//      xfBytesLeft). Out: DI past the block's outputs.
-// Clobbers: AX, BX, CX, DX, SI, BP, flags.
-        // \reg = the byte at SI of the band's next row; SI steps by xfRowStep.
-        .macro BAND_BYTE reg
-        mov \reg, [si]
-        add si, cs:xfRowStep
+//      xfBytesLeft). Out: DI past the band's outputs.
+// Clobbers: AX, BX, CX, DX, SI, BP, xfBlockSource, xfBytesLeft, flags.
+        // Rows \lo and \hi (bytes, one apart) exchange row \lo's odd columns
+        // with row \hi's even ones, through the byte \t.
+        .macro SWAP_ODD_COLUMNS lo, hi, t
+        mov \t, \hi
+        shr \t, 1
+        xor \t, \lo
+        and \t, 0x55
+        xor \lo, \t
+        shl \t, 1
+        xor \hi, \t
         .endm
-        // One output byte: the top bit of each of the eight source bytes
-        // (AL, AH, BL, BH, CL, CH, DL, and xfBlock + 7) in turn into DH.
-        .macro TURN_OUTPUT
-        .irp reg, al, ah, bl, bh, cl, ch, dl
-        shl \reg, 1
-        rcl dh, 1
-        .endr
-        shl byte ptr cs:xfBlock + 7, 1
-        rcl dh, 1
+        // The rows in word \a and the rows \apart below them in word \b
+        // exchange the pixels under \mask in \a with those \apart columns
+        // left of it in \b, through SI.
+        .macro SWAP_COLUMNS a, b, apart, mask
+        mov si, \b
+        .if \apart == 2
+        shr si, 1
+        shr si, 1
+        .else
+        shr si, \apart
+        .endif
+        xor si, \a
+        and si, \mask
+        xor \a, si
+        .if \apart == 2
+        shl si, 1
+        shl si, 1
+        .else
+        shl si, \apart
+        .endif
+        xor \b, si
         .endm
-turn_block:
-        mov si, cs:xfBlockSource
+turn_band:
+1:      mov si, cs:xfBlockSource        // one block
+        mov bp, cs:xfRowStep
         cmp word ptr cs:xfBandRows, 8
-        jl 1f
+        jl 8f
         .irp reg, al, ah, bl, bh, cl, ch, dl, dh
-        BAND_BYTE \reg
+        mov \reg, [si]
+        add si, bp
         .endr
-        mov cs:xfBlock + 7, dh
-        jmp 4f
-1:      mov bx, cs:xfBandRows           // a short band: its rows, then 0s
+2:      mov si, dx
+        SWAP_ODD_COLUMNS al, ah, dl
+        SWAP_ODD_COLUMNS bl, bh, dl
+        SWAP_ODD_COLUMNS cl, ch, dl
+        mov dx, si
+        mov si, ax
+        SWAP_ODD_COLUMNS dl, dh, al
+        mov ax, si
+        SWAP_COLUMNS ax, bx, 2, 0x3333
+        SWAP_COLUMNS cx, dx, 2, 0x3333
+        SWAP_COLUMNS ax, cx, 4, 0x0F0F
+        SWAP_COLUMNS bx, dx, 4, 0x0F0F
+        mov bp, cs:xfOutStep
+        dec word ptr cs:xfBytesLeft
+        jz 6f
+        .irp reg, al, ah, bl, bh, cl, ch, dl, dh
+        mov es:[di], \reg
+        add di, bp
+        .endr
+        inc word ptr cs:xfBlockSource
+        jmp 1b
+6:      mov word ptr cs:xfBlock, ax     // the last byte: its pixels' outputs
+        mov word ptr cs:xfBlock + 2, bx
+        mov word ptr cs:xfBlock + 4, cx
+        mov word ptr cs:xfBlock + 6, dx
+        mov cx, cs:xfW
+        and cx, 7
+        inc cx
+        xor bx, bx
+7:      mov al, cs:xfBlock[bx]
+        mov es:[di], al
+        add di, bp
+        inc bx
+        loop 7b
+        ret
+8:      mov bx, cs:xfBandRows           // a short band: its rows, then 0s
         mov cx, bx
         xor bx, bx
-2:      mov al, [si]
+9:      mov al, [si]
         mov cs:xfBlock[bx], al
-        add si, cs:xfRowStep
+        add si, bp
         inc bx
-        loop 2b
-3:      mov byte ptr cs:xfBlock[bx], 0
+        loop 9b
+10:     mov byte ptr cs:xfBlock[bx], 0
         inc bx
         cmp bx, 8
-        jb 3b
+        jb 10b
         mov ax, word ptr cs:xfBlock
         mov bx, word ptr cs:xfBlock + 2
         mov cx, word ptr cs:xfBlock + 4
-        mov dl, cs:xfBlock + 6
-4:      mov bp, 8                       // outputs
-        cmp word ptr cs:xfBytesLeft, 1
-        jne 6f
-        mov dh, cs:xfLastMask           // the row's last byte: its pixels
-        .irp reg, al, ah, bl, bh, cl, ch, dl
-        and \reg, dh
-        .endr
-        and cs:xfBlock + 7, dh
-        mov bp, cs:xfW
-        and bp, 7
-        inc bp
-6:      mov si, cs:xfOutStep
-7:      TURN_OUTPUT
-        mov es:[di], dh
-        add di, si
-        dec bp
-        jnz 7b
-        ret
+        mov dx, word ptr cs:xfBlock + 6
+        jmp 2b
 
 // ---- half_turn -----------------------------------------------------------------
 // Source pixel (x, y) goes to column w - x of row h - y.
