@@ -123,6 +123,33 @@ TEST_F(Screen, SaveRectCopiesTheAreasBytesAndRestoreRectPutsThemBackOnce) {
     }
 }
 
+// Saves of one to nine rows from each bank, at odd and even widths: every
+// bank's pass gets an odd and an even number of rows (each pass copies two
+// rows a loop turn, an odd count entering at the second).
+TEST_F(Screen, SavesOfEveryFewRowsFromEveryBankAtOddAndEvenWidths) {
+    const int spans[][2] = {{8, 15}, {8, 23}, {3, 20}, {96, 295}, {0, 639}};
+    for (int y1 = 100; y1 < 104; ++y1)
+        for (int rows = 1; rows <= 9; ++rows)
+            for (const auto& [x1, x2] : spans) {
+                const int y2 = y1 + rows - 1;
+                SCOPED_TRACE(std::string("SaveRect(") + std::to_string(x1) + ", " + std::to_string(y1) + ", " +
+                             std::to_string(x2) + ", " + std::to_string(y2) + ")");
+                putNoise(both, static_cast<uint32_t>(y1 * 100 + rows));
+                fillScratch(both, seg);
+                const ScreenModel before = ScreenModel::of(both);
+                const std::vector<uint8_t> saved = areaBytes(before, x1, y1, x2, y2);
+                saveRect(both, x1, y1, x2, y2);
+                EXPECT_EQ(bytesDifference(scratchWith(saved), scratchBytes(both, seg)), "") << "the saved bytes";
+                putNoise(both, static_cast<uint32_t>(y1 * 100 + rows + 50));
+                ScreenModel want = ScreenModel::of(both);
+                size_t i = 0;
+                for (int y = y1; y <= y2; ++y)
+                    for (int b = x1 / 8; b <= x2 / 8; ++b) want.bytes[ScreenModel::offset(8 * b, y)] = saved[i++];
+                restoreRect(both);
+                EXPECT_SCREEN_EQ(want, both) << "restored";
+            }
+}
+
 TEST(ScreenSave, RestoreRectWithNoSaveSinceLoadingDoesNothing) {
     Both both;
     openScreen(both);

@@ -37,11 +37,9 @@ copyPasses:     .byte 0         // passes left
                 .byte 0
 
         .text
-// The rows of one pass: BX rows (at least 1) of DX words (and the odd byte
-// when \odd) from DS:SI to ES:DI, stepping the source by \src_step and the
-// destination by \dst_step after each row.
-        .macro COPY_PASS_ROWS odd, src_step, dst_step
-.Lcopy_row\@:
+// One row: DX words (and the odd byte when \odd) from DS:SI to ES:DI, then
+// the source steps \src_step and the destination \dst_step.
+        .macro COPY_ROW odd, src_step, dst_step
         mov cx, dx
         rep movsw
         .if \odd
@@ -49,6 +47,16 @@ copyPasses:     .byte 0         // passes left
         .endif
         add si, \src_step
         add di, \dst_step
+        .endm
+
+// The rows of one pass, two a loop turn: BX pairs, CF clear when the count
+// is odd (it then enters at the second row).
+        .macro COPY_PASS_ROWS odd, src_step, dst_step
+        jnc .Lcopy_second\@
+.Lcopy_row\@:
+        COPY_ROW \odd, \src_step, \dst_step
+.Lcopy_second\@:
+        COPY_ROW \odd, \src_step, \dst_step
         dec bx
         jnz .Lcopy_row\@
         .endm
@@ -96,11 +104,14 @@ copy_rows_by_bank:
 3:      mov bx, cs:copyRowsLeft
         add bx, 3
         shr bx, 2                       // (rows - pass + 3) / 4 in this bank
+        inc bx
         test byte ptr cs:copyRowBytes, 1
         jnz 4f
+        shr bx, 1                       // pairs
         COPY_PASS_ROWS 0, bp, ax
         jmp 5f
-4:      COPY_PASS_ROWS 1, bp, ax
+4:      shr bx, 1
+        COPY_PASS_ROWS 1, bp, ax
 5:      mov bx, cs:copyScreenStart
         ROW_DOWN bx
         mov cs:copyScreenStart, bx
