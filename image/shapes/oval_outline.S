@@ -106,40 +106,35 @@ draw_oval_outline:
 // columns cx + r and cx - r from cy - d to cy + d.
 // In: oval_*. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
 draw_straight_sides:
+        mov     si, [oval_r]
+        call    straight_side
+        neg     si
+        // fall through to straight_side
+
+// ---- straight_side ----------------------------------------------------
+// One side, k units from the centre across the long axis: from d before
+// the centre to d after it along that axis.
+// In: SI = k, oval_*. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
+// SI; ES = 0xB800 in and out.
+straight_side:
+        push    si
+        mov     ax, [oval_cx]           // AX along the long axis, BX across
+        mov     bx, [oval_cy]
         cmp     byte ptr [oval_horizontal], 0
-        je      1f
-        mov     ax, [oval_cx]
-        mov     cx, ax
+        jne     1f
+        xchg    ax, bx
+1:      mov     cx, ax
         sub     ax, [oval_d]
         add     cx, [oval_d]
-        mov     bx, [oval_cy]
-        add     bx, [oval_r]
+        add     bx, si
         mov     dx, bx
-        call    draw_line
-        mov     ax, [oval_cx]
-        mov     cx, ax
-        sub     ax, [oval_d]
-        add     cx, [oval_d]
-        mov     bx, [oval_cy]
-        sub     bx, [oval_r]
-        mov     dx, bx
-        jmp     draw_line
-1:      mov     ax, [oval_cx]
-        add     ax, [oval_r]
-        mov     cx, ax
-        mov     bx, [oval_cy]
-        mov     dx, bx
-        sub     bx, [oval_d]
-        add     dx, [oval_d]
-        call    draw_line
-        mov     ax, [oval_cx]
-        sub     ax, [oval_r]
-        mov     cx, ax
-        mov     bx, [oval_cy]
-        mov     dx, bx
-        sub     bx, [oval_d]
-        add     dx, [oval_d]
-        jmp     draw_line
+        cmp     byte ptr [oval_horizontal], 0
+        jne     2f
+        xchg    ax, bx                  // a vertical stadium's column
+        xchg    cx, dx
+2:      call    draw_line
+        pop     si
+        ret
 
 // Plots (u, v) relative to the current position by `plot`.
 .macro PLOT_OFFSET plot, u, v, negu, negv
