@@ -66,8 +66,9 @@ draw_oval:
         jz      9f
         test    dx, dx
         jz      9f
-        cmp     word ptr [gs_zoom], 0   // a zoom of 0 would shrink a filled
-        je      9f                      // circle to a dot
+        mov     di, [gs_zoom]
+        test    di, di                  // a zoom of 0 would shrink a filled
+        jz      9f                      // circle to a dot
         call    zoom_map_held
         jz      9f
         mov     [oval_cx], ax
@@ -80,16 +81,19 @@ draw_oval:
 6:      mov     [oval_r], cx
         sub     dx, cx
         mov     [oval_d], dx
-        mov     ax, si
+        xchg    ax, si                  // AX = fill, SI = cx
         test    al, al
         jnz     7f
         jmp     draw_oval_outline
 7:      test    dx, dx
         jnz     8f
-        cmp     word ptr [gs_zoom], 1   // at zoom 1 the reach is r, checked
-        je      10f                     // above
-        mov     ax, cx                  // a filled circle's runs reach
-        mul     word ptr [gs_zoom]      // r * zoom world units
+        mov     dx, di
+        cmp     di, 1                   // at zoom 1 the reach is r, checked
+        jne     10f                     // above
+        xchg    ax, si                  // AX = cx, BX = cy
+        jmp     fill_circle
+10:     mov     ax, cx                  // a filled circle's runs reach
+        mul     di                      // r * zoom world units
         test    dx, dx
         jnz     9f
         mov     si, [oval_cx]
@@ -98,7 +102,7 @@ draw_oval:
         mov     si, [oval_cy]
         call    reach_fits_word
         jc      9f
-10:     mov     ax, [oval_cx]
+        mov     ax, [oval_cx]
         mov     bx, [oval_cy]
         mov     dx, [gs_zoom]
         jmp     fill_circle

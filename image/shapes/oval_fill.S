@@ -17,8 +17,6 @@ circle_left:    .word 0         // the run pair in hand (the visible
 circle_right:   .word 0         // circle: its centre's screen point in
 circle_above:   .word 0         // circle_left, circle_above)
 circle_p:       .word 0         // the visible circle's decision value
-circle_u:       .word 0         // and its last pair's offsets
-circle_v:       .word 0
 
         .text
 
@@ -35,12 +33,11 @@ fill_circle:
         mov     [circle_cx], ax
         mov     [circle_cy], bx
         mov     [circle_zoom], dx
-        push    cx
+        mov     si, cx
         mov     dx, bx                  // the box cx - r .. cx + r by
         sub     bx, cx                  // cy - r .. cy + r
         add     dx, cx
         add     cx, ax
-        pop     si
         sub     ax, si
         push    si
         call    wholly_visible          // zoom 1 only
@@ -92,10 +89,26 @@ draw_row_pair:
         mov     dx, bx
         jmp     draw_line
 
+// The row pair cy + u and cy - u, from cx - v to cx + v, of a visible
+// circle: screen_pair by the circle's rule around the centre's screen point
+// (circle_left, circle_above). Clobbers AX, BX, CX, DX, DI.
+.macro VISIBLE_ROW_PAIR u, v
+        mov     cx, [circle_above]
+        mov     ax, [circle_left]
+        mov     dx, ax
+        sub     ax, \v
+        add     dx, \v
+        mov     bx, cx
+        add     bx, \u
+        sub     cx, \u
+        call    word ptr [run_pair]
+.endm
+
 // ---- fill_visible_circle ----------------------------------------------
 // The circle's runs as draw_row_pair draws them at zoom 1, in the same
 // order, for a circle wholly_visible accepted (so r <= 199, and the walk's
-// values fit 16 bits): the midpoint walk in registers, x in SI and y in BP.
+// values fit 16 bits): the midpoint walk in registers, x in SI and y in BP,
+// each row pair straight to screen_pair.
 // In: AX = r, circle_cx, circle_cy. Out: the current position as
 // draw_line would leave it. Clobbers: AX, BX, CX, DX, SI, DI.
 fill_visible_circle:
@@ -111,59 +124,37 @@ fill_visible_circle:
         neg     ax                      // p = 1 - r
         inc     ax
         mov     [circle_p], ax
-1:      mov     ax, si                  // rows cy +- x
-        mov     bx, bp
-        call    visible_row_pair
+1:      VISIBLE_ROW_PAIR si, bp         // rows cy +- x
         cmp     word ptr [circle_p], 0
         jl      2f
-        mov     ax, bp                  // rows cy +- y, before y steps
-        mov     bx, si
-        call    visible_row_pair
-        mov     ax, si                  // p += 2 (x - y) + 5
-        sub     ax, bp
-        shl     ax, 1
-        add     ax, 5
+        VISIBLE_ROW_PAIR bp, si         // rows cy +- y, before y steps
+        mov     ax, bp                  // p += 2 (1 - y) here, 2x + 3 below
         dec     bp
-        jmp     3f
+        shl     ax, 1
+        sub     ax, 2
+        sub     [circle_p], ax
 2:      mov     ax, si                  // p += 2x + 3
         shl     ax, 1
         add     ax, 3
-3:      add     [circle_p], ax
+        add     [circle_p], ax
         inc     si
         cmp     si, bp
         jl      1b
         jne     4f
+        VISIBLE_ROW_PAIR si, si         // the diagonal point (x, x) last
         mov     ax, si
-        mov     bx, bp
-        call    visible_row_pair
-4:      pop     bp
-        mov     ax, [circle_cx]         // the last pair's second run ends at
-        add     ax, [circle_v]          // (cx + v, cy - u)
-        mov     [gs_curX], ax
-        mov     ax, [circle_cy]
-        sub     ax, [circle_u]
+        mov     bx, si
+        jmp     5f
+4:      mov     ax, bp                  // else the last y step's pair:
+        inc     ax                      // (y + 1, x - 1)
+        lea     bx, [si - 1]
+5:      pop     bp
+        add     bx, [circle_cx]         // the last pair (u, v)'s second run
+        mov     [gs_curX], bx           // ends at (cx + v, cy - u)
+        neg     ax
+        add     ax, [circle_cy]
         mov     [gs_curY], ax
         ret
-
-// ---- visible_row_pair -------------------------------------------------
-// draw_row_pair at zoom 1 for a visible circle: rows cy + u and cy - u,
-// from cx - v to cx + v, on the screen around the centre's screen point
-// (circle_left, circle_above); (u, v) noted for the current position.
-// In: AX = u, BX = v. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
-// SI, BP.
-visible_row_pair:
-        mov     [circle_u], ax
-        mov     [circle_v], bx
-        mov     cx, [circle_above]
-        mov     dx, [circle_left]
-        add     dx, bx                  // b = x + v
-        xchg    ax, bx                  // AX = v, BX = u
-        neg     ax
-        add     ax, [circle_left]       // a = x - v
-        add     bx, cx                  // rows y + u, y - u
-        shl     cx, 1
-        sub     cx, bx
-        jmp     word ptr [run_pair]     // screen_pair by the shape's rule
 
 // ---- fill_stadium -----------------------------------------------------
 // A stadium as a wide axis-parallel line of width 2r + 1 with circular
