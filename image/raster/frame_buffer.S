@@ -89,14 +89,15 @@ plot_pixel:
         ret
 
 // ---- row_span -------------------------------------------------------------------
-// Near. In: DI = offset of the byte holding x1, CX = x1, DX = x2, AL = rule.
-// Precondition: 0 <= x1 <= x2 <= 639 on one screen row.
+// Near. In: DI = offset of the byte holding x1, CX = x1, DX = x2, AL = rule,
+// RULE_OR or RULE_XOR (a mode-following write; the rectangles clear rows
+// themselves). Precondition: 0 <= x1 <= x2 <= 639 on one screen row.
 // Combines pixels x1 .. x2 by the rule: the partial end bytes through their
 // masks, the whole bytes between them as one block.
 // Clobbers: AX, BX, CX, DI, flags; keeps DX, SI, BP.
-// row_span_or, row_span_xor, row_span_clear: the same for one rule, AL not
-// read; row_span_table: their near addresses by rule.
-        .globl row_span, row_span_or, row_span_xor, row_span_clear, row_span_table
+// row_span_or, row_span_xor: the same for one rule, AL not read;
+// row_span_table: their near addresses by rule.
+        .globl row_span, row_span_or, row_span_xor, row_span_table
 row_span:
         xor ah, ah
         mov bx, ax
@@ -139,15 +140,12 @@ row_span:
 3:      ret
         .endm
 
-        // AL combined into es:[di] by the rule; clobbers AL.
+        // AL combined into es:[di] by the rule (RULE_OR or RULE_XOR).
         .macro PUT_BYTE rule
         .if \rule == RULE_OR
         or es:[di], al
-        .elseif \rule == RULE_XOR
-        xor es:[di], al
         .else
-        not al
-        and es:[di], al
+        xor es:[di], al
         .endif
         .endm
 
@@ -157,11 +155,7 @@ row_span:
         .if \rule == RULE_XOR
         INVERT_RUN
         .else
-        .if \rule == RULE_OR
         mov ax, 0xFFFF
-        .else
-        xor ax, ax
-        .endif
         STORE_RUN
         .endif
         .endm
@@ -170,12 +164,10 @@ row_span_or:
         ROW_SPAN_BODY RULE_OR
 row_span_xor:
         ROW_SPAN_BODY RULE_XOR
-row_span_clear:
-        ROW_SPAN_BODY RULE_CLEAR
 
         .section .rodata.raster_tables, "a"
 row_span_table:
-        .word row_span_or, row_span_xor, row_span_clear
+        .word row_span_or, row_span_xor
         .text
 
 // ---- invert_words ---------------------------------------------------------------
@@ -288,6 +280,14 @@ column_by_bank_or:
         COLUMN_PASSES or
 column_by_bank_xor:
         COLUMN_PASSES xor
+        // Clear (ClearRect's one-byte columns): the column set, then
+        // inverted ((b OR m) XOR m = b AND NOT m), not a third body.
 column_by_bank_clear:
-        not ah                          // clear: AND with the complement
-        COLUMN_PASSES and
+        push di
+        push cx
+        push ax
+        call column_by_bank_or
+        pop ax
+        pop cx
+        pop di
+        jmp column_by_bank_xor
