@@ -67,26 +67,40 @@ rectPasses:     .byte 0         // passes left
         .endm
 
 // STORE_ROWS op, head: a row routine of rect_passes, CX rows (at least 1)
-// from DI, two a loop turn (an odd count enters at the second). Without a
-// head DX counts the pairs; with one a word of memory does.
+// from DI. With a head, two a loop turn (an odd count enters at the
+// second), a word of memory counting the pairs; without one, four a loop
+// turn (a count of 4q + r enters at the (4 - r)-th from the end), DX
+// counting them.
         .macro STORE_ROWS op, head
+        .if \head
         inc cx
         shr cx, 1                       // pairs; CF clear for an odd count
-        .if \head
         mov rectPairs, cx
-        .else
-        mov dx, cx
-        .endif
         jnc 2f
-1:      STORE_ROW \op, \head
-2:      STORE_ROW \op, \head
-        .if \head
+1:      STORE_ROW \op, 1
+2:      STORE_ROW \op, 1
         dec word ptr rectPairs
-        .else
-        dec dx
-        .endif
         jnz 1b
         ret
+        .else
+        mov dx, cx
+        add dx, 3
+        shr dx, 2                       // turns
+        and cx, 3
+        jz 1f
+        dec cx
+        jz 4f
+        dec cx
+        jz 3f
+        jmp 2f
+1:      STORE_ROW \op, 0
+2:      STORE_ROW \op, 0
+3:      STORE_ROW \op, 0
+4:      STORE_ROW \op, 0
+        dec dx
+        jnz 1b
+        ret
+        .endif
         .endm
 
 // ---- store_rows_* -----------------------------------------------------------------
