@@ -416,6 +416,54 @@ TEST_F(StrokeText, OverbarsWithThePenAtTheEdgesOfTheScreenRange) {
     }
 }
 
+// At zoom 2 and 3 a glyph that lies in the window has no stroke to clip: the
+// glyphs that reach furthest and an overbarred code, with the pen on each
+// window edge's side of the range and one unit either side of it, in windows
+// that map onto the screen, past its left and top, past its right and
+// bottom, and in XOR mode.
+TEST_F(StrokeText, ZoomedGlyphsWithThePenAtTheWindowEdges) {
+    using drv::font::kFontStrokeBox;
+    struct Setup {
+        const char* name;
+        ScreenSetup setup;
+    };
+    const Setup setups[] = {
+        {"zoom 2, the window on the screen", {.view = {.xMin = 40, .yMin = 30, .xMax = 700, .yMax = 500, .originX = 20, .originY = 10, .zoom = 2}}},
+        {"zoom 3, the window on the screen", {.view = {.xMin = -90, .yMin = 0, .xMax = 1400, .yMax = 900, .originX = 100, .originY = 50, .zoom = 3}}},
+        {"zoom 2, the window past the screen's left and top", {.view = {.xMin = 0, .yMin = 0, .xMax = 400, .yMax = 300, .originX = -60, .originY = -40, .zoom = 2}}},
+        {"zoom 2, the window past the screen's right and bottom", {.view = {.xMin = 0, .yMin = 0, .xMax = 400, .yMax = 300, .originX = 500, .originY = 300, .zoom = 2}}},
+        {"zoom 3, XOR mode", {.view = {.xMin = 10, .yMin = 10, .xMax = 600, .yMax = 500, .originX = 5, .originY = 5, .zoom = 3}, .xorMode = true}},
+    };
+    const char* sides[] = {"left", "right", "top", "bottom"};
+    for (const Setup& st : setups) {
+        const t3100test::View& v = st.setup.view;
+        for (int side = 0; side < 4; ++side)
+            for (const uint8_t code : {uint8_t{'W'}, uint8_t{'j'}, uint8_t{0x80 | 'T'}, uint8_t{0x80 | 0x15}})
+                for (int size : {1, 3})
+                    for (int d : {-1, 0, 1}) {
+                        int x = (v.xMin + v.xMax) / 2, y = (v.yMin + v.yMax) / 2;
+                        if (side == 0) x = v.xMin - d - size * kFontStrokeBox.minX;
+                        if (side == 1) x = v.xMax + d - size * kFontStrokeBox.maxX;
+                        if (side == 2) y = v.yMin - d - size * kFontStrokeBox.minY;
+                        if (side == 3) y = v.yMax + d - size * kFontStrokeBox.maxY;
+                        const std::string name = std::string(st.name) + ", " + sides[side] + ", code " +
+                                                 std::to_string(code) + ", size " + std::to_string(size) +
+                                                 ", pen past the range by " + std::to_string(d);
+                        SCOPED_TRACE(name);
+                        Both both;
+                        prepare(both, st.setup);
+                        const Bytes codes{code, 'H', static_cast<uint8_t>(code & 0x7F)};
+                        both.poke(kTextOffset, lengthPrefixed(codes));
+                        drawScaledText(both, kTextOffset, x, y, size);
+                        EXPECT_EQ(drv::gs.curX, x);
+                        EXPECT_EQ(drv::gs.curY, y);
+                        bool pending = false;
+                        expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), pending),
+                                           name);
+                    }
+    }
+}
+
 // Windows and origins near the ends of 16 bits, where a bound of the range
 // of pens whose glyphs go straight to the screen leaves 16 bits: wrapped,
 // it would take in pens whose glyphs reach past the window. Each string must

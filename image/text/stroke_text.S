@@ -184,8 +184,9 @@ draw_stroke_string:
 
 // ---- draw_overbar ----------------------------------------------------------------
 // The bar 8 units above the baseline, drawn before its glyph; the pen stays.
-// From a pen that pen_in_range passes the bar lies in the glyphs' box, so it
-// goes straight to the screen row; any other through the clipped line.
+// From a pen that pen_in_range passes the bar lies in the glyphs' box, so at
+// zoom 1 it goes straight to its screen row and at other zooms through
+// zoomed_line_rel; from any other pen through the clipped line.
 // In:  strokeScale, DS = the driver's segment, ES = 0xB800.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
         .if STROKE_BOX_MIN_Y > -8 || STROKE_BOX_MAX_X < 8
@@ -194,8 +195,12 @@ draw_stroke_string:
 draw_overbar:
         mov ax, strokeScale
         shl ax, 3                       // 8 x scale
+        mov di, offset draw_line_rel
         call pen_in_range
         jc 1f
+        mov di, offset zoomed_line_rel
+        cmp word ptr gs_zoom, 1
+        jne 1f
         mov cx, gs_curX
         add cx, strokeShift             // the bar's left end on the screen
         mov dx, cx
@@ -214,22 +219,19 @@ draw_overbar:
         push word ptr gs_curY
         sub gs_curY, ax
         xor bx, bx
-        call draw_line_rel
+        call di
         pop word ptr gs_curY
         pop word ptr gs_curX
         ret
 
 // ---- pen_ranges ------------------------------------------------------------------
 // The pen's ranges for pen_in_range, and the shifts from world to screen;
-// both ranges empty at a zoom other than 1 or a scale too large for any
-// glyph to fit the screen.
+// both ranges empty for a scale too large for any glyph to fit the screen.
 // In:  strokeScale, DS = the driver's segment.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags.
 pen_ranges:
         xor bx, bx
         mov ax, strokeScale
-        cmp word ptr gs_zoom, 1
-        jne 1f
         cmp ax, MAX_X                   // scale x units stays in 16 bits
         ja 1f
         mov cx, MAX_X
@@ -249,7 +251,7 @@ pen_ranges:
 
 // ---- pen_range -------------------------------------------------------------------
 // One axis: the pens p for which p + [-SI, DI] lies in [winMin, winMax]
-// and, shifted by origin less winMin, in [0, CX], at zoom 1. The shift
+// and, at zoom 1, shifted by origin less winMin, in [0, CX]. The shift
 // wraps at 16 bits as the clipped line's mapping does; where the world values
 // it puts on the screen wrap past 32767, the first exceeds the last and the
 // range is empty. A pen bound that leaves 16 bits leaves it empty too, which
@@ -265,7 +267,11 @@ pen_range:
         mov strokeShift[bx], ax         // screen = world + shift
         sub cx, ax                      // the last world value on the screen
         neg ax                          // the first
-        cmp ax, gs_winXMin[bx]
+        cmp word ptr gs_zoom, 1
+        je 0f
+        mov ax, 0x8000                  // at other zooms the window alone
+        mov cx, 0x7FFF
+0:      cmp ax, gs_winXMin[bx]
         jge 1f
         mov ax, gs_winXMin[bx]
 1:      cmp cx, gs_winXMax[bx]
@@ -282,9 +288,9 @@ pen_range:
 
 // ---- pen_in_range ----------------------------------------------------------------
 // Whether the current position lies in the pen's ranges: then every pen
-// position of any glyph walked from it lies inside the window and maps
-// onto the screen, and each stroke is drawn whole, as the window and the
-// screen would leave it.
+// position of any glyph walked from it lies inside the window, and at zoom
+// 1 maps onto the screen, so that no stroke needs clipping and at zoom 1
+// each is drawn whole, as the window and the screen would leave it.
 // In:  strokePenMin, strokePenMax, DS = the driver's segment.
 // Out: CF clear when it does. Clobbers: DX, flags.
 pen_in_range:
@@ -306,8 +312,9 @@ pen_in_range:
 // ---- draw_glyph_strokes -----------------------------------------------------------
 // Walks one glyph from the current position; the pen stays where its last
 // step leaves it. A glyph from a pen that pen_in_range passes goes straight
-// to the screen (glyph_to_screen); any other goes stroke by stroke through
-// the clipped line.
+// to the screen at zoom 1 (glyph_to_screen) and stroke by stroke through
+// zoomed_line_rel at other zooms; any other stroke by stroke through the
+// clipped line.
 // In:  SI = the glyph's first stroke code, strokeScale, DS = the driver's
 //      segment, ES = 0xB800.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
@@ -323,8 +330,13 @@ pen_in_range:
         mov di, stroke_word_table[bx]
         .endm
 draw_glyph_strokes:
+        push bp
+        mov bp, offset draw_line_rel    // BP = how a stroke is drawn
         call pen_in_range
-        jnc glyph_to_screen
+        jc 1f
+        cmp word ptr gs_zoom, 1
+        je 3f
+        mov bp, offset zoomed_line_rel
 1:      NEXT_STROKE_WORD 9f
         mov ax, di                      // AX = dx, BX = dy, times the scale,
         mov al, ah                      // wrapping at 16 bits
@@ -339,13 +351,68 @@ draw_glyph_strokes:
         test di, 0x8000
         jz 2f
         push si
-        call draw_line_rel
+        call bp
         pop si
         jmp 1b
 2:      add gs_curX, ax
         add gs_curY, bx
         jmp 1b
-9:      ret
+9:      pop bp
+        ret
+3:      pop bp
+        jmp glyph_to_screen
+
+// ---- zoomed_line_rel --------------------------------------------------------------
+// draw_line_rel for a stroke of a glyph that lies in the window at a zoom
+// other than 1: nothing to clip, so both ends go through the ZoomTable as
+// the clipped line maps them, and the stroke is dropped when one lands off
+// the screen.
+// In:  AX = dx, BX = dy; a ZoomTable held; DS = the driver's segment,
+//      ES = 0xB800.
+// Out: the current position moved. Clobbers: AX, BX, CX, DX, SI, DI, flags.
+zoomed_line_rel:
+        mov cx, gs_curX
+        mov dx, gs_curY
+        add ax, cx
+        add bx, dx
+        mov gs_curX, ax
+        mov gs_curY, bx
+        push es
+        mov es, gs_zoomTableSeg
+        call zoomed_end                 // the end
+        jc 9f
+        xchg ax, cx
+        xchg bx, dx
+        call zoomed_end                 // the start
+        jc 9f
+        pop es
+        jmp screen_ends
+9:      pop es
+        ret
+
+// ---- zoomed_end -------------------------------------------------------------------
+// A point in the window mapped through the ZoomTable, as map_point and
+// screen_check take it.
+// In:  AX = x, BX = y; ES = the ZoomTable's segment, DS = the driver's
+//      segment.
+// Out: AX, BX = the screen point; CF set when it lies off the screen.
+// Clobbers: DI, flags.
+zoomed_end:
+        xchg ax, di
+        sub di, gs_winXMin
+        shl di, 1
+        mov ax, es:[di]
+        add ax, gs_originX
+        mov di, bx
+        sub di, gs_winYMin
+        shl di, 1
+        mov bx, es:[di]
+        add bx, gs_originY
+        cmp ax, MAX_X + 1               // carry: on the screen
+        jnc 8f
+        cmp bx, MAX_Y + 1
+8:      cmc
+        ret
 
 // ---- glyph_to_screen --------------------------------------------------------------
 // draw_glyph_strokes for a glyph wholly on the screen: the pen walked in
