@@ -182,6 +182,42 @@ TEST_F(ScreenLineTest, DiagonalsFromEveryBankAndLength) {
     }
 }
 
+// Vertical lines and steep ones (|dy| > |dx|) also go bank by bank: every
+// top bank, lengths short of a pass, of whole passes and with a rest, around
+// the length from which a column goes by column_by_bank instead, both x
+// directions and every mix of x steps and stays (the walk turning from one
+// to the other), in either mode and from either end.
+TEST_F(ScreenLineTest, ColumnsAndSteepLinesFromEveryBankAndLength) {
+    std::vector<Line> lines;
+    for (const int top : {0, 1, 2, 3, 250}) {
+        for (const int rows : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 22, 23, 24, 25, 127, 128, 129}) {
+            if (top + rows > 400) continue;
+            const int bottom = top + rows - 1;
+            lines.push_back({7, top, 7, bottom});
+            lines.push_back({632, bottom, 632, top});
+            for (const int across : {1, 2, rows / 3, rows / 2, rows - 2}) {
+                if (across < 1 || across >= rows - 1) continue;
+                lines.push_back({4, top, 4 + across, bottom});         // right, across byte 0's end
+                lines.push_back({300 + across, top, 300, bottom});     // left
+                lines.push_back({100, bottom, 100 + across, top});     // right, bottom end first
+                lines.push_back({639, bottom, 639 - across, top});     // left from the last column
+            }
+        }
+    }
+    for (const bool useXor : {false, true}) {
+        if (useXor)
+            xorMode();
+        else
+            orMode();
+        for (const Line& l : lines) {
+            SCOPED_TRACE(nameOf("DrawLine", l) + (useXor ? " in XOR mode" : " in OR mode"));
+            clearScreen(both);
+            draw("DrawLine", l);
+            EXPECT_EQ(screenDifference(both, solidPixels(l.x1, l.y1, l.x2, l.y2)), "");
+        }
+    }
+}
+
 // Over a patterned background: OR keeps every pixel already set and adds the
 // line's, XOR flips the line's pixels and no others, in both routines.
 TEST_F(ScreenLineTest, WriteModeCombinesWithWhatIsThere) {

@@ -29,10 +29,15 @@
         .equ WALK_Y_MAJOR, 4
         .equ WALK_BACKWARD, 2
 
-// Offsets into diagonal_variants: right or left, OR or XOR; each variant
-// holds five entries, the last its rows one by one.
-        .equ DIAGONAL_LEFT, 10
-        .equ DIAGONAL_XOR, 20
+// Offsets into diagonal_variants (right or left, OR or XOR) and
+// column_variants (OR or XOR); each variant holds five entries, the last
+// its rows one by one.
+        .equ BANK_VARIANT_BYTES, 10
+// A column of this many rows or more goes by column_by_bank, each bank's
+// rows four a step, which beats the bank walk's row a step past its set-up.
+        .equ COLUMN_LONG_ROWS, 128
+        .equ DIAGONAL_LEFT, BANK_VARIANT_BYTES
+        .equ DIAGONAL_XOR, 2 * BANK_VARIANT_BYTES
         .equ DIAGONAL_TAIL, 8
 
 // ---- pixel writes --------------------------------------------------------
@@ -69,9 +74,12 @@
 
 // The walk: the start pixel, then CX times one major step, a minor step when
 // the decision value is positive (zero keeps the minor coordinate), a pixel.
-        .macro MIDPOINT_WALK major, minor, put
+        .macro MIDPOINT_WALK major, minor, put, steps
         \put
         jcxz 9f
+        .ifnb \steps
+\steps:
+        .endif
 1:      \major
         test dx, dx
         jle 2f
@@ -117,9 +125,16 @@ screen_ends:
         cmp bx, dx                  // vertical: from the top end
         jl 3f
         xchg bx, dx
-3:      mov cx, dx
-        sub cx, bx
-        inc cx                      // rows
+3:      sub dx, bx
+        inc dx                      // DX = rows
+        cmp dx, COLUMN_LONG_ROWS
+        jae 7f
+        mov si, offset column_variants
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne bank_walk
+        add si, BANK_VARIANT_BYTES  // the XOR variant
+        jmp bank_walk
+7:      mov cx, dx                  // a long column: bank after bank
         PIXEL_ADDRESS ax, bx, bx
         and ax, 7
         xchg ax, bx
@@ -168,6 +183,16 @@ diagonal_line:
         add si, DIAGONAL_XOR
 3:      sub dx, bx
         inc dx                      // DX = rows
+        // fall through
+
+// ---- bank_walk -----------------------------------------------------------
+// Enters a walk unrolled over the four banks, one pixel a row from the top
+// row down: the pass that starts at the top row's bank, CX passes in all,
+// then DX rows one by one (fewer rows than the first pass: all of them).
+// In: AX = x, BX = y of the top pixel, DX = rows (at least 1), SI = the
+// variant's five entries (the pass entered at banks 0 to 3, the rows one by
+// one); ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+bank_walk:
         PIXEL_ADDRESS ax, bx, cx
         and bx, 3                   // the top row's bank
         mov cx, 4
@@ -193,7 +218,9 @@ diagonal_line:
 // the step negated).
         .macro DIAGONAL_ROW op, turn, fold, step
         \op es:[di], al
+        .ifnb \turn
         \turn al, 1
+        .endif
         \fold di, \step
         .endm
 
@@ -217,6 +244,9 @@ diagonal_line:
         DIAGONAL_BODY diagonal_left_or, or, rol, sbb, -
         DIAGONAL_BODY diagonal_right_xor, xor, ror, adc, +
         DIAGONAL_BODY diagonal_left_xor, xor, rol, sbb, -
+// A vertical line: the same passes with the bit kept.
+        DIAGONAL_BODY column_or, or, , add, +
+        DIAGONAL_BODY column_xor, xor, , add, +
 
 // ---- screen_dotted_line --------------------------------------------------
 // Dotted line (two pixels on, two off, from the walk's starting end) from
@@ -301,12 +331,89 @@ walk_measured:
         .macro WALK_QUARTERS put
 \put\()_x_down:  MIDPOINT_WALK STEP_RIGHT, STEP_DOWN, \put
 \put\()_x_up:    MIDPOINT_WALK STEP_RIGHT, STEP_UP, \put
-\put\()_y_right: MIDPOINT_WALK STEP_DOWN, STEP_RIGHT, \put
-\put\()_y_left:  MIDPOINT_WALK STEP_DOWN, STEP_LEFT, \put
+\put\()_y_right: MIDPOINT_WALK STEP_DOWN, STEP_RIGHT, \put, \put\()_y_right_steps
+\put\()_y_left:  MIDPOINT_WALK STEP_DOWN, STEP_LEFT, \put, \put\()_y_left_steps
         .endm
         WALK_QUARTERS PUT_SOLID_OR
         WALK_QUARTERS PUT_SOLID_XOR
         WALK_QUARTERS PUT_DOTTED
+
+// ---- steep_right, steep_left ---------------------------------------------
+// The solid OR walk of a y-major line, one row a step: each row's step is
+// fixed by its bank, so the steps are unrolled over the four banks and the
+// x step's carry folds into the row step. Each bank's step comes twice:
+// copy A goes on to the next row without an x step, copy B with one, and
+// each copy falls into its own next bank, so a step costs a taken jump only
+// where the walk turns from staying to stepping or back. The passes start
+// at the first row's bank; the steps after the last whole pass (at most
+// three), or all of them when they end before a pass does, go through the
+// plain walk. The decision value's flags come from its last update.
+// In: DI, AL, CX, DX, BX, SI as the walk takes them (file header); a solid
+// OR walk. Out: nothing. Clobbers: AX, CX, DX, DI.
+        .macro STEEP_BANK_ROW name, k, turn, fold, step
+\name\()_a\k:
+        jg \name\()_b\k\()_step
+\name\()_a\k\()_stay:
+        add di, \step
+        or es:[di], al
+        add dx, bx
+        .endm
+        .macro STEEP_BANK_STEP name, k, turn, fold, step
+\name\()_b\k:
+        jle \name\()_a\k\()_stay
+\name\()_b\k\()_step:
+        \turn al, 1
+        \fold di, \step
+        or es:[di], al
+        add dx, si
+        .endm
+        .macro STEEP_WALK name, turn, fold, sign, plain
+\name:
+        or es:[di], al                  // the first pixel
+        push bx
+        mov bx, di
+        rol bx, 3
+        and bx, 3                       // its bank
+        sub cx, 4
+        add cx, bx                      // steps after the first pass
+        jl 8f
+        mov ah, cl
+        and ah, 3                       // AH = steps after the last pass
+        shr cx, 2
+        inc cx                          // CX = passes
+        shl bx, 1
+        mov bx, [\name\()_entries + bx]
+        mov [walk_entry], bx
+        pop bx
+        test dx, dx
+        jmp [walk_entry]
+8:      sub cx, bx
+        add cx, 4                       // all steps, no pass
+        pop bx
+        jcxz 9f
+        jmp \plain
+        .irp k, 0, 1, 2
+        STEEP_BANK_ROW \name, \k, \turn, \fold, BANK_BYTES
+        .endr
+        STEEP_BANK_ROW \name, 3, \turn, \fold, (ROW_BYTES-3*BANK_BYTES)
+        loop \name\()_a0
+        jmp 7f
+        .irp k, 0, 1, 2
+        STEEP_BANK_STEP \name, \k, \turn, \fold, \sign\()BANK_BYTES
+        .endr
+        STEEP_BANK_STEP \name, 3, \turn, \fold, \sign\()(ROW_BYTES-3*BANK_BYTES)
+        loop \name\()_b0
+7:      mov cl, ah                      // CH = 0 after the passes
+        jcxz 9f
+        jmp \plain
+9:      ret
+        .section .rodata
+\name\()_entries:
+        .word \name\()_a0, \name\()_a1, \name\()_a2, \name\()_a3
+        .text
+        .endm
+        STEEP_WALK steep_right, ror, adc, +, PUT_SOLID_OR_y_right_steps
+        STEEP_WALK steep_left, rol, sbb, -, PUT_SOLID_OR_y_left_steps
 
 // ---- dotted_or, dotted_xor -----------------------------------------------
 // The dotted walk's write by the WriteMode, through dotted_put.
@@ -323,7 +430,7 @@ dotted_xor:
         .word \put\()_x_down, \put\()_x_up, \put\()_y_right, \put\()_y_left
         .endm
 walk_variants:
-        WALK_ADDRESSES PUT_SOLID_OR
+        .word PUT_SOLID_OR_x_down, PUT_SOLID_OR_x_up, steep_right, steep_left
         WALK_ADDRESSES PUT_SOLID_XOR
         WALK_ADDRESSES PUT_DOTTED
 
@@ -337,6 +444,9 @@ diagonal_variants:
         DIAGONAL_ENTRIES diagonal_left_or
         DIAGONAL_ENTRIES diagonal_right_xor
         DIAGONAL_ENTRIES diagonal_left_xor
+column_variants:
+        DIAGONAL_ENTRIES column_or
+        DIAGONAL_ENTRIES column_xor
 
         .data
 // Entry address of the chosen variant and the dotted walk's write (the
