@@ -24,7 +24,9 @@ using namespace std::string_view_literals;
 // Reference layout: nothing at a zoom other than 1; the whole string is
 // rejected when it ends left of the window, starts right of it, or its rows
 // leave it; then cells left of the window are skipped and the first cell
-// reaching past xMax - 1 ends it.
+// reaching past xMax - 1 ends it. A window mapped partly off the screen lies
+// outside the callers' limits: there a cell that would leave the screen is
+// dropped.
 void modelText(ScreenModel& m, std::string_view codes, int x, int y, const View& v, bool xorMode) {
     const int n = static_cast<int>(codes.size());
     if (v.zoom != 1) return;
@@ -33,8 +35,9 @@ void modelText(ScreenModel& m, std::string_view codes, int x, int y, const View&
         const int column = x + 8 * i;
         if (column < v.xMin) continue;
         if (column + 8 > v.xMax) return;
-        modelGlyph(m, static_cast<uint8_t>(codes[static_cast<size_t>(i)]), v.screenX(column), v.screenY(y),
-                   xorMode);
+        const int sx = v.screenX(column);
+        if (sx < 0 || sx > kScreenWidth - 8) continue;
+        modelGlyph(m, static_cast<uint8_t>(codes[static_cast<size_t>(i)]), sx, v.screenY(y), xorMode);
     }
 }
 
@@ -156,6 +159,116 @@ TEST(BitmapText, CodesAreReadWhereTheyLieWhenTheirCellIsDrawn) {
             both.call(entry, {0xB800, word(kRow3 + 10), 92, 7});
         }
         EXPECT_SCREEN_EQ(model, both) << entry << " of a string on the screen";
+    }
+}
+
+// Byte-aligned strings: two cells a step from an even byte when the whole
+// string lies on the screen and its codes apart from the frame buffer, cell
+// by cell from the first code outside 0x20 .. 0x7F on, and cell by cell
+// where a cell leaves the screen. Every anchor row's bank, an odd and an even
+// first byte, odd and even counts, both modes.
+TEST(BitmapText, ByteAlignedStringsAtEveryBankAndByteMatchTheModel) {
+    struct Case {
+        const char* what;
+        View view;
+        std::string codes;
+        int x;
+    };
+    const View screen{};
+    const View wide{0, 0, 1000, 399, 0, 0};        // wider than the screen
+    const View leftOff{0, 0, 639, 399, -16, 0};     // its first two cells left of the screen
+    const Case cases[] = {
+        {"one code at an even byte", screen, "A", 16},
+        {"one code at an odd byte", screen, "A", 8},
+        {"two codes at an even byte", screen, "AB", 0},
+        {"two codes at an odd byte", screen, "AB", 8},
+        {"three codes at an even byte", screen, "ABC", 32},
+        {"four codes at an odd byte", screen, "ABCD", 40},
+        {"seventy-nine codes from column 0", screen, alphabet(79), 0},
+        {"seventy-eight codes from column 8", screen, alphabet(78), 8},
+        {"last cell on column 632, even count", wide, "ABCD", 608},
+        {"last cell on column 632, odd count", wide, "ABC", 616},
+        {"last cell past column 632", wide, "ABCD", 616},
+        {"last pair past column 632", wide, "ABCDEF", 608},
+        {"first cells left of the screen", leftOff, "ABCDEF", 0},
+        {"overbar in the first pair", screen, "\xC1" "BCDEF", 48},
+        {"overbar second in a pair", screen, "A\xC2" "CDEF", 48},
+        {"overbar in a later pair", screen, "ABCD\xC5" "F", 48},
+        {"overbar on the last code", screen, "ABCD\xC5", 48},
+        {"control code in a pair", screen, "AB\x05" "DEF", 48},
+        {"control code second in a pair", screen, "ABC\x1F" "EF", 48},
+        {"overbar control code", screen, "\x85" "BCDEF", 56},
+        {"blank and the last glyph code", screen, " \x7F \x7F", 64},
+    };
+    Both both;
+    openScreen(both);
+    uint32_t seed = 41;
+    for (bool xorMode : {false, true}) {
+        both.call(xorMode ? "SetXorMode" : "SetOrMode", {});
+        for (const Case& c : cases)
+            for (int y = 100; y < 104; ++y) {
+                applyView(both, c.view);
+                putNoise(both, seed++);
+                ScreenModel want = ScreenModel::of(both);
+                modelText(want, c.codes, c.x, y, c.view, xorMode);
+                const uint16_t s = pokeCounted(both, kTextOffset, c.codes);
+                both.call("DrawText", {both.hostSeg(), s, word(c.x), word(y)});
+                EXPECT_SCREEN_EQ(want, both) << describe(c.what, c.codes, c.x, y) << " (bank " << y % 4 << ")"
+                                             << (xorMode ? " XOR" : " OR");
+            }
+    }
+}
+
+// Byte-aligned strings whose codes may not be read ahead of their cells:
+// across the end of their segment, or in a segment that reaches the frame
+// buffer, where a cell drawn earlier changes the next code. The segment
+// 0xA801 is the lowest whose 64 KB reach the frame buffer.
+TEST(BitmapText, ByteAlignedCodesAreReadWhenTheirCellIsDrawn) {
+    Both both;
+    openScreen(both);
+    const View screen{};
+    const uint16_t seg = both.hostSeg();
+
+    // Codes at 0xFFFF, 0x0000 and 0x0001, cells from an even byte.
+    both.poke(0xFFFE, {3, 'A'});
+    both.poke(0x0000, {'B', 'C', 0});
+    putNoise(both, 6);
+    ScreenModel want = ScreenModel::of(both);
+    modelText(want, "ABC", 16, 30, screen, false);
+    both.call("DrawText", {seg, 0xFFFE, 16, 30});
+    EXPECT_SCREEN_EQ(want, both) << "codes across the segment's end";
+    // Codes ending on the segment's last byte.
+    both.poke(0xFFFC, {3, 'D', 'E', 'F'});
+    modelText(want, "DEF", 16, 60, screen, false);
+    both.call("DrawText", {seg, 0xFFFC, 16, 60});
+    EXPECT_SCREEN_EQ(want, both) << "codes ending at 0xFFFF";
+
+    // "AAAA" on screen row 0 at bytes 11 .. 14, its length in byte 10. Drawn
+    // at x = 96, y = 7, cell i covers byte 12 + i of rows 0 .. 7, so it ORs
+    // its top row (glyph byte 7) into code i + 1.
+    struct Place {
+        const char* what;
+        uint16_t seg, offset;  // of the length byte, screen byte 10
+    };
+    const Place places[] = {
+        {"segment 0xB800", 0xB800, 10},
+        {"segment 0xA801", 0xA801, 0xFFFA},
+    };
+    for (const Place& p : places) {
+        std::vector<uint8_t> screenBytes(pc::kVideoBytes, 0);
+        const uint8_t codes[] = {4, 'A', 'A', 'A', 'A'};
+        std::copy(std::begin(codes), std::end(codes), screenBytes.begin() + 10);
+        putScreen(both, screenBytes);
+        ScreenModel model = ScreenModel::of(both);
+        std::string drawn;
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t code = model.bytes[11 + i];
+            drawn += static_cast<char>(code);
+            modelGlyph(model, code, 96 + 8 * i, 7, false);
+        }
+        EXPECT_EQ(drawn, "AyAy") << "a cell A turns the next code into y, a cell y leaves it";
+        both.call("DrawText", {p.seg, p.offset, 96, 7});
+        EXPECT_SCREEN_EQ(model, both) << p.what;
     }
 }
 

@@ -14,23 +14,33 @@
 // ---- unpack_font ------------------------------------------------------------------
 // Near. In: ES = DS = the driver's segment, DF clear. Fills bitmap_font_8x8
 // from packed_font_8x8: per glyph a mask byte (bit k: row k differs from the
-// row above it, the row above row 0 being blank), then those rows.
-// Clobbers: AX, CX, DX, SI, DI, flags.
+// row above it, the row above row 0 being blank), then those rows. The font
+// lies in four planes of a word a glyph (the glyph rasters' layout): row k
+// of glyph g at byte (k mod 4) * 192 + 2g + k / 4.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags.
         .globl unpack_font
 unpack_font:
         mov si, offset packed_font_8x8
-        mov di, offset bitmap_font_8x8
+        mov bx, offset bitmap_font_8x8  // BX = the glyph's word in plane 0
         mov cx, GLYPH_COUNT
 1:      lodsb
         mov dh, al                      // DH = the rows that differ
         xor al, al                      // the row above the first: blank
+        mov di, bx
         mov dl, GLYPH_BYTES
 2:      shr dh, 1
         jnc 3f
         lodsb                           // a new row
-3:      stosb
+3:      mov [di], al
+        add di, 2 * GLYPH_COUNT         // the next plane
         dec dl
+        test dl, 3
         jnz 2b
+        sub di, 8 * GLYPH_COUNT - 1     // the four planes' high bytes
+        test dl, dl
+        jnz 2b
+        inc bx
+        inc bx
         loop 1b
         ret
 

@@ -14,51 +14,63 @@
 #define CELL_PITCH      8
 
         .section .rodata
+// The font as unpack_font lays it out at load: four planes of 96 words, code
+// 0x20 first; plane j holds each glyph's bytes j and j + 4, rows y - j and
+// y - j - 4, which lie in one bank 80 bytes apart.
 #include "font8x8.inc"
 
+// With BX = the code doubled: CS:[BX + GLYPH_WORD(j)] is the glyph's word j,
+// CS:[BX + GLYPH_BYTE(k)] its byte k (row y - k).
+#define GLYPH_WORD(j) (bitmap_font_8x8 - 2 * FIRST_GLYPH_CODE + (j) * 2 * GLYPH_COUNT)
+#define GLYPH_BYTE(k) (GLYPH_WORD((k) & 3) + ((k) >> 2))
+
         .data
-// The rows of a run's anchor row, worked out once per run.
+// The run's rows and bounds, worked out once per run.
 glyphRowBase:   .word 0         // offset of the anchor row
 glyphUp:        .word 0, 0, 0   // rows y - 1, y - 2, y - 3 less the row below each
-glyphBarRise:   .word 0         // the overbar's row less the anchor row
-glyphBarShown:  .byte 0         // 1 when the overbar's row lies on the screen
+glyphRow:       .word 0         // the anchor row
+glyphPairEnd:   .word 0         // SI after the last code pair of the paired loop
+glyphCodesEnd:  .word 0         // SI after the run's last code
 
         .text
 
-// Glyph byte k (row y - k) of the glyph at CS:[BX + GLYPH_BASE] combined by
-// \op into ES:[DI + \disp]: one byte at a byte-aligned column, else the
-// byte shifted right by CL over a byte pair.
-#define GLYPH_BASE (bitmap_font_8x8 - FIRST_GLYPH_CODE * GLYPH_BYTES)
-.macro GLYPH_ROW op, shifted, k, disp
-        mov al, cs:[bx + GLYPH_BASE + \k]
-        .if \shifted
+// Glyph byte k (row y - k) of the glyph at BX combined by \op into
+// ES:[DI + \disp], shifted right by CL over a byte pair.
+.macro GLYPH_ROW op, k, disp
+        mov al, cs:[bx + GLYPH_BYTE(\k)]
         xor ah, ah
         ror ax, cl
         \op es:[di + \disp], ax
+.endm
+
+// Glyph word j: rows y - j and y - j - 4 (the bank's two rows) from DI.
+.macro GLYPH_BANK op, shifted, j
+        .if \shifted
+        GLYPH_ROW \op, \j, 0
+        GLYPH_ROW \op, \j + 4, -ROW_BYTES
         .else
-        \op es:[di + \disp], al
+        mov ax, cs:[bx + GLYPH_WORD(\j)]
+        \op es:[di], al
+        \op es:[di - ROW_BYTES], ah
         .endif
 .endm
 
-// The eight rows bank by bank from the anchor byte DI: rows y - k and
-// y - k - 4 lie in one bank, 80 bytes apart, and the run's three steps up
-// reach the other banks.
+// The eight rows bank by bank from the anchor byte DI; the run's three steps
+// up reach the other banks.
 .macro GLYPH_CELL op, shifted
-        GLYPH_ROW \op, \shifted, 0, 0
-        GLYPH_ROW \op, \shifted, 4, -ROW_BYTES
-        .irp k, 1, 2, 3
-        add di, cs:glyphUp + 2 * (\k - 1)
-        GLYPH_ROW \op, \shifted, \k, 0
-        GLYPH_ROW \op, \shifted, \k + 4, -ROW_BYTES
+        GLYPH_BANK \op, \shifted, 0
+        .irp j, 1, 2, 3
+        add di, cs:glyphUp + 2 * (\j - 1)
+        GLYPH_BANK \op, \shifted, \j
         .endr
 .endm
 
-// The run's cells by one rule and one shift: SI = the next code, CH = codes
-// left, CL = x mod 8, BP = the cell's x, DX = its anchor byte (the byte
-// after the last cell drawn, worked out afresh after a cell off the screen,
-// whose x may have wrapped round). The rare cases stand before the loop, so
-// that a drawn cell without an overbar takes no jump but the loop's. Ends
-// at 8f.
+// The cells one at a time by one rule and one shift: SI = the next code,
+// CH = codes left, CL = x mod 8, BP = the cell's x, DX = its anchor byte
+// (the byte after the last cell drawn, worked out afresh after a cell off
+// the screen, whose x may have wrapped round). The rare cases stand before
+// the loop, so that a drawn cell without an overbar takes no jump but the
+// loop's. Returns when CH reaches 0.
 .macro GLYPH_RUN op, shifted
         jmp .Lglyph_cell\@
 .Lglyph_off\@:                         // off the screen
@@ -68,17 +80,16 @@ glyphBarShown:  .byte 0         // 1 when the overbar's row lies on the screen
         add dx, cs:glyphRowBase
         dec ch
         jnz .Lglyph_cell\@
-        jmp 8f
+        ret
 .Lglyph_blank\@:                       // below the first glyph code
         inc dx
         add bp, CELL_PITCH
         dec ch
         jnz .Lglyph_cell\@
-        jmp 8f
+        ret
 .Lglyph_bar\@:
-        cmp byte ptr cs:glyphBarShown, 0
-        je .Lglyph_rows\@
-        add di, cs:glyphBarRise
+        call glyph_bar_offset
+        jc .Lglyph_no_bar\@
         .if \shifted
         mov ax, 0x00FF
         ror ax, cl
@@ -86,6 +97,7 @@ glyphBarShown:  .byte 0         // 1 when the overbar's row lies on the screen
         .else
         \op byte ptr es:[di], 0xFF
         .endif
+.Lglyph_no_bar\@:
         mov di, dx
         jmp .Lglyph_rows\@
 .Lglyph_cell\@:
@@ -96,7 +108,7 @@ glyphBarShown:  .byte 0         // 1 when the overbar's row lies on the screen
         and bx, 0x7F
         cmp bl, FIRST_GLYPH_CODE
         jb .Lglyph_blank\@
-        shl bx, 3
+        add bx, bx
         mov di, dx
         test al, OVERBAR_BIT
         jnz .Lglyph_bar\@
@@ -106,53 +118,73 @@ glyphBarShown:  .byte 0         // 1 when the overbar's row lies on the screen
         add bp, CELL_PITCH
         dec ch
         jnz .Lglyph_cell\@
-        jmp 8f
+        ret
 .endm
 
-// ---- draw_glyph_run ------------------------------------------------------------
-// Draws CX codes from DS:SI in cells one after the other, the first cell's
-// bottom-left pixel at (AX, DX), each cell 8 columns right of the one before
-// (x kept to 16 bits), by the WriteMode. The anchor row's offsets, the rule
-// and the bit offset are worked out once; each cell is then its code's read
-// and one combine a row.
-// In:  DS:SI = the first code, CX = codes (1 .. 255), AX = screen x, DX =
-//      screen y (the anchor row), ES = 0xB800. The font, the tables and the
-//      state are read through CS.
-// Out: nothing.
-// Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
-// Codes whose low seven bits are below 0x20 are not drawn, a cell that would leave the screen (x > 632, y < 7,
-// y > 399) is dropped whole, an overbar above row 0 is dropped with its
-// glyph drawn.
-        .globl draw_glyph_run
-draw_glyph_run:
-        cmp dx, MAX_Y
-        ja 9f
-        cmp dx, GLYPH_TOP_ROWS
-        jb 9f
-        push bp
-        mov bp, ax                      // BP = x
-        mov ch, cl                      // CH = codes
-        mov cl, al
-        and cl, 7                       // CL = the bit offset
-        mov bx, dx
-        shl bx, 1
-        mov di, cs:row_table[bx]
-        mov cs:glyphRowBase, di
-        .irp k, 1, 2, 3
-        mov ax, cs:row_table[bx - 2 * \k]
-        sub ax, cs:row_table[bx - 2 * (\k - 1)]
-        mov cs:glyphUp + 2 * (\k - 1), ax
+// Two cells a step, byte-aligned from an even byte: SI = the next code pair,
+// CX = its anchor byte, BH = 0. Each bank's two rows of both glyphs are two
+// word combines. A pair with a code outside 0x20 .. 0x7F goes to \special
+// (in short reach before the loop, which ends on glyph_pair_special); after
+// the last pair the loop falls through.
+.macro GLYPH_PAIRS op, special
+.Lglyph_pair\@:
+        lodsw
+        test ax, (OVERBAR_BIT << 8) | OVERBAR_BIT
+        jnz \special
+        cmp al, FIRST_GLYPH_CODE
+        jb \special
+        cmp ah, FIRST_GLYPH_CODE
+        jb \special
+        mov bl, ah
+        add bl, bl
+        mov bp, bx                      // BP = the right glyph's code doubled
+        mov bl, al
+        add bl, bl                      // BX = the left glyph's
+        mov di, cx
+        GLYPH_PAIR_BANK \op, 0
+        .irp j, 1, 2, 3
+        add di, cs:glyphUp + 2 * (\j - 1)
+        GLYPH_PAIR_BANK \op, \j
         .endr
-        mov byte ptr cs:glyphBarShown, 0
-        cmp dx, OVERBAR_RISE
-        jb 1f
-        mov ax, cs:row_table[bx - 2 * OVERBAR_RISE]
-        sub ax, di
-        mov cs:glyphBarRise, ax
-        inc byte ptr cs:glyphBarShown
-1:      mov dx, bp
-        shr dx, 3
-        add dx, di                      // DX = the first cell's anchor byte
+        inc cx
+        inc cx
+        cmp si, cs:glyphPairEnd
+        jb .Lglyph_pair\@
+.endm
+
+// Word j of both glyphs: AX, DX = the left glyph's and the right glyph's
+// bytes j (low) and j + 4 (high); exchanging AH and DL gives each row's pair.
+.macro GLYPH_PAIR_BANK op, j
+        mov ax, cs:[bx + GLYPH_WORD(\j)]
+        mov dx, cs:[bp + GLYPH_WORD(\j)]
+        xchg ah, dl
+        \op es:[di], ax
+        \op es:[di - ROW_BYTES], dx
+.endm
+
+// ---- glyph_bar_offset -------------------------------------------------------------
+// Near. The overbar's byte of the cell whose anchor byte is DX: CF clear and
+// DI = its offset when the overbar's row lies on the screen, else CF set.
+// Clobbers: AX, DI, flags.
+glyph_bar_offset:
+        mov di, cs:glyphRow
+        cmp di, OVERBAR_RISE
+        jb 9f
+        add di, di
+        mov ax, cs:row_table[di - 2 * OVERBAR_RISE]
+        sub ax, cs:glyphRowBase
+        add ax, dx
+        mov di, ax
+        clc
+9:      ret
+
+// ---- glyph_cells -------------------------------------------------------------------
+// Near. CH cells one at a time from SI, BP, DX as GLYPH_RUN takes them, by
+// the WriteMode.
+// In:  SI, CH (1 .. 255), CL, BP, DX as GLYPH_RUN; ES = 0xB800; the run's
+//      rows worked out. Out: SI, BP, DX past the cells, CH = 0.
+// Clobbers: AX, BX, DI, flags.
+glyph_cells:
         cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
         jne 3f
         test cl, cl
@@ -163,5 +195,122 @@ draw_glyph_run:
         jnz 4f
         GLYPH_RUN xor, 0
 4:      GLYPH_RUN xor, 1
+
+// ---- draw_glyph_run ------------------------------------------------------------
+// Draws CX codes from DS:SI in cells one after the other, the first cell's
+// bottom-left pixel at (AX, DX), each cell 8 columns right of the one before
+// (x kept to 16 bits), by the WriteMode. The anchor row's offsets and the
+// bit offset are worked out once. A byte-aligned run wholly on the screen
+// whose codes lie apart from the frame buffer and do not wrap round their
+// segment goes two cells a step from an even byte; any other run, and a run
+// from its first code outside 0x20 .. 0x7F on, goes cell by cell, each code
+// read just before its cell is drawn.
+// In:  DS:SI = the first code, CX = codes (1 .. 255), AX = screen x, DX =
+//      screen y (the anchor row), ES = 0xB800. The font, the tables and the
+//      state are read through CS.
+// Out: nothing.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
+// Codes whose low seven bits are below 0x20 are not drawn, a cell that would
+// leave the screen (x > 632, y < 7, y > 399) is dropped whole, an overbar
+// above row 0 is dropped with its glyph drawn.
+        .globl draw_glyph_run
+9:      ret                             // in short reach of the first tests
+draw_glyph_run:
+        cmp dx, MAX_Y
+        ja 9b
+        cmp dx, GLYPH_TOP_ROWS
+        jb 9b
+        push bp
+        mov bp, ax                      // BP = x
+        mov ch, cl                      // CH = codes
+        mov cl, 7
+        and cl, al                      // CL = the bit offset
+        mov cs:glyphRow, dx
+        mov bx, dx
+        add bx, bx
+        mov di, cs:row_table[bx]
+        mov cs:glyphRowBase, di
+        // A step up is one bank down, but from bank 0 it is to bank 3 one
+        // row higher: step y mod 4 + 1 of the three (none for bank 3).
+        mov ax, -BANK_BYTES
+        mov cs:glyphUp, ax
+        mov cs:glyphUp + 2, ax
+        mov cs:glyphUp + 4, ax
+        and bx, 6
+        cmp bl, 6
+        je 1f
+        mov word ptr cs:glyphUp[bx], 3 * BANK_BYTES - ROW_BYTES
+1:      mov dx, bp
+        shr dx, 3
+        add dx, di                      // DX = the first cell's anchor byte
+        test cl, cl
+        jnz 7f
+        // Byte-aligned: paired when the run lies on the screen (no cell
+        // dropped) and its codes may be read ahead of their cells.
+        cmp bp, LAST_GLYPH_X
+        ja 7f
+        mov al, ch
+        xor ah, ah
+        dec ax
+        shl ax, 3
+        add ax, bp
+        cmp ax, LAST_GLYPH_X
+        ja 7f                           // the last cell leaves the screen
+        mov ax, ds
+        cmp ax, FRAME_BUFFER_SEGMENT - 0x0FFF   // its 64 KB end below 0xB8000
+        jae 6f
+2:      mov al, ch
+        xor ah, ah
+        add ax, si
+        jc 7f                           // the codes wrap round the segment
+        mov cs:glyphCodesEnd, ax
+        test dl, 1
+        jnz 5f
+3:      mov al, ch
+        and ax, 0xFE
+        jz 7f                           // one code left
+        add ax, si
+        mov cs:glyphPairEnd, ax
+        mov cx, dx
+        xor bx, bx
+        cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
+        je glyph_pairs_or
+        jmp glyph_pairs_xor
+6:      cmp ax, FRAME_BUFFER_SEGMENT + 0x0800   // its start past 0xBFFFF
+        jae 2b
+7:      call glyph_cells
 8:      pop bp
-9:      ret
+        ret
+5:      push cx                         // the first cell lies at an odd byte
+        mov ch, 1
+        call glyph_cells
+        pop cx
+        dec ch
+        jz 8b
+        jmp 3b
+
+glyph_or_special:
+        jmp glyph_pair_special
+glyph_pairs_or:
+        GLYPH_PAIRS or, glyph_or_special
+        jmp glyph_pairs_done
+glyph_xor_special:
+        jmp glyph_pair_special
+glyph_pairs_xor:
+        GLYPH_PAIRS xor, glyph_xor_special
+glyph_pairs_done:
+        cmp si, cs:glyphCodesEnd
+        je 8b
+        mov dx, cx                      // the next cell's anchor byte
+        mov bp, cx
+        sub bp, cs:glyphRowBase
+        shl bp, 3                       // and its x
+        mov cx, cs:glyphCodesEnd
+        sub cx, si                      // codes left, 1 .. 255
+        mov ch, cl
+        xor cl, cl
+        jmp 7b
+glyph_pair_special:
+        dec si
+        dec si
+        jmp glyph_pairs_done

@@ -25,39 +25,54 @@
 // Out: nothing; the current position is not touched.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
         .globl layout_bitmap_text
+8:      ret                             // in short reach of the first tests
 layout_bitmap_text:
         cmp word ptr cs:gs_zoom, 1
-        jne 9f
+        jne 8b
         mov cl, [si]
         xor ch, ch                      // n
-        test cx, cx
-        jz 9f
+        jcxz 8b
+        cmp dx, cs:gs_winYMax
+        jg 8b
+        mov bx, dx
+        sub bx, CELL_ROWS_ABOVE
+        jo 8b                           // y - 7 below -32768 is above the window
+        cmp bx, cs:gs_winYMin
+        jl 8b
+        sub dx, cs:gs_winYMin
+        add dx, cs:gs_originY           // the anchor row on the screen
+        inc si                          // the first code
+        // The common case first: every cell inside the window.
         mov bx, cx
         shl bx, 3
         add bx, ax
-        jo 1f                           // x + 8n past 32767 is not left of the window
+        jo 1f
+        cmp bx, cs:gs_winXMax
+        jg 1f
+        cmp ax, cs:gs_winXMin
+        jl 1f
+        sub ax, cs:gs_winXMin
+        add ax, cs:gs_originX
+        jmp draw_glyph_run
+1:      mov bx, cx
+        shl bx, 3
+        add bx, ax
+        jo 2f                           // x + 8n past 32767 is not left of the window
         cmp bx, cs:gs_winXMin
         jl 9f
-1:      cmp ax, cs:gs_winXMax
+2:      cmp ax, cs:gs_winXMax
         jg 9f
-        cmp dx, cs:gs_winYMax
-        jg 9f
-        mov bx, dx
-        sub bx, CELL_ROWS_ABOVE
-        jo 9f                           // y - 7 below -32768 is above the window
-        cmp bx, cs:gs_winYMin
-        jl 9f
         // First cell drawn: 0, or ceil((winXMin - x) / 8) when x lies left.
         xor di, di
         cmp ax, cs:gs_winXMin
-        jge 2f
+        jge 3f
         mov di, cs:gs_winXMin
         sub di, ax                      // 1 .. 65535
         add di, CELL_PITCH - 1
         rcr di, 1
         shr di, 2
         // Last cell drawn: the last one ending before winXMax, at most n - 1.
-2:      mov bx, ax
+3:      mov bx, ax
         add bx, CELL_PITCH
         jo 9f                           // the first cell already reaches past 32767
         cmp bx, cs:gs_winXMax
@@ -67,13 +82,12 @@ layout_bitmap_text:
         shr bx, 3
         dec cx
         cmp bx, cx
-        jbe 3f
+        jbe 4f
         mov bx, cx
-3:      cmp di, bx
+4:      cmp di, bx
         ja 9f
         sub bx, di
         inc bx                          // codes drawn
-        inc si
         add si, di                      // the first code drawn
         shl di, 3
         add di, ax
@@ -81,8 +95,6 @@ layout_bitmap_text:
         add di, cs:gs_originX
         mov ax, di                      // its screen column
         mov cx, bx
-        sub dx, cs:gs_winYMin
-        add dx, cs:gs_originY           // the anchor row on the screen
         jmp draw_glyph_run
 9:      ret
 
