@@ -39,13 +39,11 @@ pair_d:         .word 0
 slice_q:        .word 0         // M / m
 slice_r:        .word 0         // 2 (M mod m)
 slice_2m:       .word 0
-slice_q0:       .word 0         // the first row's last x from x, M / 2m
-slice_r0:       .word 0         // and its remainder, M mod 2m
 slice_m:        .word 0         // rows after the first
 slice_long:     .word 0         // M
 slice_t:        .word 0         // rows from the edge's first to its copy's
 slice_x:        .word 0         // the edge's first x
-slice_copy_x:   .word 0         // the copy's
+slice_shift:    .word 0         // the copy's x shift
 
         .text
 
@@ -455,18 +453,18 @@ add_along_y:
 // t >= 0 rows behind the edge (else the copy is walked as the edge); the
 // copy then lies left of the edge on every row both reach (it is moved
 // along the normal, never forward in x when down the walk's rows, and the
-// edge's runs of earlier rows lie left of this row's). The short edges
-// reach only the first t + 1 rows and the last t + 1, which are widened;
-// every row between holds the copy's first x .. the edge's last x and
-// nothing else, so it is stored outright.
+// edge's runs of earlier rows lie left of this row's), so every row's right
+// word is the edge's last x there, and the copy's runs are read back from
+// the rows t before. The short edges reach only the first t + 1 rows and
+// the last t + 1, which are widened; every row between holds the copy's
+// first x .. the edge's last x and nothing else, so it is stored outright.
 // In: AX = xa, BX = ya, CX = xb, DX = yb, |xb - xa| > |yb - ya| > 0;
 // pair_dx, pair_dy; ES = the ScratchBuffer's segment; every row of both
 // edges inside the band (so m < 4096 and the remainders fit 16 bits);
 // every point inside the window's columns (the empty row then never wins).
 // Out: CF set when declined (fewer than one row between the ends; nothing
-// written), else the rows widened
-// (touched_from and touched_to are not moved).
-// Clobbers: AX, BX, CX, DX, SI, DI.
+// written), else the rows widened (touched_from and touched_to are not
+// moved). Clobbers: AX, BX, CX, DX, SI, DI.
         .globl walk_long_pair
 walk_long_pair:
         cmp     ax, cx                  // from the smaller x
@@ -496,9 +494,9 @@ walk_long_pair:
         ja      9f
         mov     [slice_m], dx
         mov     [slice_x], ax
-        add     si, ax
-        mov     [slice_copy_x], si
-        sub     bx, [band_first]        // DI = the first row's table bytes
+        mov     [slice_shift], si
+        mov     [slice_long], cx
+        sub     bx, [band_first]        // DI = row 0's table bytes
         shl     bx, 2
         mov     di, bx
         mov     bx, dx                  // the step: M / m, 2 (M mod m)
@@ -513,10 +511,8 @@ walk_long_pair:
         mov     ax, cx                  // the first run: x .. x + M / 2m,
         xor     dx, dx                  // with M mod 2m over
         div     bx
-        mov     [slice_q0], ax
-        mov     [slice_r0], dx
-        mov     [slice_long], cx
         push    bp
+        push    di
         mov     bx, dx
         mov     dx, ax
         mov     ax, [slice_x]
@@ -526,37 +522,51 @@ walk_long_pair:
         call    slice_rows
         mov     si, dx                  // SI, BP: the edge's last x, remainder
         mov     bp, bx
-        sub     di, [pair_step]         // row t: the copy's first run
-        mov     ax, [slice_copy_x]
-        mov     dx, [slice_q0]
-        add     dx, ax
-        mov     bx, [slice_r0]
-        call    slice_row
+        mov     bx, [slice_t]           // BX = -(t + 1) rows, in table bytes
+        inc     bx
+        shl     bx, 2
+        cmp     word ptr [pair_step], 0
+        jl      4f
+        neg     bx
+4:      mov     dx, [slice_shift]
+        inc     dx
         mov     cx, [slice_m]           // rows t + 1 .. m - 1: the long edges
         sub     cx, [slice_t]           // alone
         dec     cx
-4:      mov     es:[di], ax
+5:      mov     ax, es:[bx+di+2]        // the copy's first x: the edge's
+        add     ax, dx                  // last x t + 1 rows back, + 1, moved
+        mov     es:[di], ax
         mov     es:[di+2], si
-        mov     ax, dx
-        inc     ax
-        SLICE_STEP dx, bx
         SLICE_STEP si, bp
         add     di, [pair_step]
-        loop    4b
-        push    di                      // rows m .. m + t: the copy, the last
-        mov     cx, [slice_t]           // run to its end
-        call    slice_rows
-        mov     dx, [slice_copy_x]
-        add     dx, [slice_long]
-        call    slice_row
-        pop     di                      // row m: the edge's last run
-        mov     bx, di
-        sub     bx, [pair_step]
-        mov     ax, es:[bx+2]
+        loop    5b
+        push    di                      // row m: the edge's last run, to its end
+        mov     si, di
+        sub     si, [pair_step]
+        mov     ax, es:[si+2]
         inc     ax
         mov     dx, [slice_x]
         add     dx, [slice_long]
+        push    bx
         call    slice_row
+        pop     bx
+        pop     di                      // rows m .. m + t: the copy's last
+        lea     si, [bx+di]             // runs, from rows m - t - 1 .. m
+        mov     ax, es:[si+2]
+        add     ax, [slice_shift]
+        inc     ax
+        add     si, [pair_step]
+        mov     cx, [slice_t]
+        inc     cx
+        call    copy_rows
+        pop     si                      // row t: the copy's first run, from
+        mov     di, si                  // row 0
+        sub     di, bx
+        sub     di, [pair_step]
+        mov     ax, [slice_x]
+        add     ax, [slice_shift]
+        mov     cx, 1
+        call    copy_rows
         pop     bp
         clc
         ret
@@ -564,20 +574,36 @@ walk_long_pair:
         ret
 
 // ---- slice_rows, slice_row ----------------------------------------------
-// CX rows (slice_row: one) of the long pair's edge or copy widened, each
-// to its run AX .. DX, then AX .. DX made the next row's run from the
-// remainder BX.
-// In: AX, DX, BX; CX = rows (may be 0); DI = the first row's table bytes;
+// CX rows (slice_row: one) of the long pair's edge widened, each to its run
+// AX .. DX, then AX .. DX made the next row's run from the remainder BX.
+// In: AX, DX, BX; CX = rows (>= 1); DI = the first row's table bytes;
 // ES = the ScratchBuffer's segment. Out: AX, DX, BX the next row's run and
 // remainder; DI past the rows. Clobbers: CX.
 slice_row:
         mov     cx, 1
 slice_rows:
-        jcxz    2f
 1:      WIDEN_ROW di
         mov     ax, dx
         inc     ax
         SLICE_STEP dx, bx
         add     di, [pair_step]
         loop    1b
-2:      ret
+        ret
+
+// ---- copy_rows ----------------------------------------------------------
+// CX rows of the long pair's copy widened, each to the edge's run on the
+// row t back moved by the copy's x shift: AX .. the shift plus that row's
+// right word (the edge's last x there), then AX = that + 1.
+// In: AX, CX (>= 1); SI = the row t back, DI = the row, in table bytes;
+// ES = the ScratchBuffer's segment. Out: SI, DI past the rows.
+// Clobbers: AX, CX, DX.
+copy_rows:
+1:      mov     dx, es:[si+2]
+        add     dx, [slice_shift]
+        WIDEN_ROW di
+        mov     ax, dx
+        inc     ax
+        add     si, [pair_step]
+        add     di, [pair_step]
+        loop    1b
+        ret
