@@ -1,5 +1,6 @@
 // DrawWideArc on both builds: hand-checked pieces of rings, the arc side, the
-// width rules, zoom, the current position, XOR and calls outside the limits;
+// width rules, arcs wholly in the window, zoom, the current position, XOR
+// and calls outside the limits;
 // ArcSqrt and ScaleToRadius on their own.
 #include <map>
 #include <random>
@@ -223,6 +224,76 @@ TEST_F(WideArcTest, RandomArcsMatchTheModel) {
                             cy + pick(-300, 300), r, w};
             expectLikeModel(c, i % 2 == 1);
         }
+    }
+}
+
+// Arcs whose box lies wholly in the window and on the screen: the rows that
+// both circles reach and no radial edge does go straight to the table and
+// the screen, walked out from the row nearest the centre (mirrored rows as
+// pairs while both lie in the piece, then the longer side alone); the other
+// rows go through the table. Each case reaches one part of that walk, one
+// of its edges or one of the ways back to the table's own walk.
+TEST_F(WideArcTest, ArcsWhollyInTheWindow) {
+    struct Case {
+        const char* what;
+        View view;
+        ArcCall arc;
+    };
+    const View screen{0, 0, 639, 399, 0, 0, 1};
+    const View inside{-200, -100, 199, 199, 100, 50, 1};  // world (x, y) on screen (x + 300, y + 150)
+    const View tall{0, 0, 639, 32000, 0, -4000, 1};       // rows 4000 .. 4399 on the screen
+    const Case cases[] = {
+        {"a half ring right of its centre", screen, {320, 200, 320, 110, 320, 290, 90, 9}},
+        {"a half ring left of it", screen, {320, 200, 320, 290, 320, 110, 90, 31}},
+        {"more rows below the centre than above", screen, {300, 200, 400, 150, 310, 390, 60, 12}},
+        {"more rows above", screen, {300, 200, 310, 10, 400, 250, 60, 12}},
+        {"left of the centre, more rows above", screen, {300, 200, 290, 390, 200, 150, 60, 12}},
+        {"wholly below the centre", screen, {200, 100, 300, 120, 220, 300, 80, 20}},
+        {"wholly above it", screen, {200, 300, 220, 100, 300, 280, 80, 20}},
+        {"left and wholly below", screen, {400, 100, 380, 300, 300, 120, 80, 20}},
+        {"left and wholly above", screen, {400, 300, 300, 280, 380, 100, 80, 20}},
+        {"a negative width", screen, {320, 200, 400, 100, 400, 300, 60, -15}},
+        {"width one: both circles one", screen, {320, 200, 330, 100, 330, 300, 50, 1}},
+        {"radius one: the centre's row alone", screen, {320, 200, 320, 190, 320, 210, 1, 1}},
+        {"radius one, width two", screen, {320, 200, 321, 190, 321, 210, 1, 2}},
+        {"a narrow piece: its radial edges hold every row both circles reach", screen, {320, 200, 400, 0, 400, 1, 40, 9}},
+        {"thick and narrow: no row on both circles", screen, {100, 100, 200, 150, 200, 160, 5, 200}},
+        {"touching the window's left side", inside, {-201, 50, -201, 0, -201, 100, 140, 9}},
+        {"touching its right side", inside, {200, 50, 200, 100, 200, 0, 140, 9}},
+        {"touching the screen's last column and row", screen, {491, 251, 491, 100, 491, 402, 140, 9}},
+        {"runs from a byte's first column", screen, {7, 200, 7, 150, 7, 250, 40, 9}},
+        {"runs to a byte's last column", screen, {632, 200, 632, 250, 632, 150, 40, 8}},
+        {"in a band of its own in a tall window", tall, {100, 4030, 200, 4020, 200, 4040, 50, 9}},
+        {"a band's last rows, the circle reaching past them", tall, {100, 4060, 200, 4040, 200, 4080, 100, 9}},
+    };
+    open(screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setView(c.view);
+        for (bool xorMode : {false, true}) {
+            const DrawModel d = expectLikeModel(c.arc, xorMode);
+            // The probe plots the window's top-left corner: on the screen
+            // except in the tall window (whose position the harness's state
+            // comparison holds).
+            if (c.view.originY >= 0) {
+                EXPECT_EQ(positionDifference(both, view, d.curX, d.curY), "");
+            }
+        }
+    }
+}
+
+// Many arcs whose boxes mostly lie on the screen, of every side, width and
+// reach of their rows across the centre's row.
+TEST_F(WideArcTest, RandomArcsOnTheScreen) {
+    std::mt19937 rng(24);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    open({0, 0, 639, 399, 0, 0, 1});
+    for (int i = 0; i < 120; ++i) {
+        const int cx = pick(150, 490), cy = pick(150, 250);
+        const int side = i % 2 == 0 ? 1 : -1;
+        const ArcCall c{cx, cy, cx + side * pick(0, 40), cy + pick(-40, 40), cx + side * pick(0, 40),
+                        cy + pick(-40, 40), pick(1, 100), pick(-30, 50)};
+        expectLikeModel(c, i % 3 == 1);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "image/macros.inc"
 #include "image/shapes/span_rows.inc"
+#include "constants.inc"
 
 // Squared lengths below this give arc_sqrt its exact result.
 #define EXACT_SQUARE_BOUND_HI 0x7FFF
@@ -42,7 +43,26 @@ edge_to:        .word 0
 edge_rad:       .word 0
 arc_top:        .word 0         // the rows of the box of the band's points
 arc_bottom:     .word 0
-arc_in_band:    .byte 0         // every one of them in the band
+// The rows both circles reach and no radial edge does, relative to the
+// centre, and the walk over them: j = |row|, each circle's k and e.
+arc_f0:         .word 0
+arc_f1:         .word 0
+arc_j:          .word 0
+arc_j_last:     .word 0
+arc_small:      .word 0, 0      // the smaller radius's k and e
+arc_large:      .word 0, 0      // the larger one's
+arc_t:          .word 0         // 2j + 1
+arc_circle_walk: .word 0        // circular_edge or circle_outside
+arc_e_si:       .word 0         // e of the circles in SI and BP
+arc_e_bp:       .word 0
+arc_count:      .word 0         // pairs to go
+arc_row_down:   .word 0         // the pair's screen rows, +j and -j
+arc_row_up:     .word 0
+arc_off_down:   .word 0         // and table offsets
+arc_off_up:     .word 0
+arc_in_band:    .byte 0         // every one of the box's rows in the band
+arc_visible:    .byte 0         // the box wholly_visible
+arc_up:         .byte 0         // single rows above the centre (-j)
         .balign 2
 
         .text
@@ -140,16 +160,21 @@ draw_wide_arc:
         mov     cx, bx
         sub     bx, [arc_reach]
         add     cx, [arc_reach]
-        mov     si, offset walk_arc
+        cmp     byte ptr [arc_visible], 0
+        je      1f
+        call    visible_arc
+        jnc     9f
+1:      mov     si, offset walk_arc
         mov     di, offset fill_spans
         call    scan_spans
 9:      ret
 
 // ---- note_arc_box -----------------------------------------------------
-// The box of the band's points for note_span_box: the rows between the
-// four end points' rows, the columns from 1 to reach away from the centre
-// on the arc side.
-// In: the end points, arc_cx, arc_cy, arc_side, arc_reach. Out: nothing.
+// The box of the band's points: the rows between the four end points'
+// rows, the columns from 1 to reach away from the centre on the arc side;
+// whether it is wholly_visible (arc_visible).
+// In: the end points, arc_cx, arc_cy, arc_side, arc_reach. Out: arc_top,
+// arc_bottom, arc_visible.
 // Clobbers: AX, BX, CX, DX, SI, DI.
 note_arc_box:
         mov     si, offset arc_inner_start + 2
@@ -175,10 +200,14 @@ note_arc_box:
         jl      4f
         inc     ax                      // right: cx + 1 .. cx + reach
         add     cx, [arc_reach]
-        jmp     note_span_box
+        jmp     5f
 4:      dec     cx                      // left: cx - reach .. cx - 1
         sub     ax, [arc_reach]
-        jmp     note_span_box
+5:      call    wholly_visible
+        cmc
+        sbb     al, al
+        mov     [arc_visible], al
+        ret
 
 // ---- store_direction --------------------------------------------------
 // In: CX = x, DX = y (world), SI = where the direction goes (x then y, 32
@@ -293,7 +322,19 @@ shorten_direction:
         jc      2f
         mov     ax, [si]
         mov     bx, [si+4]
-        call    squared_length
+        test    ax, ax                  // along an axis: the length is the
+        jz      4f                      // other word's magnitude, at least 1
+        test    bx, bx                  // (the root of its square)
+        jnz     5f
+        xchg    ax, bx
+4:      xchg    ax, bx
+        cwd
+        xor     ax, dx
+        sub     ax, dx
+        jnz     6f
+        inc     ax
+6:      ret
+5:      call    squared_length
         cmp     dx, EXACT_SQUARE_BOUND_HI
         jb      3f
         ja      2f
@@ -398,12 +439,18 @@ circle_x:
 1:      ret
 
 // ---- add_arc_point ----------------------------------------------------
-// Adds the point (u, v) relative to the centre to the SpanTable.
+// Adds the point (u, v) relative to the centre to the SpanTable; in a band
+// that holds all the box's rows (arc_in_band) its row widened straight.
 // In: AX = u, BX = v, ES = the ScratchBuffer's segment. Clobbers: AX, BX.
 add_arc_point:
         add     ax, [arc_cx]
         add     bx, [arc_cy]
-        jmp     add_span_point
+        cmp     byte ptr [arc_in_band], 0
+        je      add_span_point
+        sub     bx, [band_first]
+        shl     bx, 2
+        WIDEN_POINT bx
+        ret
 
 // ---- clip_rows --------------------------------------------------------
 // Rows ya .. yb (relative to the centre) cut to the band's rows.
@@ -451,7 +498,12 @@ walk_arc:
         mov     [touched_from], ax
         mov     [touched_to], dx
         mov     byte ptr [arc_in_band], 1
-1:      mov     si, offset arc_inner_start
+1:      mov     ax, offset circular_edge
+// walk_edges: the same, each circular edge walked by the routine in AX
+// (circular_edge, or circle_outside).
+walk_edges:
+        mov     [arc_circle_walk], ax
+        mov     si, offset arc_inner_start
         mov     di, offset arc_outer_start
         call    radial_edge
         mov     si, offset arc_inner_end
@@ -460,63 +512,12 @@ walk_arc:
         mov     cx, [arc_r]
         mov     si, offset arc_inner_start
         mov     di, offset arc_inner_end
-        call    circular_edge
+        call    word ptr [arc_circle_walk]
         mov     cx, [arc_outer]
         mov     si, offset arc_outer_start
         mov     di, offset arc_outer_end
-        jmp     circular_edge
+        jmp     word ptr [arc_circle_walk]
 
-// The rows of the stepped circle (stepped_circle's registers), each row's
-// point added through add_arc_point (in_band 0) or widening the table row
-// at BP straight (in_band 1); ends with BP restored and a return.
-.macro CIRCLE_ROWS in_band
-.Lrow\@:
-        mov     ax, dx                  // the row's point, on the arc side
-        cmp     word ptr [arc_side], 0
-        jge     .Lright\@
-        neg     ax
-.Lright\@:
-        .if \in_band
-        add     ax, [arc_cx]
-        WIDEN_POINT bp
-        .else
-        mov     bx, si
-        call    add_arc_point
-        .endif
-        cmp     si, di
-        je      .Ldone\@
-        .if \in_band
-        add     bp, 4
-        .endif
-        mov     ax, si                  // n moves by -(2y + 1)
-        shl     ax, 1
-        inc     ax
-        sub     cx, ax
-        inc     si
-        test    ax, ax
-        jg      .Lfalls\@
-.Lrises\@:
-        mov     ax, dx                  // above the centre: k rises while
-        shl     ax, 1                   // e >= 2k
-        cmp     cx, ax
-        jl      .Lrow\@
-        sub     cx, ax
-        inc     dx
-        jmp     .Lrises\@
-.Lfalls\@:
-        test    cx, cx                  // below it: k falls while e < 0
-        jge     .Lrow\@
-        cmp     dx, 1
-        je      .Lrow\@
-        dec     dx
-        mov     ax, dx
-        shl     ax, 1
-        add     cx, ax
-        jmp     .Lfalls\@
-.Ldone\@:
-        pop     bp
-        ret
-.endm
 
 // ---- circular_edge ----------------------------------------------------
 // The circle of radius rad between the rows of its two end points, one
@@ -538,6 +539,9 @@ circular_edge:
         xchg    ax, dx
 1:      call    clip_rows
         jc      9f
+// circle_rows: the same for rows AX .. DX (AX <= DX) inside the band, with
+// the radius in edge_rad.
+circle_rows:
         mov     [edge_at], ax
         mov     [edge_to], dx
         cmp     word ptr [edge_rad], STEPPED_RADIUS_MAX
@@ -553,8 +557,7 @@ circular_edge:
 9:      ret
 
 // The first row's k from its end point when the row is an end's, else by
-// arc_sqrt; then SI = y, DI = the last row, DX = k, CX = e; in a band that holds all the band's rows (arc_in_band) each
-// row's point widens its table row straight, BP = the row's table bytes.
+// arc_sqrt; then SI = y, DI = the last row, DX = k, CX = e.
 stepped_circle:
         cmp     ax, [si+2]              // an end point's row: its x is known
         jne     1f
@@ -587,15 +590,45 @@ stepped_circle:
         mov     dx, bp
         mov     si, [edge_at]
         mov     di, [edge_to]
-        cmp     byte ptr [arc_in_band], 0
-        jne     circle_rows_in_band
-        CIRCLE_ROWS 0
-circle_rows_in_band:
-        mov     bp, si
-        add     bp, [arc_cy]
-        sub     bp, [band_first]
-        shl     bp, 2
-        CIRCLE_ROWS 1
+// The rows, each row's point added through add_arc_point.
+.Lcircle_row:
+        mov     ax, dx                  // the row's point, on the arc side
+        cmp     word ptr [arc_side], 0
+        jge     .Lcircle_right
+        neg     ax
+.Lcircle_right:
+        mov     bx, si
+        call    add_arc_point
+        cmp     si, di
+        je      .Lcircle_done
+        mov     ax, si                  // n moves by -(2y + 1)
+        shl     ax, 1
+        inc     ax
+        sub     cx, ax
+        inc     si
+        test    ax, ax
+        jg      .Lcircle_falls
+.Lcircle_rises:
+        mov     ax, dx                  // above the centre: k rises while
+        shl     ax, 1                   // e >= 2k
+        cmp     cx, ax
+        jl      .Lcircle_row
+        sub     cx, ax
+        inc     dx
+        jmp     .Lcircle_rises
+.Lcircle_falls:
+        test    cx, cx                  // below it: k falls while e < 0
+        jge     .Lcircle_row
+        cmp     dx, 1
+        je      .Lcircle_row
+        dec     dx
+        mov     ax, dx
+        shl     ax, 1
+        add     cx, ax
+        jmp     .Lcircle_falls
+.Lcircle_done:
+        pop     bp
+        ret
 
 // ---- next_edge_step ---------------------------------------------------
 // Out: ZF set when edge_at has reached edge_to, else edge_at moved on by one.
@@ -650,7 +683,10 @@ radial_edge:
         jc      9f
         mov     [edge_at], ax
         mov     [edge_to], dx
-5:      mov     ax, [edge_at]           // u = pu + ((y - pv) * dx + dy/2) / dy
+5:      xor     ax, ax                  // u = pu + ((y - pv) * dx + dy/2) / dy
+        cmp     [edge_dx], ax
+        je      6f                      // vertical: u = pu
+        mov     ax, [edge_at]
         sub     ax, [edge_pv]
         imul    word ptr [edge_dx]
         mov     bx, [edge_dy]
@@ -658,7 +694,7 @@ radial_edge:
         add     ax, bx
         adc     dx, 0
         idiv    word ptr [edge_dy]
-        add     ax, [edge_pu]
+6:      add     ax, [edge_pu]
         mov     bx, [edge_at]
         call    add_arc_point
         call    next_edge_step
@@ -699,6 +735,498 @@ flat_radial_edge:
         je      9f
         jmp     2b
 9:      ret
+
+// ---- visible_arc ------------------------------------------------------
+// An arc whose box is wholly_visible, in one band. The rows both circles
+// reach and no radial edge does (arc_common_rows) go straight to the table
+// and the screen, walked from the row nearest the centre outwards: each
+// circle's k from the row before, and a row above the centre and its
+// mirror below share their run. The other rows are walked into the table
+// as walk_arc walks them and drawn from it by visible_rows_or / _xor. The
+// table, the screen, the band and the current position end as scan_spans
+// with fill_spans leaves them.
+// In: DX:AX = row limit, BX = top, CX = bottom (as for scan_spans); ES =
+// 0xB800. Out: CF set when refused, with AX, BX, CX, DX kept and nothing
+// done. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+visible_arc:
+        cmp     word ptr [gs_winXMax], 0x7FFF   // the empty row must lie
+        jne     1f                              // outside the window
+        cmp     word ptr [gs_winXMin], 0x8000
+        je      8f
+1:      push    ax
+        push    dx
+        call    begin_spans             // keeps BX, CX; refused: so is
+        jc      6f                      // scan_spans, nothing drawn
+        mov     ax, [band_last]
+        cmp     ax, [arc_bottom]
+        jl      6f                      // the box leaves the band
+        cmp     ax, [band_limit]        // or a band follows
+        jge     2f
+        cmp     ax, [band_bottom]
+        jl      6f
+2:      add     sp, 4
+        call    arc_common_rows
+        call    reset_spans             // ES = the ScratchBuffer's segment
+        mov     byte ptr [arc_in_band], 1
+        mov     ax, offset circle_outside
+        call    walk_edges
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        mov     ax, [arc_top]           // the rows above and below
+        sub     ax, [arc_cy]
+        mov     dx, [arc_f0]
+        dec     dx
+        call    arc_table_rows
+        mov     ax, [arc_f1]
+        inc     ax
+        mov     dx, [arc_bottom]
+        sub     dx, [arc_cy]
+        call    arc_table_rows
+        call    arc_common_walk
+        mov     bx, [arc_bottom]        // the last row drawn: the box's
+        mov     [gs_curY], bx           // bottom row holds an end point
+        sub     bx, [band_first]
+        shl     bx, 2
+        mov     es, [gs_scratchSeg]
+        mov     ax, es:[bx+2]
+        mov     [gs_curX], ax
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        clc
+        ret
+6:      pop     dx
+        pop     ax
+8:      stc
+        ret
+
+// SORTED a, b: the two registers in ascending (signed) order.
+.macro SORTED a, b
+        cmp     \a, \b
+        jle     .Lsorted\@
+        xchg    \a, \b
+.Lsorted\@:
+.endm
+
+// ---- arc_common_rows --------------------------------------------------
+// The rows, relative to the centre, that both circular edges reach and no
+// radial edge does: one unbroken range, since each radial edge's rows
+// (between its two end points' rows) hold an end of the circles' common
+// rows or miss them. None (arc_f1 = arc_f0 - 1, every row the table's)
+// when they do not.
+// In: the end points. Out: arc_f0 .. arc_f1. Clobbers: AX, BX, CX, DX.
+arc_common_rows:
+        mov     ax, [arc_inner_start+2]
+        mov     dx, [arc_inner_end+2]
+        SORTED  ax, dx
+        mov     bx, [arc_outer_start+2]
+        mov     cx, [arc_outer_end+2]
+        SORTED  bx, cx
+        cmp     ax, bx                  // the larger top, the smaller bottom
+        jge     1f
+        mov     ax, bx
+1:      cmp     dx, cx
+        jle     2f
+        mov     dx, cx
+2:      mov     bx, [arc_inner_start+2]
+        mov     cx, [arc_outer_start+2]
+        call    cut_radial_rows
+        jc      3f
+        mov     bx, [arc_inner_end+2]
+        mov     cx, [arc_outer_end+2]
+        call    cut_radial_rows
+        jc      3f
+        cmp     ax, dx
+        jle     4f
+3:      mov     dx, ax
+        dec     dx
+4:      mov     [arc_f0], ax
+        mov     [arc_f1], dx
+        ret
+
+// ---- cut_radial_rows --------------------------------------------------
+// Takes the rows BX .. CX (either order) of a radial edge out of the rows
+// AX .. DX when they hold its top or its bottom.
+// In: AX, DX, BX, CX. Out: AX, DX; CF set when the edge's rows lie
+// strictly inside. Clobbers: BX, CX.
+cut_radial_rows:
+        SORTED  bx, cx
+        cmp     cx, ax
+        jl      7f                      // wholly above
+        cmp     bx, dx
+        jg      7f                      // wholly below
+        cmp     bx, ax
+        jg      1f
+        mov     ax, cx                  // over the top: start below them
+        inc     ax
+        jmp     7f
+1:      cmp     cx, dx
+        jl      8f
+        mov     dx, bx                  // over the bottom: end above them
+        dec     dx
+7:      clc
+        ret
+8:      stc
+        ret
+
+// ---- circle_outside ---------------------------------------------------
+// The rows of one circular edge outside arc_f0 .. arc_f1, walked into the
+// table.
+// In: SI, DI = the edge's end points, CX = rad; ES = the ScratchBuffer's
+// segment. Clobbers: AX, BX, CX, DX, SI, DI.
+circle_outside:
+        mov     [edge_rad], cx
+        mov     ax, [si+2]
+        mov     dx, [di+2]
+        SORTED  ax, dx
+        push    dx
+        push    ax
+        mov     bx, [arc_f0]            // from the top to arc_f0 - 1
+        dec     bx
+        cmp     dx, bx
+        jle     1f
+        mov     dx, bx
+1:      cmp     ax, dx
+        jg      2f
+        push    si
+        push    di
+        call    circle_rows
+        pop     di
+        pop     si
+2:      pop     ax
+        pop     dx
+        mov     bx, [arc_f1]            // from arc_f1 + 1 to the bottom
+        inc     bx
+        cmp     ax, bx
+        jge     3f
+        mov     ax, bx
+3:      cmp     ax, dx
+        jg      9f
+        jmp     circle_rows
+9:      ret
+
+// ---- arc_table_rows ---------------------------------------------------
+// Rows AX .. DX relative to the centre (none when AX > DX) drawn from the
+// table by visible_rows_or / _xor: each row that holds points as its run.
+// In: AX, DX; ES = 0xB800. Clobbers: AX, BX, CX, DX, SI, DI.
+arc_table_rows:
+        sub     dx, ax
+        jl      9f
+        inc     dx
+        mov     [fill_count], dx
+        add     ax, [arc_cy]            // the world row
+        mov     si, ax
+        sub     si, [band_first]
+        shl     si, 2
+        add     ax, [run_shift_y]
+        mov     bx, ax
+        shl     bx, 1
+        push    bp
+        mov     bp, row_table[bx]
+        mov     ax, offset visible_rows_or      // XOR, or else OR
+        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne     1f
+        mov     ax, offset visible_rows_xor
+1:      push    ds
+        mov     ds, [gs_scratchSeg]
+        call    ax
+        pop     ds
+        pop     bp
+9:      ret
+
+// ---- arc_common_walk --------------------------------------------------
+// The rows arc_f0 .. arc_f1, by j = |row| from the one nearest the centre
+// outwards, both circles' k stepped from one j to the next (they only
+// fall): the centre's row alone, then the rows +j and -j as pairs while
+// both lie in the range, then the rest of the longer side one by one.
+// In: arc_f0, arc_f1, the radii; ES = 0xB800. Clobbers: AX, BX, CX, DX,
+// SI, DI.
+arc_common_walk:
+        mov     ax, [arc_f0]
+        mov     dx, [arc_f1]
+        cmp     ax, dx
+        jg      9f
+        mov     bx, ax                  // all below the centre: j from f0
+        mov     cx, dx                  // to f1, rows +j
+        mov     byte ptr [arc_up], 0
+        test    ax, ax
+        jg      1f
+        neg     bx                      // all above: j from -f1 to -f0,
+        mov     cx, bx                  // rows -j
+        mov     bx, dx
+        neg     bx
+        inc     byte ptr [arc_up]
+        test    dx, dx
+        jl      1f
+        xor     bx, bx                  // across it: from 0 to the longer
+        cmp     cx, dx                  // side's end, max(-f0, f1)
+        jge     1f
+        mov     cx, dx
+1:      mov     [arc_j], bx
+        mov     [arc_j_last], cx
+        mov     cx, [arc_r]
+        mov     si, [arc_outer]
+        SORTED  cx, si
+        push    si
+        mov     di, offset arc_small
+        call    arc_circle_at
+        pop     cx
+        mov     bx, [arc_j]
+        mov     di, offset arc_large
+        call    arc_circle_at
+        cmp     word ptr [arc_j], 0
+        jne     arc_singles
+        mov     byte ptr [arc_up], 0    // the centre's row, then pairs
+        call    arc_single_step
+        jz      9f
+        mov     cx, [arc_f0]            // pairs while both sides last
+        neg     cx
+        mov     ax, [arc_f1]
+        cmp     cx, ax
+        jle     2f
+        xchg    cx, ax
+        inc     byte ptr [arc_up]       // the longer side above
+2:      jcxz    arc_singles
+        call    arc_pairs
+        call    arc_next
+        jnz     arc_singles
+9:      ret
+
+// arc_singles: rows from arc_j to arc_j_last on the side arc_up says, one
+// by one.
+arc_singles:
+        call    arc_single_step
+        jnz     arc_singles
+        ret
+
+// ---- arc_single_step --------------------------------------------------
+// The run of j to its row on the side arc_up says, then the next j.
+// Out: ZF set after arc_j_last. Clobbers: AX, BX, CX, DX, SI, DI.
+arc_single_step:
+        call    arc_run
+        mov     bx, [arc_j]
+        cmp     byte ptr [arc_up], 0
+        je      1f
+        neg     bx
+1:      call    arc_single_row
+// arc_next: the next j. Out: ZF set after arc_j_last (no step).
+arc_next:
+        mov     ax, [arc_j]             // past the last j: no step
+        cmp     ax, [arc_j_last]
+        je      9f
+        shl     ax, 1                   // n falls by 2j + 1
+        inc     ax
+        mov     si, offset arc_small
+        call    arc_fall
+        mov     si, offset arc_large
+        call    arc_fall
+        inc     word ptr [arc_j]        // not 0: ZF clear
+9:      ret
+
+// ---- arc_run ----------------------------------------------------------
+// The run of the j in hand, from the two circles' k.
+// In: arc_small, arc_large, arc_side, arc_cx. Out: AX = left, DX = right
+// (world). Clobbers: nothing else.
+arc_run:
+        mov     ax, [arc_small]         // the smaller circle's k nearer
+        mov     dx, [arc_large]         // the centre
+        cmp     word ptr [arc_side], 0
+        jg      1f
+        neg     ax
+        neg     dx
+        xchg    ax, dx
+1:      add     ax, [arc_cx]
+        add     dx, [arc_cx]
+        ret
+
+// ---- arc_pairs --------------------------------------------------------
+// CX pairs of rows +j and -j from the j in hand on: each pair's run to its
+// two table rows and through the shape's screen_pair rule. Meanwhile SI
+// holds the k of the circle that gives the run's left end, BP the right
+// one's, each stepped in place.
+// In: CX >= 1; ES = 0xB800. Out: arc_j = the last pair's j, the circles at
+// it. Clobbers: AX, BX, CX, DX, SI, DI.
+arc_pairs:
+        mov     [arc_count], cx
+        mov     bx, [arc_j]
+        mov     ax, bx                  // t = 2j + 1: the first step's
+        shl     ax, 1
+        inc     ax
+        mov     [arc_t], ax
+        mov     ax, [arc_cy]            // the first pair's world rows
+        mov     cx, ax
+        add     ax, bx
+        sub     cx, bx
+        mov     bx, [run_shift_y]       // their screen rows
+        mov     dx, ax
+        add     dx, bx
+        mov     [arc_row_down], dx
+        mov     dx, cx
+        add     dx, bx
+        mov     [arc_row_up], dx
+        mov     bx, [band_first]        // their table offsets
+        sub     ax, bx
+        sub     cx, bx
+        shl     ax, 2
+        shl     cx, 2
+        mov     [arc_off_down], ax
+        mov     [arc_off_up], cx
+        push    bp
+        call    arc_sides
+1:      mov     ax, [arc_cx]            // the run: cx + k right of the
+        mov     dx, ax                  // centre, cx - k left of it
+        cmp     word ptr [arc_side], 0
+        jl      2f
+        add     ax, si
+        add     dx, bp
+        jmp     3f
+2:      sub     ax, si
+        sub     dx, bp
+3:      mov     es, [gs_scratchSeg]
+        mov     di, [arc_off_down]
+        mov     es:[di], ax
+        mov     es:[di+2], dx
+        add     di, 4
+        mov     [arc_off_down], di
+        mov     di, [arc_off_up]
+        mov     es:[di], ax
+        mov     es:[di+2], dx
+        sub     di, 4
+        mov     [arc_off_up], di
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        mov     bx, [run_shift_x]
+        add     ax, bx
+        add     dx, bx
+        mov     bx, [arc_row_down]
+        inc     word ptr [arc_row_down]
+        mov     cx, [arc_row_up]
+        dec     word ptr [arc_row_up]
+        call    word ptr [run_pair]
+        dec     word ptr [arc_count]
+        jz      8f
+        mov     ax, [arc_t]             // n falls by t = 2j + 1
+        add     word ptr [arc_t], 2
+        sub     [arc_e_si], ax
+        js      5f
+4:      sub     [arc_e_bp], ax
+        jns     1b
+        mov     bx, [arc_e_bp]
+6:      dec     bp                      // k falls while e < 0
+        add     bx, bp
+        add     bx, bp
+        js      6b
+        mov     [arc_e_bp], bx
+        jmp     1b
+5:      mov     bx, [arc_e_si]
+7:      dec     si
+        add     bx, si
+        add     bx, si
+        js      7b
+        mov     [arc_e_si], bx
+        jmp     4b
+8:      call    arc_sides               // back in place
+        pop     bp
+        mov     ax, [arc_t]
+        shr     ax, 1
+        mov     [arc_j], ax
+        ret
+
+// ---- arc_sides --------------------------------------------------------
+// Exchanges SI, arc_e_si with the k and e of the circle that gives a run's
+// left end (the smaller one right of the centre, the larger left of it),
+// BP, arc_e_bp with the other's: once to take them in, once to put them
+// back.
+// In, out: those. Clobbers: AX, BX, DX.
+arc_sides:
+        mov     bx, offset arc_small
+        mov     dx, offset arc_large
+        cmp     word ptr [arc_side], 0
+        jg      1f
+        xchg    bx, dx
+1:      xchg    si, [bx]
+        mov     ax, [bx+2]
+        xchg    ax, [arc_e_si]
+        mov     [bx+2], ax
+        mov     bx, dx
+        xchg    bp, [bx]
+        mov     ax, [bx+2]
+        xchg    ax, [arc_e_bp]
+        mov     [bx+2], ax
+        ret
+
+// ---- arc_circle_at ----------------------------------------------------
+// A circle's k and e at j: k = arc_sqrt(rad * rad - j * j) (rad itself at
+// j = 0), e = rad * rad - j * j - (k - 1) * k, 0 <= e < 2k.
+// In: BX = j (0 <= j <= rad), CX = rad (<= 639), DI = where k, e go.
+// Out: stored. Clobbers: AX, BX, CX, DX, SI, DI.
+arc_circle_at:
+        test    bx, bx
+        jnz     1f
+        mov     [di], cx
+        mov     [di+2], cx
+        ret
+1:      push    di
+        push    bx
+        push    cx
+        call    circle_x
+        pop     cx
+        pop     bx
+        pop     di
+        test    ax, ax
+        jns     2f
+        neg     ax
+2:      mov     [di], ax
+        mov     si, ax                  // the low words suffice: e is small
+        dec     ax
+        mul     si
+        mov     si, ax
+        mov     ax, cx
+        mul     cx
+        sub     ax, si
+        mov     si, ax
+        mov     ax, bx
+        mul     bx
+        sub     si, ax
+        mov     [di+2], si
+        ret
+
+// ---- arc_fall ---------------------------------------------------------
+// One circle's k and e from j to j + 1: n falls by t = 2j + 1, and k falls
+// while e < 0 (e += 2k of the new k). Rows within the circle keep k >= 1.
+// In: AX = t, SI = the circle's k, e. Out: stored. Clobbers: BX, CX.
+arc_fall:
+        mov     bx, [si+2]
+        sub     bx, ax
+        jns     2f
+        mov     cx, [si]
+1:      dec     cx
+        add     bx, cx
+        add     bx, cx
+        js      1b
+        mov     [si], cx
+2:      mov     [si+2], bx
+        ret
+
+// ---- arc_single_row ---------------------------------------------------
+// The run AX .. DX (world) to the table row of BX (relative to the
+// centre) and to the screen through screen_line.
+// In: AX, DX, BX; ES = 0xB800. Clobbers: AX, BX, CX, DX, SI, DI.
+arc_single_row:
+        add     bx, [arc_cy]
+        mov     di, bx
+        sub     di, [band_first]
+        shl     di, 2
+        mov     es, [gs_scratchSeg]
+        mov     es:[di], ax
+        mov     es:[di+2], dx
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        add     bx, [run_shift_y]
+        mov     cx, dx
+        add     ax, [run_shift_x]
+        add     cx, [run_shift_x]
+        mov     dx, bx
+        jmp     screen_line
 
 // ---- DrawWideArc (slot 17) --------------------------------------------
 // Arguments: cx, cy, x1, y1, x2, y2, r, w.
