@@ -302,10 +302,28 @@ quarter_turn:
         xor \b, si
         .endm
 turn_band:
+        jmp 1f
+8:      mov bx, cs:xfBandRows           // a short band: its rows, then 0s
+        mov cx, bx
+        xor bx, bx
+9:      mov al, [si]
+        mov cs:xfBlock[bx], al
+        add si, bp
+        inc bx
+        loop 9b
+10:     mov byte ptr cs:xfBlock[bx], 0
+        inc bx
+        cmp bx, 8
+        jb 10b
+        mov ax, word ptr cs:xfBlock
+        mov bx, word ptr cs:xfBlock + 2
+        mov cx, word ptr cs:xfBlock + 4
+        mov dx, word ptr cs:xfBlock + 6
+        jmp 2f
 1:      mov si, cs:xfBlockSource        // one block
         mov bp, cs:xfRowStep
         cmp word ptr cs:xfBandRows, 8
-        jl 8f
+        jl 8b
         .irp reg, al, ah, bl, bh, cl, ch, dl, dh
         mov \reg, [si]
         add si, bp
@@ -345,23 +363,6 @@ turn_band:
         inc bx
         loop 7b
         ret
-8:      mov bx, cs:xfBandRows           // a short band: its rows, then 0s
-        mov cx, bx
-        xor bx, bx
-9:      mov al, [si]
-        mov cs:xfBlock[bx], al
-        add si, bp
-        inc bx
-        loop 9b
-10:     mov byte ptr cs:xfBlock[bx], 0
-        inc bx
-        cmp bx, 8
-        jb 10b
-        mov ax, word ptr cs:xfBlock
-        mov bx, word ptr cs:xfBlock + 2
-        mov cx, word ptr cs:xfBlock + 4
-        mov dx, word ptr cs:xfBlock + 6
-        jmp 2b
 
 // ---- half_turn -----------------------------------------------------------------
 // Source pixel (x, y) goes to column w - x of row h - y.
