@@ -1,9 +1,13 @@
 #include "driver/text/stroke_text.hpp"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <utility>
 
 #include "driver/lines/clipped_line.hpp"
 #include "driver/raster/frame_buffer.hpp"
+#include "driver/raster/screen_line.hpp"
 #include "driver/raster/screen_line_by.hpp"
 #include "driver/state/graphics_state.hpp"
 #include "driver/state/mapping.hpp"
@@ -19,64 +23,86 @@ constexpr uint8_t kBlankCode = 0x20;
 
 int16_t scaled(int16_t units, int16_t scale) { return static_cast<int16_t>(units * scale); }
 
-// The bar 8 units above the baseline, drawn before its glyph.
-void DrawOverbar(int16_t scale) {
+// The range of pens, per axis, from which any glyph's walk lies inside the
+// window and, at zoom 1, maps onto the screen (the font's box scaled, from
+// the pen), worked out once a string: a glyph from such a pen needs no
+// clipping, and at zoom 1 each of its strokes is drawn whole, as the window
+// and the screen would leave it. The shift from world to screen wraps at 16
+// bits, as the mapping does.
+struct PenRanges {
+    int32_t min[2] = {1, 1}, max[2] = {0, 0};  // empty until worked out
+    int16_t shift[2] = {0, 0};
+};
+
+// Empty for a scale too large for any glyph to fit the screen.
+PenRanges penRanges(int16_t scale) {
+    PenRanges r;
+    if (scale <= 0 || scale > kMaxX) return r;
+    const int16_t winMin[2] = {gs.winXMin, gs.winYMin}, winMax[2] = {gs.winXMax, gs.winYMax};
+    const int16_t origin[2] = {gs.originX, gs.originY}, last[2] = {kMaxX, kMaxY};
+    const int16_t below[2] = {font::kFontStrokeBox.minX, font::kFontStrokeBox.minY};
+    const int16_t above[2] = {font::kFontStrokeBox.maxX, font::kFontStrokeBox.maxY};
+    for (int a = 0; a < 2; ++a) {
+        r.shift[a] = static_cast<int16_t>(origin[a] - winMin[a]);
+        int32_t first = INT32_MIN, lastOnScreen = INT32_MAX;  // at other zooms the window alone
+        if (gs.zoom == 1) first = -r.shift[a], lastOnScreen = last[a] - r.shift[a];
+        r.min[a] = std::max<int32_t>(winMin[a], first) - int32_t{scale} * below[a];
+        r.max[a] = std::min<int32_t>(winMax[a], lastOnScreen) - int32_t{scale} * above[a];
+    }
+    return r;
+}
+
+bool penInRange(const PenRanges& r) {
+    return r.min[0] <= gs.curX && gs.curX <= r.max[0] && r.min[1] <= gs.curY && gs.curY <= r.max[1];
+}
+
+// Two screen points: one pixel, or the screen line with an axis-parallel
+// line ordered.
+void ScreenEnds(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (x1 == x2 && y1 == y2) {
+        raster::PlotPixel(x1, y1);
+        return;
+    }
+    if (x1 == x2 && y1 > y2) std::swap(y1, y2);
+    if (y1 == y2 && x1 > x2) std::swap(x1, x2);
+    raster::ScreenLine(x1, y1, x2, y2);
+}
+
+// DrawLineRel for a stroke of a glyph that lies in the window at a zoom
+// other than 1: nothing to clip, so both ends are mapped through the
+// ZoomTable and the stroke is dropped when one lands off the screen.
+void ZoomedLineRel(int16_t dx, int16_t dy) {
+    const int16_t x1 = gs.curX, y1 = gs.curY;
+    gs.curX = static_cast<int16_t>(x1 + dx);
+    gs.curY = static_cast<int16_t>(y1 + dy);
+    const int16_t sx1 = screenX(x1), sy1 = screenY(y1), sx2 = screenX(gs.curX), sy2 = screenY(gs.curY);
+    if (onScreen(sx1, sy1) && onScreen(sx2, sy2)) ScreenEnds(sx1, sy1, sx2, sy2);
+}
+
+// The bar 8 units above the baseline, drawn before its glyph. From a pen in
+// the ranges it lies in the glyphs' box.
+void DrawOverbar(int16_t scale, const PenRanges& r) {
     const int16_t penX = gs.curX, penY = gs.curY;
     const int16_t length = scaled(8, scale);
+    if (penInRange(r) && gs.zoom == 1) {
+        const int16_t x = static_cast<int16_t>(penX + r.shift[0]), y = static_cast<int16_t>(penY - length + r.shift[1]);
+        raster::withWriteMode([&]<class Rule>() { raster::ScreenLineBy<Rule>(x, y, x + length, y); });
+        return;
+    }
     MoveTo(penX, static_cast<int16_t>(penY - length));
-    DrawLineRel(length, 0);
+    if (penInRange(r))
+        ZoomedLineRel(length, 0);
+    else
+        DrawLineRel(length, 0);
     MoveTo(penX, penY);
 }
 
-using font::StrokeBox;
-constexpr uint16_t kStrokeWordCount = static_cast<uint16_t>(std::size(font::kStrokeWords));
-// The box of the walk from every word to its glyph's end (glyphs start at
-// words that follow an end word, and the tables name only those).
-constexpr std::array<StrokeBox, kStrokeWordCount> makeStrokeBoxes() {
-    std::array<StrokeBox, kStrokeWordCount> boxes{};
-    for (uint16_t first = 0; first < kStrokeWordCount; ++first) boxes[first] = font::strokeBoxFrom(first);
-    return boxes;
-}
-constexpr std::array<StrokeBox, kStrokeWordCount> kStrokeBoxes = makeStrokeBoxes();
-
-// The largest step of any stroke, in font units along either axis: scales up
-// to kLargestExactScale keep every scaled step inside 16 bits, so the box's
-// products are the positions the walk reaches (a larger scale could not fit
-// a glyph on the screen anyway).
-constexpr int16_t largestStrokeStep() {
-    int16_t m = 1;
-    for (const uint16_t w : font::kStrokeWords) {
-        const int16_t dx = font::strokeDx(w), dy = font::strokeDy(w);
-        m = dx > m ? dx : -dx > m ? static_cast<int16_t>(-dx) : m;
-        m = dy > m ? dy : -dy > m ? static_cast<int16_t>(-dy) : m;
-    }
-    return m;
-}
-constexpr int16_t kLargestExactScale = static_cast<int16_t>(0x7FFF / largestStrokeStep());
-
-// True when every position of the glyph's walk from pen (x, y) lies inside
-// the window and maps onto the screen at zoom 1: each stroke is then drawn
-// whole, as the window and the screen would leave it. Worked in 32 bits, so
-// no wrap can hide a position outside.
-bool glyphInsideWindow(uint16_t first, int16_t scale, int16_t x, int16_t y) {
-    if (gs.zoom != 1 || scale <= 0 || scale > kLargestExactScale) return false;
-    const StrokeBox& b = kStrokeBoxes[first];
-    const int32_t x0 = x + int32_t{scale} * b.minX, x1 = x + int32_t{scale} * b.maxX;
-    const int32_t y0 = y + int32_t{scale} * b.minY, y1 = y + int32_t{scale} * b.maxY;
-    if (x0 < gs.winXMin || x1 > gs.winXMax || y0 < gs.winYMin || y1 > gs.winYMax) return false;
-    const int32_t sx0 = x0 - gs.winXMin + gs.originX, sx1 = x1 - gs.winXMin + gs.originX;
-    const int32_t sy0 = y0 - gs.winYMin + gs.originY, sy1 = y1 - gs.winYMin + gs.originY;
-    return sx0 >= 0 && sx1 <= kMaxX && sy0 >= 0 && sy1 <= kMaxY;
-}
-
-// A glyph that glyphInsideWindow() accepts: its strokes go straight to the
+// A glyph from a pen in the ranges at zoom 1: its strokes go straight to the
 // screen, each as DrawLineRel would draw it with nothing to clip, all by the
 // one Rule of the WriteMode.
 template <class Rule>
-void DrawGlyphOnScreen(uint16_t first, int16_t scale) {
-    const int16_t shiftX = static_cast<int16_t>(gs.originX - gs.winXMin);
-    const int16_t shiftY = static_cast<int16_t>(gs.originY - gs.winYMin);
-    int16_t x = static_cast<int16_t>(gs.curX + shiftX), y = static_cast<int16_t>(gs.curY + shiftY);
+void DrawGlyphOnScreen(uint16_t first, int16_t scale, const PenRanges& r) {
+    int16_t x = static_cast<int16_t>(gs.curX + r.shift[0]), y = static_cast<int16_t>(gs.curY + r.shift[1]);
     for (uint16_t i = first;; ++i) {
         const uint16_t word = font::kStrokeWords[i];
         if (word == font::kGlyphEnd) break;
@@ -93,15 +119,18 @@ void DrawGlyphOnScreen(uint16_t first, int16_t scale) {
         x = x2;
         y = y2;
     }
-    gs.curX = static_cast<int16_t>(x - shiftX);
-    gs.curY = static_cast<int16_t>(y - shiftY);
+    gs.curX = static_cast<int16_t>(x - r.shift[0]);
+    gs.curY = static_cast<int16_t>(y - r.shift[1]);
 }
 
 // Walks one glyph from the current position; the pen stays where its last
-// step leaves it.
-void DrawGlyphStrokes(uint16_t first, int16_t scale) {
-    if (glyphInsideWindow(first, scale, gs.curX, gs.curY)) {
-        raster::withWriteMode([&]<class Rule>() { DrawGlyphOnScreen<Rule>(first, scale); });
+// step leaves it. From a pen in the ranges the glyph goes straight to the
+// screen at zoom 1 and stroke by stroke through ZoomedLineRel at other
+// zooms; from any other pen through the clipped line.
+void DrawGlyphStrokes(uint16_t first, int16_t scale, const PenRanges& r) {
+    const bool inside = penInRange(r);
+    if (inside && gs.zoom == 1) {
+        raster::withWriteMode([&]<class Rule>() { DrawGlyphOnScreen<Rule>(first, scale, r); });
         return;
     }
     for (uint16_t i = first;; ++i) {
@@ -109,10 +138,12 @@ void DrawGlyphStrokes(uint16_t first, int16_t scale) {
         if (word == font::kGlyphEnd) return;
         const int16_t dx = scaled(font::strokeDx(word), scale);
         const int16_t dy = scaled(font::strokeDy(word), scale);
-        if (font::strokeDraws(word))
-            DrawLineRel(dx, dy);
-        else
+        if (!font::strokeDraws(word))
             MoveRel(dx, dy);
+        else if (inside)
+            ZoomedLineRel(dx, dy);
+        else
+            DrawLineRel(dx, dy);
     }
 }
 
@@ -133,17 +164,18 @@ void DrawStrokeString(TextRef text, int16_t size) {
         // A negative size cancels each glyph's 8-unit advance and steps down.
         const bool stacked = size < 0;
         const int16_t stepX = scaled(-8, scale), stepY = scaled(10, scale);
+        const PenRanges ranges = penRanges(scale);
         for (uint16_t i = 1; i <= count; ++i) {
             if (stacked && i > 1) MoveRel(stepX, stepY);
             const uint8_t code = text.at(i);
-            if (code & kOverbarBit) DrawOverbar(scale);
+            if (code & kOverbarBit) DrawOverbar(scale, ranges);
             const uint8_t glyph = code & static_cast<uint8_t>(~kOverbarBit);
             uint16_t first = font::kStandardGlyphTable[glyph];
             if (gs.altGlyphPending) {
                 gs.altGlyphPending = 0;
                 if (glyph <= kLastSymbolCode) first = font::kAlternateGlyphTable[glyph];
             }
-            DrawGlyphStrokes(first, scale);
+            DrawGlyphStrokes(first, scale, ranges);
         }
     }
     gs.curX = startX;
