@@ -41,6 +41,15 @@ const Case kCases[] = {
     {"window bounds are inside", {10, 10, 99, 99, 0, 0, 1}, 4, {{10, 10}, {89, 0}, {0, 89}, {89, 89}},
      {{0, 0}, {89, 0}, {0, 89}, {89, 89}}},
     {"mapped at zoom 2", {0, 0, 1279, 799, 3, 4, 2}, 3, {{101, 51}, {3, 3}, {-101, -51}}, {{53, 29}, {55, 31}, {3, 4}}},
+    {"each window edge, just inside and just outside", {20, 30, 119, 129, 300, 200, 1}, 8,
+     {{20, 30}, {99, 0}, {100, 0}, {-1, 0}, {0, 99}, {0, 100}, {0, -1}, {99, 99}},
+     {{300, 200}, {399, 200}, {300, 299}, {399, 299}}},
+    {"a window whose right lies left of its left holds no point", {50, 10, 40, 99, 0, 0, 1}, 4,
+     {{45, 20}, {15, 0}, {-15, 5}, {-5, 0}}, {}},
+    {"a window whose bottom lies above its top holds no point", {10, 50, 99, 40, 0, 0, 1}, 4,
+     {{20, 45}, {0, 15}, {5, -15}, {0, -1}}, {}},
+    {"the widest window, offsets wrapping at 16 bits", {-32768, -32768, 32767, 32767, 0, 0, 1}, 6,
+     {{-32768, -32768}, {639, 399}, {640, 0}, {0, 400}, {-1, 0}, {0, -1}}, {{0, 0}, {639, 399}}},
 };
 
 class PointListTest : public ::testing::Test {
@@ -70,7 +79,11 @@ TEST_F(PointListTest, CountsStopsWindowAndMapping) {
         both.call("MoveTo", {7, 9});
         plot(c.count, kListOffset);
         EXPECT_EQ(screenDifference(both, c.expected), "");
-        EXPECT_EQ(positionDifference(both, c.view, 7, 9), "") << "the position is put back";
+        // The position is read back by a point drawn there, which an empty
+        // window cannot show (the two builds' positions are compared anyway).
+        if (c.view.xMin <= c.view.xMax && c.view.yMin <= c.view.yMax) {
+            EXPECT_EQ(positionDifference(both, c.view, 7, 9), "") << "the position is put back";
+        }
     }
 }
 

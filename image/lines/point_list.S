@@ -8,6 +8,7 @@
         .intel_syntax noprefix
 #include "image/macros.inc"
 #include "constants.inc"
+#include "image/raster/pixel_address.inc"
 
         .text
 
@@ -63,6 +64,10 @@ plot_point_list:
         cmp bp, 1
         jle 8f
         dec bp                      // pairs after pair 0
+        cmp word ptr [gs_zoom], 1
+        jne 1f
+        call points_at_zoom_1
+        jmp 8f
 1:      add si, 4                   // offsets wrap within the host's segment
         mov es, [point_list_seg]
         cmp si, 0xFFFD
@@ -83,6 +88,75 @@ plot_point_list:
         call read_host_pair
         jmp 2b
 
+// ---- points_at_zoom_1 -----------------------------------------------------
+// Pairs 1 .. BP of the list at zoom 1, until a pair (0, 0): each offset's
+// point tested and mapped as plot_world_point does, with the sums it needs
+// worked out once: u + (curX - winXMin) is the point's window-relative x,
+// inside the window exactly when it is at most winXMax - winXMin read
+// unsigned (a window with winXMax < winXMin holds no point), and plus
+// originX its screen x; y alike. The list is read through DS, the driver's
+// words through CS.
+// In: BP = pairs (at least 1), SI = offset of pair 0, point_list_seg;
+// ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI, BP.
+points_at_zoom_1:
+        mov ax, [gs_winXMax]
+        sub ax, [gs_winXMin]
+        jl 9f                       // no x in the window
+        mov [point_width], ax
+        mov ax, [gs_winYMax]
+        sub ax, [gs_winYMin]
+        jl 9f
+        mov [point_height], ax
+        mov ax, [gs_curX]
+        sub ax, [gs_winXMin]
+        mov [point_shift_x], ax
+        mov ax, [gs_curY]
+        sub ax, [gs_winYMin]
+        mov [point_shift_y], ax
+        mov dl, [gs_writeMode]
+        push ds
+        mov ds, [point_list_seg]
+1:      add si, 4                   // offsets wrap within the host's segment
+        cmp si, 0xFFFD
+        jae 6f
+        mov ax, [si]
+        mov bx, [si + 2]
+2:      mov cx, ax
+        or cx, bx
+        jz 8f
+        add ax, cs:[point_shift_x]
+        cmp ax, cs:[point_width]
+        ja 5f
+        add bx, cs:[point_shift_y]
+        cmp bx, cs:[point_height]
+        ja 5f
+        add ax, cs:[gs_originX]
+        cmp ax, MAX_X               // unsigned: off the screen either way
+        ja 5f
+        add bx, cs:[gs_originY]
+        cmp bx, MAX_Y
+        ja 5f
+        PIXEL_ADDRESS ax, bx, cx
+        mov bx, ax
+        and bx, 7
+        mov al, cs:[bit_mask + bx]
+        cmp dl, WRITE_MODE_XOR
+        je 4f
+        or es:[di], al
+5:      dec bp
+        jnz 1b
+8:      pop ds
+9:      ret
+4:      xor es:[di], al
+        jmp 5b
+6:      push dx
+        mov dx, ds
+        call read_host_pair
+        mov cx, FRAME_BUFFER_SEGMENT
+        mov es, cx
+        pop dx
+        jmp 2b
+
 // ---- plot_listed_point ---------------------------------------------------
 // plot_world_point with the frame buffer selected again.
 // In: AX = u, BX = v. Out: ES = 0xB800. Clobbers: AX, BX, CX, DX, DI.
@@ -93,3 +167,9 @@ plot_listed_point:
 
         .data
 point_list_seg: .word 0         // the host's segment of the list being plotted
+// points_at_zoom_1's sums: the window's extents less one, and what takes an
+// offset to its window-relative point.
+point_width:   .word 0
+point_height:  .word 0
+point_shift_x: .word 0
+point_shift_y: .word 0
