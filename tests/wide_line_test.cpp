@@ -3,6 +3,7 @@
 // current position, XOR, zoom, and calls outside the limits.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <random>
@@ -463,6 +464,17 @@ TEST_F(WideLineTest, LongSidesWalkedByRowsMatchTheModel) {
         Corners corners;
         ASSERT_EQ(wideCorners(k.c, corners), WideKind::Sloped) << k.c.describe();
         for (bool xorMode : {false, true}) expectLikeModel(k.c, xorMode);
+    }
+    // Random x-major bodies inside the screen, every direction and width.
+    std::mt19937 rng(24);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    setView(screen);
+    for (int i = 0; i < 120; ++i) {
+        const int dy = pick(1, 120) * (i % 2 == 0 ? 1 : -1);
+        const int dx = (std::abs(dy) + pick(1, 300)) * (i % 4 < 2 ? 1 : -1);
+        const int x1 = dx > 0 ? pick(40, 600 - dx) : pick(40 - dx, 600);
+        const int y1 = dy > 0 ? pick(40, 360 - dy) : pick(40 - dy, 360);
+        expectLikeModel(WideLineCall{x1, y1, x1 + dx, y1 + dy, pick(1, 61), 1}, i % 3 == 0);
     }
     // The two lines at the row walk's edge: P2 lies t rows from P1, the far
     // end m rows from the near one.
