@@ -29,7 +29,7 @@
 glyphRowBase:   .word 0         // offset of the anchor row
 glyphUp:        .word 0, 0, 0   // rows y - 1, y - 2, y - 3 less the row below each
 glyphRow:       .word 0         // the anchor row
-glyphPairEnd:   .word 0         // SI after the last code pair of the paired loop
+glyphBack:      .word 0         // the three steps up less the pitch of a pair
 glyphCodesEnd:  .word 0         // SI after the run's last code
 
         .text
@@ -122,7 +122,7 @@ glyphCodesEnd:  .word 0         // SI after the run's last code
 .endm
 
 // Two cells a step, byte-aligned from an even byte: SI = the next code pair,
-// CX = its anchor byte, BH = 0. Each bank's two rows of both glyphs are two
+// DI = its anchor byte, CX = pairs, BH = 0. Each bank's two rows of both glyphs are two
 // word combines. A pair with a code outside 0x20 .. 0x7F goes to \special
 // (in short reach before the loop, which ends on glyph_pair_special); after
 // the last pair the loop falls through.
@@ -140,16 +140,13 @@ glyphCodesEnd:  .word 0         // SI after the run's last code
         mov bp, bx                      // BP = the right glyph's code doubled
         mov bl, al
         add bl, bl                      // BX = the left glyph's
-        mov di, cx
         GLYPH_PAIR_BANK \op, 0
         .irp j, 1, 2, 3
         add di, cs:glyphUp + 2 * (\j - 1)
         GLYPH_PAIR_BANK \op, \j
         .endr
-        inc cx
-        inc cx
-        cmp si, cs:glyphPairEnd
-        jb .Lglyph_pair\@
+        sub di, cs:glyphBack            // the next pair's anchor byte
+        loop .Lglyph_pair\@
 .endm
 
 // Word j of both glyphs: AX, DX = the left glyph's and the right glyph's
@@ -236,10 +233,12 @@ draw_glyph_run:
         mov cs:glyphUp, ax
         mov cs:glyphUp + 2, ax
         mov cs:glyphUp + 4, ax
+        mov word ptr cs:glyphBack, -3 * BANK_BYTES - 2
         and bx, 6
         cmp bl, 6
         je 1f
         mov word ptr cs:glyphUp[bx], 3 * BANK_BYTES - ROW_BYTES
+        mov word ptr cs:glyphBack, BANK_BYTES - ROW_BYTES - 2
 1:      mov dx, bp
         shr dx, 3
         add dx, di                      // DX = the first cell's anchor byte
@@ -269,9 +268,9 @@ draw_glyph_run:
 3:      mov al, ch
         and ax, 0xFE
         jz 7f                           // one code left
-        add ax, si
-        mov cs:glyphPairEnd, ax
-        mov cx, dx
+        shr ax, 1
+        mov cx, ax                      // CX = pairs
+        mov di, dx
         xor bx, bx
         cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
         je glyph_pairs_or
@@ -301,8 +300,8 @@ glyph_pairs_xor:
 glyph_pairs_done:
         cmp si, cs:glyphCodesEnd
         je 8b
-        mov dx, cx                      // the next cell's anchor byte
-        mov bp, cx
+        mov dx, di                      // the next cell's anchor byte
+        mov bp, di
         sub bp, cs:glyphRowBase
         shl bp, 3                       // and its x
         mov cx, cs:glyphCodesEnd

@@ -12,6 +12,20 @@
 
         .text
 
+8:      ret                             // in short reach of layout_bitmap_text's first tests
+
+// ---- text_at ----------------------------------------------------------------
+// DrawText's work: the current position becomes (AX, DX), then the string at
+// DS:SI is laid out there.
+// In:  DS:SI = the length-prefixed string, AX = x, DX = y.
+// Out: gs_curX, gs_curY. Clobbers: AX, BX, CX, DX, SI, DI, ES, flags.
+        .globl text_at
+text_at:
+        mov cs:gs_curX, ax
+        mov cs:gs_curY, dx
+        push FRAME_BUFFER_SEGMENT       // AX holds x
+        pop es                          // and on into layout_bitmap_text
+
 // ---- layout_bitmap_text --------------------------------------------------------
 // Draws the length-prefixed string at DS:SI with the bottom-left pixel of its
 // first cell at world point (AX, DX). Nothing is drawn at a zoom other than
@@ -25,7 +39,6 @@
 // Out: nothing; the current position is not touched.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
         .globl layout_bitmap_text
-8:      ret                             // in short reach of the first tests
 layout_bitmap_text:
         cmp word ptr cs:gs_zoom, 1
         jne 8b
@@ -97,19 +110,6 @@ layout_bitmap_text:
         mov cx, bx
         jmp draw_glyph_run
 9:      ret
-
-// ---- text_at ----------------------------------------------------------------
-// DrawText's work: the current position becomes (AX, DX), then the string at
-// DS:SI is laid out there.
-// In:  DS:SI = the length-prefixed string, AX = x, DX = y.
-// Out: gs_curX, gs_curY. Clobbers: AX, BX, CX, DX, SI, DI, ES, flags.
-        .globl text_at
-text_at:
-        mov cs:gs_curX, ax
-        mov cs:gs_curY, dx
-        push FRAME_BUFFER_SEGMENT       // AX holds x
-        pop es
-        jmp layout_bitmap_text
 
 // ---- text_rel ---------------------------------------------------------------
 // DrawTextRel's work: the current position moves by (AX, DX), then the string
