@@ -3,10 +3,10 @@
 // point of the line lies on the screen.
 //
 // One midpoint walk (MIDPOINT_WALK) serves both routines; it is expanded
-// once per major axis and minor direction, the solid walk once per WriteMode
-// as well, so that its loop tests nothing per pixel but the decision value
-// (the dotted walk writes through a routine of the WriteMode). It starts at the
-// end with the smaller major coordinate, so a line and its reverse set the
+// once per major axis, minor direction, kind (solid or dotted) and
+// WriteMode, so that its loop tests nothing per pixel but the decision value
+// and the dotted phase. It starts at the end with the smaller major
+// coordinate, so a line and its reverse set the
 // same pixels. While it runs:
 //   DI = frame-buffer offset of the pixel, AL = its bit, AH = dotted pattern
 //   (bit 0 = the phase of this pixel), CX = pixels left after the first,
@@ -19,10 +19,9 @@
 #include "constants.inc"
 #include "image/raster/pixel_address.inc"
 
-// Offsets into walk_variants, added up: the kind (WALK_SOLID, WALK_SOLID +
-// WALK_XOR in XOR mode, or WALK_DOTTED) + WALK_Y_MAJOR + WALK_BACKWARD, each
-// when it applies. Only the solid walks have a variant per WriteMode; the
-// dotted ones write through dotted_put.
+// Offsets into walk_variants, added up: the kind (WALK_SOLID or
+// WALK_DOTTED) + WALK_XOR in XOR mode + WALK_Y_MAJOR + WALK_BACKWARD, each
+// when it applies.
         .equ WALK_SOLID, 0
         .equ WALK_XOR, 8
         .equ WALK_DOTTED, 16
@@ -48,12 +47,19 @@
         xor es:[di], al
         .endm
 // Dotted: the pixel is written only when the pattern's phase is on (an off
-// phase would combine 0, which changes nothing); then the phase advances.
-        .macro PUT_DOTTED
-        test ah, 1
-        jz 4f
-        call [dotted_put]
-4:      ror ah, 1
+// phase would combine 0, which changes nothing); the rotation that advances
+// the phase carries out the phase it leaves.
+        .macro PUT_DOTTED_OR
+        ror ah, 1
+        jnc 4f
+        or es:[di], al
+4:
+        .endm
+        .macro PUT_DOTTED_XOR
+        ror ah, 1
+        jnc 4f
+        xor es:[di], al
+4:
         .endm
 
 // ---- steps of the walk: one pixel right, left, one row down, up ----------
@@ -257,20 +263,18 @@ bank_walk:
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl screen_dotted_line
 screen_dotted_line:
-        mov si, offset dotted_or
-        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        jne 1f
-        mov si, offset dotted_xor
-1:      mov [dotted_put], si
         mov si, WALK_DOTTED
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne walk_line
+        mov si, WALK_DOTTED + WALK_XOR
         jmp walk_line
 
 // ---- walk_line -----------------------------------------------------------
 // Sets up the midpoint walk from (AX, BX) to (CX, DX) and enters the variant
 // of its kind, axis and minor direction.
-// Precondition: every point on the screen; for a dotted walk dotted_put set.
+// Precondition: every point on the screen.
 // In: AX = x1, BX = y1, CX = x2, DX = y2; SI = the kind (WALK_SOLID,
-//     WALK_SOLID + WALK_XOR or WALK_DOTTED); ES = 0xB800.
+//     WALK_DOTTED, + WALK_XOR in XOR mode); ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
 // walk_measured: the same entered with BP pushed and holding the kind,
 // SI = adx, DI = ady.
@@ -336,7 +340,8 @@ walk_measured:
         .endm
         WALK_QUARTERS PUT_SOLID_OR
         WALK_QUARTERS PUT_SOLID_XOR
-        WALK_QUARTERS PUT_DOTTED
+        WALK_QUARTERS PUT_DOTTED_OR
+        WALK_QUARTERS PUT_DOTTED_XOR
 
 // ---- steep_right, steep_left ---------------------------------------------
 // The solid OR walk of a y-major line, one row a step: each row's step is
@@ -415,16 +420,6 @@ walk_measured:
         STEEP_WALK steep_right, ror, adc, +, PUT_SOLID_OR_y_right_steps
         STEEP_WALK steep_left, rol, sbb, -, PUT_SOLID_OR_y_left_steps
 
-// ---- dotted_or, dotted_xor -----------------------------------------------
-// The dotted walk's write by the WriteMode, through dotted_put.
-// In: DI = offset, AL = bit; ES = 0xB800. Out: nothing. Clobbers: nothing.
-dotted_or:
-        or es:[di], al
-        ret
-dotted_xor:
-        xor es:[di], al
-        ret
-
         .section .rodata
         .macro WALK_ADDRESSES put
         .word \put\()_x_down, \put\()_x_up, \put\()_y_right, \put\()_y_left
@@ -432,7 +427,8 @@ dotted_xor:
 walk_variants:
         .word PUT_SOLID_OR_x_down, PUT_SOLID_OR_x_up, steep_right, steep_left
         WALK_ADDRESSES PUT_SOLID_XOR
-        WALK_ADDRESSES PUT_DOTTED
+        WALK_ADDRESSES PUT_DOTTED_OR
+        WALK_ADDRESSES PUT_DOTTED_XOR
 
 // The diagonal's entries: a variant's pass entered at banks 0 to 3, then
 // its rows one by one; right or left, OR or XOR.
@@ -449,7 +445,5 @@ column_variants:
         DIAGONAL_ENTRIES column_xor
 
         .data
-// Entry address of the chosen variant and the dotted walk's write (the
-// driver is not reentrant).
+// Entry address of the chosen variant (the driver is not reentrant).
 walk_entry: .word 0
-dotted_put: .word 0
