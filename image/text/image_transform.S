@@ -151,10 +151,24 @@ transform_image:
         je 9f
 1:      push dx
         mov es, gs_scratchSeg
-        call cleared_words
+        xor di, di                      // the words to clear from
+        mov al, xfTurn
+        cmp al, QUARTER_COUNTER_CLOCKWISE
+        je 2f
+        cmp al, QUARTER_CLOCKWISE
+        jne 3f
+2:      mov ax, xfH                     // a quarter turn stores every byte of
+        call row_bytes                  // its rows 0 .. w: only the words
+        mov di, xfW                     // past them are cleared first
+        inc di
+        mul di
+        mov di, ax
+        shr di, 1
+3:      call cleared_words
+        sub ax, di
         mov cx, ax
+        shl di, 1
         xor ax, ax
-        xor di, di
         rep stosw
         pop dx
         push bp
@@ -162,13 +176,13 @@ transform_image:
         mov al, xfTurn
         mov ds, dx
         cmp al, QUARTER_COUNTER_CLOCKWISE
-        je 2f
+        je 4f
         cmp al, QUARTER_CLOCKWISE
-        je 2f
+        je 4f
         call half_turn
-        jmp 3f
-2:      call quarter_turn
-3:      pop ds
+        jmp 5f
+4:      call quarter_turn
+5:      pop ds
         pop bp
         mov dx, es
         xor si, si
@@ -349,19 +363,27 @@ turn_band:
         .endr
         inc word ptr cs:xfBlockSource
         jmp 1b
-6:      mov word ptr cs:xfBlock, ax     // the last byte: its pixels' outputs
+6:      mov si, cs:xfW                  // the last byte: its pixels' outputs
+        and si, 7
+        cmp si, 7
+        jne 7f
+        .irp reg, al, ah, bl, bh, cl, ch, dl, dh
+        mov es:[di], \reg
+        add di, bp
+        .endr
+        ret
+7:      mov word ptr cs:xfBlock, ax     // fewer than eight, one by one
         mov word ptr cs:xfBlock + 2, bx
         mov word ptr cs:xfBlock + 4, cx
         mov word ptr cs:xfBlock + 6, dx
-        mov cx, cs:xfW
-        and cx, 7
+        mov cx, si
         inc cx
         xor bx, bx
-7:      mov al, cs:xfBlock[bx]
+11:     mov al, cs:xfBlock[bx]
         mov es:[di], al
         add di, bp
         inc bx
-        loop 7b
+        loop 11b
         ret
 
 // ---- half_turn -----------------------------------------------------------------
