@@ -203,18 +203,13 @@ draw_overbar:
         jne 1f
         mov cx, gs_curX
         add cx, strokeShift             // the bar's left end on the screen
-        mov dx, cx
-        add dx, ax                      // and its right end
-        mov di, gs_curY
-        add di, strokeShift + 2
-        sub di, ax                      // its row
-        shl di, 1
-        mov di, row_table[di]
-        mov ax, cx
-        shr ax, 3
-        add di, ax
-        mov al, gs_writeMode
-        jmp row_span
+        mov bx, gs_curY
+        add bx, strokeShift + 2
+        sub bx, ax                      // its row
+        add ax, cx                      // and its right end
+        mov dx, bx
+        xchg ax, cx
+        jmp screen_line
 1:      push word ptr gs_curX
         push word ptr gs_curY
         sub gs_curY, ax
@@ -416,10 +411,9 @@ zoomed_end:
 
 // ---- glyph_to_screen --------------------------------------------------------------
 // draw_glyph_strokes for a glyph wholly on the screen: the pen walked in
-// screen coordinates, its x in BP; each stroke straight to its worker by its
-// direction, as the screen line would take it: a row span, a column, or the
-// screen line's walk. A glyph's box fits the screen's 640 columns here, so
-// the scale is at most 24 and each step a byte product.
+// screen coordinates, its x in BP; each stroke straight to the screen line.
+// A glyph's box fits the screen's 640 columns here, so the scale is at most
+// 24 and each step a byte product.
 // In, Clobbers: as draw_glyph_strokes.
 glyph_to_screen:
         push bp
@@ -450,10 +444,7 @@ glyph_to_screen:
         sar ax, 1                       // AX = dy x scale
         test di, di
         jns 2b
-        test ax, ax
-        jz 4f
-        jcxz 5f
-        mov bx, strokePenY              // sloped: (BP, BX) to (BP + CX, DX)
+        mov bx, strokePenY              // a line: (BP, BX) to (BP + CX, DX)
         mov dx, bx
         add dx, ax
         mov strokePenY, dx
@@ -463,43 +454,6 @@ glyph_to_screen:
         push si
         call screen_line
         pop si
-        jmp 1b
-4:      mov ax, bp                      // along the row: from the left end
-        add bp, cx
-        mov cx, ax
-        mov dx, bp
-        cmp cx, dx
-        jle 3f
-        xchg cx, dx
-3:      mov di, strokePenY
-        shl di, 1
-        mov di, row_table[di]
-        mov ax, cx
-        shr ax, 3
-        add di, ax
-        mov al, gs_writeMode
-        call row_span
-        jmp 1b
-5:      mov bx, strokePenY              // down the column: from the top
-        mov dx, bx
-        add dx, ax
-        mov strokePenY, dx
-        test ax, ax
-        jns 6f
-        neg ax
-        mov bx, dx
-6:      inc ax
-        xchg ax, cx                     // CX = rows
-        shl bx, 1
-        mov di, row_table[bx]
-        mov bx, bp
-        shr bx, 3
-        add di, bx
-        mov bx, bp
-        and bx, 7
-        mov ah, bit_mask[bx]
-        mov al, gs_writeMode
-        call column_by_bank
         jmp 1b
 
 // ---- scaled_text_z --------------------------------------------------------------
