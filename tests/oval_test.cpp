@@ -594,6 +594,37 @@ TEST_F(OvalTest, ZoomedOutlinesPartlyOffTheScreen) {
     }
 }
 
+// Zoomed outlines whose box lies in the window with radii around the
+// largest the short walk takes (8,191) and far beyond it, where the walk's
+// decision value needs more than 16 bits: at zoom 40 against the model
+// with its off-screen points dropped, and at zoom 2 through the widest
+// window (table offsets wrapping round 16 bits) on both builds.
+TEST_F(OvalTest, ZoomedOutlinesOfLargeRadii) {
+    const View zoom40{0, 0, 25559, 25559, 0, 0, 40};
+    uint32_t seed = 1700;
+    for (const int r : {8190, 8191, 8192, 12000})
+        for (bool xorMode : {false, true}) {
+            if (r == 12000 && xorMode) continue;
+            const Oval o{12780, 12780, r, r, 0};
+            const std::string what = describe(o, zoom40, xorMode);
+            applyView(both, zoom40);
+            setMode(xorMode);
+            putNoise(both, seed++);
+            ScreenModel want = ScreenModel::of(both);
+            Outcome m = model(zoom40, o);
+            std::erase_if(m.drawn, [](const auto& p) { return !ScreenModel::onScreen(p.first.first, p.first.second); });
+            apply(want, m.drawn, xorMode);
+            oval(o);
+            EXPECT_SCREEN_EQ(want, both) << what;
+        }
+    const View widest{-32768, -32768, 32767, 32767, 0, 0, 2};
+    applyView(both, widest);
+    putNoise(both, seed++);
+    oval({0, 0, 16384, 16384, 0});
+    setMode(true);
+    oval({-100, 50, 20007, 20000, 0});
+}
+
 // At zoom 2 the ZoomTable is built for the window's first 1,280 columns; a
 // wider window reaches its entries past them, which hold what they held
 // before (not i div 2). Outlines there, in the window, on both builds.

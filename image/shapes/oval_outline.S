@@ -9,6 +9,9 @@
 #include "image/macros.inc"
 #include "constants.inc"
 
+// The largest radius walk_mapped takes: its decision value then fits 16 bits.
+#define MAX_SHORT_WALK_RADIUS 8191
+
         .data
         .balign 2
 outline_sx:     .word 0         // a stadium's points move this far out
@@ -23,6 +26,7 @@ outline_h:      .word 0         // the quad in hand, for its points one by one
 outline_v:      .word 0
 outline_map:    .word 0         // quad_visible or quad_zoomed
 outline_plot:   .word 0         // quad_or or quad_xor
+outline_p:      .word 0         // walk_mapped's decision value
 
         .text
 
@@ -71,6 +75,8 @@ draw_oval_outline:
         jl      5f
         cmp     dx, [gs_winYMax]
         jg      5f
+        cmp     word ptr [oval_r], MAX_SHORT_WALK_RADIUS
+        ja      5f
         mov     ax, [gs_curX]           // the centre's table offsets
         sub     ax, [gs_winXMin]
         shl     ax, 1
@@ -94,12 +100,45 @@ draw_oval_outline:
         jne     7f
         mov     ax, offset quad_xor
 7:      mov     [outline_plot], ax
-        mov     si, offset plot_octants_mapped
-        jmp     6f
+        mov     ax, [oval_r]
+        jmp     walk_mapped
 5:      mov     si, offset plot_octants
-6:      mov     ax, [oval_r]
+        mov     ax, [oval_r]
         mov     di, offset octant_no_step
         jmp     walk_octant
+
+// ---- walk_mapped ------------------------------------------------------
+// walk_octant's walk with plot_octants_mapped at every octant point, in
+// registers: x in SI, y in BP, the decision value in 16 bits (up to
+// MAX_SHORT_WALK_RADIUS it stays within 2r + 3 either way).
+// In: AX = r (1 .. MAX_SHORT_WALK_RADIUS). Out: nothing.
+// Clobbers: AX, BX, CX, DX, SI, DI.
+walk_mapped:
+        push    bp
+        xor     si, si
+        mov     bp, ax
+        neg     ax                      // p = 1 - r
+        inc     ax
+        mov     [outline_p], ax
+1:      call    plot_octants_mapped
+        cmp     word ptr [outline_p], 0
+        jl      2f
+        mov     ax, bp                  // p += 2 (1 - y) on a y step,
+        dec     bp                      // and 2x + 3 on every step
+        shl     ax, 1
+        sub     ax, 2
+        sub     [outline_p], ax
+2:      mov     ax, si
+        shl     ax, 1
+        add     ax, 3
+        add     [outline_p], ax
+        inc     si
+        cmp     si, bp
+        jl      1b
+        jne     3f
+        call    plot_octants_mapped     // the diagonal point (x, x)
+3:      pop     bp
+        ret
 
 // ---- draw_straight_sides ----------------------------------------------
 // A stadium's two sides: rows cy + r and cy - r from cx - d to cx + d, or
@@ -195,20 +234,26 @@ outline_offsets:
 // plot_octants for a curve whose box lies in the window (at zoom 1 wholly
 // on the screen): its eight points as two quads, each the four points
 // (+-h, +-v) around the centre, by outline_map.
-// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+// In: SI = a, BP = b. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
+// SI, BP.
 plot_octants_mapped:
-        mov     cx, ax
+        push    si
+        push    bp
+        mov     cx, si
         add     cx, [outline_sx]
-        mov     dx, bx
+        mov     dx, bp
         add     dx, [outline_sy]
-        add     ax, [outline_sy]
-        add     bx, [outline_sx]
-        push    ax
-        push    bx
+        add     si, [outline_sy]
+        add     bp, [outline_sx]
+        push    si
+        push    bp
         call    word ptr [outline_map]  // (+-(a + sx), +-(b + sy))
         pop     cx
         pop     dx
-        jmp     word ptr [outline_map]  // (+-(b + sx), +-(a + sy))
+        call    word ptr [outline_map]  // (+-(b + sx), +-(a + sy))
+        pop     bp
+        pop     si
+        ret
 
 // ---- quad_zoomed ------------------------------------------------------
 // A quad of a curve whose box lies in the window at a zoom other than 1:
