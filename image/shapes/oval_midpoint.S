@@ -1,7 +1,8 @@
 // The midpoint circle walk over one octant, shared by the oval outline and
 // the filled circle. Only additions and comparisons: the decision value p
-// moves by the increments e and se, which grow by 2, 2 or 4 per step; all
-// three are kept in 32 bits so that no radius up to 32,767 overflows them.
+// moves by 2x + 3 on every step and by 2 (1 - y) more when y steps; p is
+// kept in 32 bits so that no radius up to 32,767 overflows it (each move
+// fits 16 bits unsigned).
 .code16
 .arch i286
 .intel_syntax noprefix
@@ -13,8 +14,6 @@
 octant_x:       .word 0
 octant_y:       .word 0
 octant_p:       .long 0
-octant_e:       .long 0
-octant_se:      .long 0
 octant_point:   .word 0         // the two visitors
 octant_step:    .word 0
 
@@ -33,45 +32,30 @@ walk_octant:
         mov     [octant_step], di
         mov     word ptr [octant_x], 0
         mov     [octant_y], ax
-        cwd                             // p = 1 - r
-        mov     bx, 1
-        xor     cx, cx
-        sub     bx, ax
-        sbb     cx, dx
-        mov     [octant_p], bx
-        mov     [octant_p+2], cx
-        mov     word ptr [octant_e], 1
-        mov     word ptr [octant_e+2], 0
-        shl     ax, 1                   // se = 1 - 2r
-        rcl     dx, 1
-        mov     bx, 1
-        xor     cx, cx
-        sub     bx, ax
-        sbb     cx, dx
-        mov     [octant_se], bx
-        mov     [octant_se+2], cx
+        neg     ax                      // p = 1 - r
+        inc     ax
+        cwd
+        mov     [octant_p], ax
+        mov     [octant_p+2], dx
 1:      mov     ax, [octant_x]
         mov     bx, [octant_y]
         call    word ptr [octant_point]
-        add     word ptr [octant_e], 2
-        adc     word ptr [octant_e+2], 0
         cmp     word ptr [octant_p+2], 0
-        jge     2f
-        add     word ptr [octant_se], 2 // p < 0
-        adc     word ptr [octant_se+2], 0
-        mov     ax, [octant_e]
-        mov     dx, [octant_e+2]
-        jmp     3f
-2:      mov     ax, [octant_x]
+        jl      2f
+        mov     ax, [octant_x]
         mov     bx, [octant_y]
         call    word ptr [octant_step]
-        add     word ptr [octant_se], 4
-        adc     word ptr [octant_se+2], 0
-        mov     ax, [octant_se]
-        mov     dx, [octant_se+2]
-        dec     word ptr [octant_y]
-3:      add     [octant_p], ax
-        adc     [octant_p+2], dx
+        mov     ax, [octant_y]          // p -= 2 (y - 1), y steps
+        dec     ax
+        mov     [octant_y], ax
+        shl     ax, 1
+        sub     [octant_p], ax
+        sbb     word ptr [octant_p+2], 0
+2:      mov     ax, [octant_x]          // p += 2x + 3
+        shl     ax, 1
+        add     ax, 3
+        add     [octant_p], ax
+        adc     word ptr [octant_p+2], 0
         inc     word ptr [octant_x]
         mov     ax, [octant_x]
         cmp     ax, [octant_y]
