@@ -231,8 +231,10 @@ TEST_F(WideArcTest, RandomArcsMatchTheModel) {
 // both circles reach and no radial edge does go straight to the table and
 // the screen, walked out from the row nearest the centre (mirrored rows as
 // pairs while both lie in the piece, then the longer side alone); the other
-// rows go through the table. Each case reaches one part of that walk, one
-// of its edges or one of the ways back to the table's own walk.
+// rows go through the table. A half ring's rows are all the walk's, the
+// smaller circle's k staying 1 past its radius. Each case reaches one part
+// of that walk, one of its edges or one of the ways back to the table's own
+// walk.
 TEST_F(WideArcTest, ArcsWhollyInTheWindow) {
     struct Case {
         const char* what;
@@ -253,6 +255,11 @@ TEST_F(WideArcTest, ArcsWhollyInTheWindow) {
         {"left and wholly below", screen, {400, 100, 380, 300, 300, 120, 80, 20}},
         {"left and wholly above", screen, {400, 300, 300, 280, 380, 100, 80, 20}},
         {"a negative width", screen, {320, 200, 400, 100, 400, 300, 60, -15}},
+        {"a half ring of negative width", screen, {320, 200, 320, 100, 320, 300, 60, -15}},
+        {"a half ring of width one", screen, {320, 200, 320, 150, 320, 250, 50, 1}},
+        {"a half ring of radius one, width five", screen, {320, 200, 320, 190, 320, 210, 1, 4}},
+        {"both points above the centre on its vertical", screen, {320, 200, 320, 150, 320, 100, 40, 9}},
+        {"a start point at the centre", screen, {320, 200, 320, 200, 320, 300, 40, 9}},
         {"width one: both circles one", screen, {320, 200, 330, 100, 330, 300, 50, 1}},
         {"radius one: the centre's row alone", screen, {320, 200, 320, 190, 320, 210, 1, 1}},
         {"radius one, width two", screen, {320, 200, 321, 190, 321, 210, 1, 2}},

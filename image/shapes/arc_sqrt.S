@@ -27,6 +27,8 @@ arc_sqrt:
         test    dx, dx
         jnz     1f
         mov     bx, 2
+        cmp     ax, bx                  // 0 and 1 (a circle's last row): 1
+        jb      8f
         cmp     ax, 0x8000
         jae     1f
         mov     bx, 0x80
@@ -59,6 +61,8 @@ arc_sqrt:
         ret
 4:      mov     ax, bx
 9:      ret
+8:      mov     ax, 1
+        ret
 
 // ---- scale_to_radius --------------------------------------------------
 // |a| * b / c rounded half up, with the sign of a (halves away from zero).

@@ -56,8 +56,10 @@ arc_circle_walk: .word 0        // circular_edge or circle_outside
 arc_e_si:       .word 0         // e of the circles in SI and BP
 arc_e_bp:       .word 0
 arc_count:      .word 0         // pairs to go
-arc_row_down:   .word 0         // the pair's screen rows, +j and -j
-arc_row_up:     .word 0
+arc_row_down:   .word 0         // the pair's screen row +j, and the sum
+arc_row_sum:    .word 0         // of it and that of -j
+arc_mask:       .word 0         // 0 right of the centre, -1 left
+arc_cx_masked:  .word 0         // cx XOR arc_mask
 arc_off_down:   .word 0         // and table offsets
 arc_off_up:     .word 0
 arc_in_band:    .byte 0         // every one of the box's rows in the band
@@ -765,8 +767,22 @@ visible_arc:
         cmp     ax, [band_bottom]
         jl      6f
 2:      add     sp, 4
-        call    arc_common_rows
         call    reset_spans             // ES = the ScratchBuffer's segment
+        mov     ax, [arc_start]         // a half ring: both points on the
+        or      ax, [arc_end]           // vertical, on opposite sides
+        jnz     3f
+        mov     ax, [arc_start+4]
+        imul    word ptr [arc_end+4]
+        test    dx, dx
+        jns     3f
+        mov     ax, [arc_reach]         // its radial edges lie on the column
+        mov     [arc_f1], ax            // next to the centre's, where the
+        neg     ax                      // smaller circle's k stays 1: every
+        mov     [arc_f0], ax            // row is the walk's
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        jmp     4f
+3:      call    arc_common_rows
         mov     byte ptr [arc_in_band], 1
         mov     ax, offset circle_outside
         call    walk_edges
@@ -782,7 +798,7 @@ visible_arc:
         mov     dx, [arc_bottom]
         sub     dx, [arc_cy]
         call    arc_table_rows
-        call    arc_common_walk
+4:      call    arc_common_walk
         mov     bx, [arc_bottom]        // the last row drawn: the box's
         mov     [gs_curY], bx           // bottom row holds an end point
         sub     bx, [band_first]
@@ -1056,13 +1072,13 @@ arc_pairs:
         mov     cx, ax
         add     ax, bx
         sub     cx, bx
-        mov     bx, [run_shift_y]       // their screen rows
-        mov     dx, ax
+        mov     bx, [run_shift_y]       // their screen rows: the one below,
+        mov     dx, ax                  // and their sum
         add     dx, bx
         mov     [arc_row_down], dx
-        mov     dx, cx
+        add     dx, cx
         add     dx, bx
-        mov     [arc_row_up], dx
+        mov     [arc_row_sum], dx
         mov     bx, [band_first]        // their table offsets
         sub     ax, bx
         sub     cx, bx
@@ -1070,18 +1086,21 @@ arc_pairs:
         shl     cx, 2
         mov     [arc_off_down], ax
         mov     [arc_off_up], cx
+        mov     ax, [arc_side]          // right of the centre a run is cx + k,
+        sar     ax, 1                   // left of it (~cx + k) XOR -1
+        mov     [arc_mask], ax
+        xor     ax, [arc_cx]
+        mov     [arc_cx_masked], ax
         push    bp
         call    arc_sides
-1:      mov     ax, [arc_cx]            // the run: cx + k right of the
-        mov     dx, ax                  // centre, cx - k left of it
-        cmp     word ptr [arc_side], 0
-        jl      2f
+1:      mov     di, [arc_mask]
+        mov     ax, [arc_cx_masked]
+        mov     dx, ax
         add     ax, si
         add     dx, bp
-        jmp     3f
-2:      sub     ax, si
-        sub     dx, bp
-3:      mov     es, [gs_scratchSeg]
+        xor     ax, di
+        xor     dx, di
+        mov     es, [gs_scratchSeg]
         mov     di, [arc_off_down]
         mov     es:[di], ax
         mov     es:[di+2], dx
@@ -1099,8 +1118,8 @@ arc_pairs:
         add     dx, bx
         mov     bx, [arc_row_down]
         inc     word ptr [arc_row_down]
-        mov     cx, [arc_row_up]
-        dec     word ptr [arc_row_up]
+        mov     cx, [arc_row_sum]
+        sub     cx, bx
         call    word ptr [run_pair]
         dec     word ptr [arc_count]
         jz      8f
@@ -1110,6 +1129,8 @@ arc_pairs:
         js      5f
 4:      sub     [arc_e_bp], ax
         jns     1b
+        cmp     bp, 1                   // past its radius: k stays 1
+        je      1b
         mov     bx, [arc_e_bp]
 6:      dec     bp                      // k falls while e < 0
         add     bx, bp
@@ -1117,7 +1138,9 @@ arc_pairs:
         js      6b
         mov     [arc_e_bp], bx
         jmp     1b
-5:      mov     bx, [arc_e_si]
+5:      cmp     si, 1
+        je      4b
+        mov     bx, [arc_e_si]
 7:      dec     si
         add     bx, si
         add     bx, si
@@ -1192,13 +1215,16 @@ arc_circle_at:
 
 // ---- arc_fall ---------------------------------------------------------
 // One circle's k and e from j to j + 1: n falls by t = 2j + 1, and k falls
-// while e < 0 (e += 2k of the new k). Rows within the circle keep k >= 1.
+// while e < 0 (e += 2k of the new k). Rows within the circle keep k >= 1
+// (k reaches 1 with e = 0 on the circle's last row); past it k stays 1.
 // In: AX = t, SI = the circle's k, e. Out: stored. Clobbers: BX, CX.
 arc_fall:
         mov     bx, [si+2]
         sub     bx, ax
         jns     2f
         mov     cx, [si]
+        cmp     cx, 1                   // past the radius: k stays 1
+        je      2f
 1:      dec     cx
         add     bx, cx
         add     bx, cx
