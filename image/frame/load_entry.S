@@ -77,7 +77,10 @@ LoadEntry:
         int 0x21
         pop es
 3:      mov ax, REPLY_CODE
-        mov bx, HS_REPLY_CODE
+        .if HS_REPLY_CODE
+        .error "the reply code's field is the block's first word"
+        .endif
+        xor bx, bx                      // HS_REPLY_CODE
         call store_far_word_at
         mov ax, offset entry_table
         mov bx, HS_TABLE_OFFSET

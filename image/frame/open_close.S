@@ -140,49 +140,47 @@ open_tables:
         xor ax, ax
         ENTRY_RETURN
 
+// ---- video_service ----------------------------------------------------------------
+// Near. In: AX, BX as the video function reads them. int 10h with CX and DX
+// zero (none of the functions here reads them).
+// Clobbers: AX, BX, CX, DX as the BIOS leaves them.
+video_service:
+        xor cx, cx
+        xor dx, dx
+        int 0x10
+        ret
+
 // ---- enter_graphics_mode ----------------------------------------------------------
 // Near. Remembers the BIOS mode and page, then sets mode 74h.
 // Clobbers: AX, BX, CX, DX, ES.
 enter_graphics_mode:
         xor bx, bx
-        xor cx, cx
-        xor dx, dx
         mov es, bx
         mov ax, 0x0F00
-        int 0x10
+        call video_service
         mov gs_savedVideoMode, al
         mov gs_savedVideoPage, bh
         xor bx, bx
-        xor cx, cx
-        xor dx, dx
         mov ax, GRAPHICS_VIDEO_MODE
-        int 0x10
-        ret
+        jmp video_service
 
 // ---- leave_graphics_mode ----------------------------------------------------------
 // Near. Puts back the remembered mode and page, cursor at the page's top left.
 // Clobbers: AX, BX, CX, DX, ES.
 leave_graphics_mode:
         xor bx, bx
-        xor cx, cx
-        xor dx, dx
         mov es, bx
         mov al, gs_savedVideoMode
         xor ah, ah
-        int 0x10
+        call video_service
         xor bx, bx
-        xor cx, cx
-        xor dx, dx
         mov al, gs_savedVideoPage
         mov ah, 0x05
-        int 0x10
-        xor cx, cx
-        xor dx, dx
+        call video_service
         mov bh, gs_savedVideoPage
         xor bl, bl
         mov ax, 0x0200
-        int 0x10
-        ret
+        jmp video_service
 
 // ---- free_scratch_buffer ----------------------------------------------------------
 // Near. Gives the ScratchBuffer back to DOS if it is held.
