@@ -212,6 +212,7 @@ reset_spans:
 // window on the far sides, saturated so that a window at an end of the
 // 16-bit range still gets empty rows outside it.
 // In: nothing. Out: AX = left, BX = right. Clobbers: nothing else.
+        .globl empty_row
 empty_row:
         mov     ax, [gs_winXMax]
         add     ax, 2
