@@ -294,6 +294,15 @@ walk_edge:
         WIDEN_ROW bx
 .endm
 
+// WIDEN_PAIR_POINT: WIDEN_PAIR of the one x in AX (lo = hi). Clobbers AX, BX.
+.macro WIDEN_PAIR_POINT
+        WIDEN_POINT di
+        add     ax, [pair_dx]
+        mov     bx, di
+        add     bx, [pair_drow]
+        WIDEN_POINT bx
+.endm
+
 // ---- walk_edge_pair ---------------------------------------------------
 // walk_edge for an edge and for its copy moved by (pair_dx, pair_dy), in
 // one walk: both make the same steps. Each run of points on one row widens
@@ -381,8 +390,7 @@ pair_along_y:
 4:      add     si, [pair_step]
         add     bp, [edge_inc_step]
 5:      mov     ax, si
-        mov     dx, si
-        WIDEN_PAIR
+        WIDEN_PAIR_POINT
         dec     cx
         jns     3b
         pop     bp
