@@ -2,12 +2,15 @@
 // every pixel combined by the WriteMode. Callers clip and map first: every
 // point of the line lies on the screen.
 //
-// One midpoint walk (MIDPOINT_WALK) serves both routines; it is expanded
-// once per major axis, minor direction, kind (solid or dotted) and
+// A row's step down to the next row is fixed by its bank, so short columns,
+// 45-degree lines and the solid OR walk of steep lines go bank by bank,
+// unrolled over the four banks. Every other line (a row span aside) takes
+// one midpoint walk (MIDPOINT_WALK), which the steep one ends in too; it is
+// expanded once per major axis, minor direction, kind (solid or dotted) and
 // WriteMode, so that its loop tests nothing per pixel but the decision value
-// and the dotted phase. It starts at the end with the smaller major
-// coordinate, so a line and its reverse set the
-// same pixels. While it runs:
+// and the dotted phase. Every walk starts at the end with the smaller major
+// coordinate, so a line and its reverse set the same pixels. While the
+// midpoint walk runs:
 //   DI = frame-buffer offset of the pixel, AL = its bit, AH = dotted pattern
 //   (bit 0 = the phase of this pixel), CX = pixels left after the first,
 //   DX = decision value, BX = its increment when the minor axis stays,
