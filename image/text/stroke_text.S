@@ -325,14 +325,15 @@ pen_in_range:
         mov di, stroke_word_table[bx]
         .endm
 draw_glyph_strokes:
-        push bp
-        mov bp, offset draw_line_rel    // BP = how a stroke is drawn
+        mov di, offset draw_line_rel
         call pen_in_range
         jc 1f
         cmp word ptr gs_zoom, 1
-        je 3f
-        mov bp, offset zoomed_line_rel
-1:      NEXT_STROKE_WORD 9f
+        je glyph_to_screen
+        mov di, offset zoomed_line_rel
+1:      push bp
+        mov bp, di                      // BP = how a stroke is drawn
+0:      NEXT_STROKE_WORD 9f
         mov ax, di                      // AX = dx, BX = dy, times the scale,
         mov al, ah                      // wrapping at 16 bits
         shl al, 1
@@ -348,14 +349,12 @@ draw_glyph_strokes:
         push si
         call bp
         pop si
-        jmp 1b
+        jmp 0b
 2:      add gs_curX, ax
         add gs_curY, bx
-        jmp 1b
+        jmp 0b
 9:      pop bp
         ret
-3:      pop bp
-        jmp glyph_to_screen
 
 // ---- zoomed_line_rel --------------------------------------------------------------
 // draw_line_rel for a stroke of a glyph that lies in the window at a zoom
