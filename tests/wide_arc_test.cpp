@@ -278,6 +278,7 @@ TEST_F(WideArcTest, ArcsWhollyInTheWindow) {
         SCOPED_TRACE(c.what);
         setView(c.view);
         for (bool xorMode : {false, true}) {
+            fillScratch(both, scratch);  // every row of the table must be written
             const DrawModel d = expectLikeModel(c.arc, xorMode);
             // The probe plots the window's top-left corner: on the screen
             // except in the tall window (whose position the harness's state

@@ -767,7 +767,6 @@ visible_arc:
         cmp     ax, [band_bottom]
         jl      6f
 2:      add     sp, 4
-        call    reset_spans             // ES = the ScratchBuffer's segment
         mov     ax, [arc_start]         // a half ring: both points on the
         or      ax, [arc_end]           // vertical, on opposite sides
         jnz     3f
@@ -779,10 +778,12 @@ visible_arc:
         mov     [arc_f1], ax            // next to the centre's, where the
         neg     ax                      // smaller circle's k stays 1: every
         mov     [arc_f0], ax            // row is the walk's
+        call    arc_reset
         push    FRAME_BUFFER_SEGMENT
         pop     es
         jmp     4f
 3:      call    arc_common_rows
+        call    arc_reset               // ES = the ScratchBuffer's segment
         mov     byte ptr [arc_in_band], 1
         mov     ax, offset circle_outside
         call    walk_edges
@@ -814,6 +815,45 @@ visible_arc:
         pop     ax
 8:      stc
         ret
+
+// ---- arc_reset --------------------------------------------------------
+// The band's rows outside arc_f0 .. arc_f1 set to the empty row, as
+// reset_spans sets every row: the walk stores each row of that range.
+// In: a band placed by begin_spans that holds the range. Out: ES = the
+// ScratchBuffer's segment. Clobbers: AX, BX, CX, DX, SI, DI.
+arc_reset:
+        call    empty_row
+        mov     es, [gs_scratchSeg]
+        mov     dx, [arc_cy]            // the centre's row in the band
+        sub     dx, [band_first]
+        mov     cx, dx                  // the rows before the range
+        add     cx, [arc_f0]
+        xor     di, di
+        call    arc_empty_rows
+        mov     cx, [band_last]
+        sub     cx, [band_first]
+        add     dx, [arc_f1]            // the range's last row
+        sub     cx, dx                  // the rows after it
+        inc     dx
+        mov     di, dx
+        shl     di, 2
+// arc_empty_rows: CX rows (none when 0) from ES:DI set to AX, BX, the first
+// written and copied on from 4 bytes behind. Clobbers: CX, SI, DI.
+arc_empty_rows:
+        jcxz    9f
+        mov     si, di
+        stosw
+        xchg    ax, bx
+        stosw
+        xchg    ax, bx
+        dec     cx
+        shl     cx, 1
+        push    ds
+        push    es
+        pop     ds
+        rep     movsw
+        pop     ds
+9:      ret
 
 // SORTED a, b: the two registers in ascending (signed) order.
 .macro SORTED a, b
