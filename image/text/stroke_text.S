@@ -13,15 +13,14 @@
 #define BLANK_CODE      0x20
 
         .data
-strokeText:     .word 0, 0      // offset, segment of the string
+strokeText:     .word 0, 0      // the string: its offset (of the code last read), segment
 strokeStartX:   .word 0         // where the string starts, and the pen returns
 strokeStartY:   .word 0
 strokeSize:     .word 0
 strokeScale:    .word 0         // |size|
 strokeStepX:    .word 0         // a stacked string's step between characters
 strokeStepY:    .word 0
-strokeIndex:    .word 0         // the code being drawn, 1 .. count
-strokeCount:    .word 0
+strokeCount:    .word 0         // codes left to draw
 // A string at zoom 1 whose glyphs may go straight to the screen: the range
 // of pen positions (x, then y) from which any glyph's walk lies inside the
 // window and maps onto the screen (empty, minimum 0x7FFF and maximum 0x8000,
@@ -139,42 +138,39 @@ draw_stroke_string:
         imul bx, ax, 10                 // and steps down
         mov strokeStepY, bx
         call pen_ranges
-        mov word ptr strokeIndex, 1
-2:      cmp word ptr strokeSize, 0
-        jge 3f
-        cmp word ptr strokeIndex, 1
-        je 3f
-        mov ax, strokeStepX
-        add gs_curX, ax
-        mov ax, strokeStepY
-        add gs_curY, ax
-3:      les si, strokeText
-        add si, strokeIndex
+2:      les si, strokeText              // the next code, read as it is reached
+        inc si
+        mov strokeText, si
         mov al, es:[si]
         push FRAME_BUFFER_SEGMENT
         pop es
         test al, OVERBAR_BIT
-        jz 4f
-        push ax
-        call draw_overbar
-        pop ax
-4:      and ax, 0x7F
+        jnz 7f
+3:      and ax, 0x7F
         mov bx, ax
         shl bx, 1
         mov si, [bx + standard_glyph_table]
         cmp byte ptr gs_altGlyphPending, 0
-        je 5f
-        mov byte ptr gs_altGlyphPending, 0
+        jne 8f
+4:      call draw_glyph_strokes
+        dec word ptr strokeCount
+        jz 9f
+        cmp word ptr strokeSize, 0
+        jge 2b
+        mov ax, strokeStepX             // stacked: the next one below
+        add gs_curX, ax
+        mov ax, strokeStepY
+        add gs_curY, ax
+        jmp 2b
+7:      push ax
+        call draw_overbar
+        pop ax
+        jmp 3b
+8:      mov byte ptr gs_altGlyphPending, 0
         cmp al, LAST_SYMBOL
-        ja 5f
-        mov bx, ax
-        shl bx, 1
+        ja 4b
         mov si, [bx + alternate_glyph_table]
-5:      call draw_glyph_strokes
-        inc word ptr strokeIndex
-        mov ax, strokeIndex
-        cmp ax, strokeCount
-        jbe 2b
+        jmp 4b
 9:      mov ax, strokeStartX
         mov gs_curX, ax
         mov ax, strokeStartY
