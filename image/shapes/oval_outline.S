@@ -16,15 +16,12 @@
         .balign 2
 outline_sx:     .word 0         // a stadium's points move this far out
 outline_sy:     .word 0
-outline_ax:     .word 0         // a + sx, b + sx, a + sy, b + sy
-outline_bx:     .word 0
-outline_ay:     .word 0
-outline_by:     .word 0
 outline_x0:     .word 0         // the centre mapped for outline_map: its
 outline_y0:     .word 0         // screen point, or twice its table index
 outline_h:      .word 0         // the quad in hand, for its points one by one
 outline_v:      .word 0
-outline_map:    .word 0         // quad_visible or quad_zoomed
+outline_map:    .word 0         // quad_visible, quad_zoomed or quad_tested
+outline_point:  .word 0         // zoomed_point or plot_world_point
 outline_plot:   .word 0         // quad_or or quad_xor
 outline_p:      .word 0         // walk_mapped's decision value
 
@@ -83,6 +80,7 @@ draw_oval_outline:
         mov     bx, [gs_curY]
         sub     bx, [gs_winYMin]
         shl     bx, 1
+        mov     word ptr [outline_point], offset zoomed_point
         mov     cx, offset quad_zoomed
         jmp     3f
 4:      call    wholly_visible
@@ -102,7 +100,9 @@ draw_oval_outline:
 7:      mov     [outline_plot], ax
         mov     ax, [oval_r]
         jmp     walk_mapped
-5:      mov     si, offset plot_octants
+5:      mov     word ptr [outline_map], offset quad_tested
+        mov     word ptr [outline_point], offset plot_world_point
+        mov     si, offset tested_octant_point
         mov     ax, [oval_r]
         mov     di, offset octant_no_step
         jmp     walk_octant
@@ -175,65 +175,24 @@ straight_side:
         pop     si
         ret
 
-// Plots (u, v) relative to the current position by `plot`.
-.macro PLOT_OFFSET plot, u, v, negu, negv
-        mov     ax, [\u]
-.if \negu
-        neg     ax
-.endif
-        mov     bx, [\v]
-.if \negv
-        neg     bx
-.endif
-        call    \plot
-.endm
-
-// The eight points of plot_octants, by `plot`, from outline_ax .. by.
-.macro PLOT_EIGHT plot
-        PLOT_OFFSET \plot, outline_ax, outline_by, 0, 0
-        PLOT_OFFSET \plot, outline_bx, outline_ay, 0, 0
-        PLOT_OFFSET \plot, outline_bx, outline_ay, 0, 1
-        PLOT_OFFSET \plot, outline_bx, outline_ay, 1, 1
-        PLOT_OFFSET \plot, outline_bx, outline_ay, 1, 0
-        PLOT_OFFSET \plot, outline_ax, outline_by, 0, 1
-        PLOT_OFFSET \plot, outline_ax, outline_by, 1, 1
-        PLOT_OFFSET \plot, outline_ax, outline_by, 1, 0
-        ret
-.endm
-
-// ---- plot_octants -----------------------------------------------------
-// The eight points one octant point (a, b) stands for, each moved
-// (outline_sx, outline_sy) further out on its side in a stadium.
-// Coinciding points are plotted twice on purpose: XOR mode then leaves
-// them unchanged.
-// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
-plot_octants:
-        call    outline_offsets
-        PLOT_EIGHT plot_world_point
-
-// ---- outline_offsets --------------------------------------------------
-// outline_ax, _bx, _ay, _by: a + sx, b + sx, a + sy, b + sy.
-// In: AX = a, BX = b. Clobbers: BX, CX, DX, SI.
-outline_offsets:
-        mov     cx, [outline_sx]
-        mov     dx, [outline_sy]
+// ---- tested_octant_point ----------------------------------------------
+// walk_octant's visitor for a curve tested point by point: the octant
+// point's two quads by quad_tested.
+// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+tested_octant_point:
+        push    bp
         mov     si, ax
-        add     si, cx
-        mov     [outline_ax], si
-        mov     si, bx
-        add     si, cx
-        mov     [outline_bx], si
-        mov     si, ax
-        add     si, dx
-        mov     [outline_ay], si
-        add     bx, dx
-        mov     [outline_by], bx
+        mov     bp, bx
+        call    plot_octants_mapped
+        pop     bp
         ret
 
 // ---- plot_octants_mapped ----------------------------------------------
-// plot_octants for a curve whose box lies in the window (at zoom 1 wholly
-// on the screen): its eight points as two quads, each the four points
-// (+-h, +-v) around the centre, by outline_map.
+// The eight points one octant point (a, b) stands for, each moved
+// (outline_sx, outline_sy) further out on its side in a stadium, as two
+// quads, each the four points (+-h, +-v) around the centre, by outline_map.
+// Coinciding points are plotted twice on purpose: XOR mode then leaves
+// them unchanged.
 // In: SI = a, BP = b. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
 // SI, BP.
 plot_octants_mapped:
@@ -294,10 +253,34 @@ quad_zoomed:
         ja      1f
         cmp     dx, MAX_Y
         jbe     quad_pixels
-1:      PLOT_OFFSET zoomed_point, outline_h, outline_v, 0, 0
-        PLOT_OFFSET zoomed_point, outline_h, outline_v, 1, 0
-        PLOT_OFFSET zoomed_point, outline_h, outline_v, 0, 1
-        PLOT_OFFSET zoomed_point, outline_h, outline_v, 1, 1
+1:      jmp     quad_points
+
+// Plots (+-h, +-v), signs by negh and negv, by outline_point.
+.macro QUAD_POINT negh, negv
+        mov     ax, [outline_h]
+.if \negh
+        neg     ax
+.endif
+        mov     bx, [outline_v]
+.if \negv
+        neg     bx
+.endif
+        call    word ptr [outline_point]
+.endm
+
+// ---- quad_tested, quad_points -----------------------------------------
+// A quad point by point by outline_point (plot_world_point, each tested;
+// zoomed_point for a zoomed quad with a column or row off the screen).
+// In: CX = h, DX = v (quad_points: outline_h, outline_v). Out: nothing.
+// Clobbers: AX, BX, CX, DX, DI.
+quad_tested:
+        mov     [outline_h], cx
+        mov     [outline_v], dx
+quad_points:
+        QUAD_POINT 0, 0
+        QUAD_POINT 1, 0
+        QUAD_POINT 0, 1
+        QUAD_POINT 1, 1
         ret
 
 // ---- quad_visible -----------------------------------------------------
