@@ -218,6 +218,69 @@ TEST_F(ScreenLineTest, ColumnsAndSteepLinesFromEveryBankAndLength) {
     }
 }
 
+// Dotted rows and columns have their pattern's pixels worked out
+// beforehand: rows from every start bit and pattern phase, within one byte,
+// over two and over many, to the screen's right edge; columns from every top
+// bank, one row to many, to the last row; in either mode over a background
+// (XOR flips the pattern's pixels only, OR keeps the rest), each given from
+// either end.
+TEST_F(ScreenLineTest, DottedRowsAndColumnsAtEveryPhase) {
+    std::vector<Line> lines;
+    for (int x1 = 0; x1 < 8; ++x1) {
+        for (const int len : {1, 2, 3, 5, 8, 9, 17, 40}) {
+            lines.push_back({x1, 1 + x1, x1 + len - 1, 1 + x1});
+            lines.push_back({639, 20 + len, 640 - len - x1, 20 + len});
+        }
+    }
+    for (const int top : {0, 1, 2, 3, 150}) {
+        for (const int rows : {1, 2, 3, 4, 5, 6, 9, 13}) {
+            lines.push_back({3 + rows, top, 3 + rows, top + rows - 1});
+            lines.push_back({600 + rows, 399, 600 + rows, 400 - rows - top});
+        }
+    }
+    // XOR over a background of rows and columns: the line flips its pixels
+    // and no others, and drawn again leaves the background as it was.
+    PixelSet background;
+    orMode();
+    for (const int y0 : {0, 340}) {
+        for (int y = y0; y < y0 + 60; y += 3) {
+            draw("DrawLine", {0, y, 639, y});
+            for (int x = 0; x < 640; ++x) background.insert({x, y});
+        }
+    }
+    for (int x = 2; x < 640; x += 7) {
+        for (const int y0 : {0, 340}) {
+            draw("DrawLine", {x, y0 + 1, x, y0 + 59});
+            for (int y = y0 + 1; y < y0 + 60; ++y) background.insert({x, y});
+        }
+    }
+    ASSERT_EQ(screenDifference(both, background), "");
+    xorMode();
+    for (const Line& l : lines) {
+        for (const bool reversed : {false, true}) {
+            const Line given = reversed ? Line{l.x2, l.y2, l.x1, l.y1} : l;
+            SCOPED_TRACE(nameOf("DrawDottedLine", given) + " in XOR mode");
+            draw("DrawDottedLine", given);
+            PixelSet expected = background;
+            combine(expected, dottedPixels(l.x1, l.y1, l.x2, l.y2), true);
+            EXPECT_EQ(screenDifference(both, expected), "");
+            draw("DrawDottedLine", given);
+            EXPECT_EQ(screenDifference(both, background), "") << "XOR twice must leave the screen as it was";
+        }
+    }
+    // OR on an empty screen sets exactly the pattern's pixels.
+    orMode();
+    for (const Line& l : lines) {
+        for (const bool reversed : {false, true}) {
+            const Line given = reversed ? Line{l.x2, l.y2, l.x1, l.y1} : l;
+            SCOPED_TRACE(nameOf("DrawDottedLine", given) + " in OR mode");
+            clearScreen(both);
+            draw("DrawDottedLine", given);
+            EXPECT_EQ(screenDifference(both, dottedPixels(l.x1, l.y1, l.x2, l.y2)), "");
+        }
+    }
+}
+
 // Over a patterned background: OR keeps every pixel already set and adds the
 // line's, XOR flips the line's pixels and no others, in both routines.
 TEST_F(ScreenLineTest, WriteModeCombinesWithWhatIsThere) {

@@ -65,6 +65,46 @@
 4:
         .endm
 
+// A dotted row's bytes by `op`: AL into the first, CX - 1 bytes of the
+// pattern AH, DL into the last (CX = 0: AL and DL share the one byte).
+// Clobbers AL, CX, DI.
+        .macro DOTTED_ROW_BYTES op
+        jcxz 4f
+        \op es:[di], al
+        inc di
+        dec cx
+        jz 6f
+5:      \op es:[di], ah
+        inc di
+        loop 5b
+6:      \op es:[di], dl
+        ret
+4:      and al, dl
+        \op es:[di], al
+        ret
+        .endm
+
+// A dotted column's rows by `op`: DX / 4 + 1 of them from DI, and from the
+// second row BX, when DX > 0, (DX - 1) / 4 + 1. Clobbers CX, DX, DI.
+        .macro DOTTED_COLUMN_ROWS op
+        mov cx, dx
+        shr cx, 2
+        inc cx
+4:      \op es:[di], al
+        add di, ROW_BYTES
+        loop 4b
+        mov di, bx
+        sub dx, 1
+        jb 6f                       // one row only
+        mov cx, dx
+        shr cx, 2
+        inc cx
+5:      \op es:[di], al
+        add di, ROW_BYTES
+        loop 5b
+6:      ret
+        .endm
+
 // ---- steps of the walk: one pixel right, left, one row down, up ----------
         .macro STEP_RIGHT
         ror al, 1           // 0x01 -> 0x80 sets the carry: next byte
@@ -259,18 +299,79 @@ bank_walk:
 
 // ---- screen_dotted_line --------------------------------------------------
 // Dotted line (two pixels on, two off, from the walk's starting end) from
-// (AX, BX) to (CX, DX) in screen coordinates, by the WriteMode. Every kind
-// of line takes the walk, in either order.
+// (AX, BX) to (CX, DX) in screen coordinates, by the WriteMode, in either
+// order. A sloped line takes the walk; on a row or a column the pattern's
+// pixels are known beforehand (dotted_row, dotted_column).
 // Precondition: every point on the screen.
 // In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl screen_dotted_line
 screen_dotted_line:
+        cmp bx, dx
+        je dotted_row
+        cmp ax, cx
+        je dotted_column
         mov si, WALK_DOTTED
         cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
         jne walk_line
         mov si, WALK_DOTTED + WALK_XOR
         jmp walk_line
+
+// ---- dotted_row ------------------------------------------------------------
+// A dotted row from its left end: pixel x is on when x - x1 is 0 or 1 mod 4,
+// and since a byte starts at a multiple of 4 every byte takes the same
+// pattern, 0xCC turned right by x1 mod 4; the end bytes take it through
+// their masks. A single point is the one pixel.
+// In: AX = x1, BX = y, CX = x2; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+dotted_row:
+        cmp ax, cx
+        jle 1f
+        xchg ax, cx
+1:      mov dx, cx                  // DX = the right end
+        mov cx, ax
+        PIXEL_ADDRESS ax, bx        // AX = the left end's byte
+        mov bx, dx
+        shr bx, 3
+        sub bx, ax                  // BX = bytes after the first
+        mov si, cx
+        and si, 7
+        mov al, [left_mask + si]
+        and cl, 3
+        mov ah, 0xCC
+        ror ah, cl                  // AH = the pattern
+        and al, ah                  // AL = the first byte's pixels
+        mov si, dx
+        and si, 7
+        mov dl, [right_mask + si]
+        and dl, ah                  // DL = the last byte's
+        mov cx, bx
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        je 2f
+        DOTTED_ROW_BYTES or
+2:      DOTTED_ROW_BYTES xor
+
+// ---- dotted_column ---------------------------------------------------------
+// A dotted column from its top end: the rows y1, y1 + 4, ... in the top
+// row's bank and y1 + 1, y1 + 5, ... in the next one, each a bank row
+// (ROW_BYTES) below the one before.
+// In: AX = x, BX = y1, DX = y2; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+dotted_column:
+        cmp bx, dx
+        jle 1f
+        xchg bx, dx
+1:      sub dx, bx                  // DX = rows after the first
+        PIXEL_ADDRESS ax, bx, si
+        and ax, 7
+        xchg ax, si
+        mov al, [bit_mask + si]
+        mov bx, di
+        ROW_DOWN bx                 // BX = the second row
+        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
+        je 2f
+        DOTTED_COLUMN_ROWS or
+2:      DOTTED_COLUMN_ROWS xor
 
 // ---- walk_line -----------------------------------------------------------
 // Sets up the midpoint walk from (AX, BX) to (CX, DX) and enters the variant
