@@ -50,8 +50,12 @@ if(T3100_TESTS)
     COMMAND ${CMAKE_COMMAND} -DIMAGE=${T3100_FLOPPY_IMAGE} "-DFILES=${T3100_FLOPPY_FILES}"
       -DFSCK=${T3100_FSCK_FAT} -DMDIR=${T3100_MDIR} -DMCOPY=${T3100_MCOPY}
       -DWORK_DIR=${CMAKE_BINARY_DIR}/floppy_test -P ${CMAKE_SOURCE_DIR}/cmake/floppy_test.cmake)
-  # DOSBox plays a list from the image attached as drive A:.
+  # DOSBox plays a list from the image attached as drive A:,
   add_dependencies(dosbox_test t3100_floppy t3100)
+  # and the driver packed again at other lengths, added to a copy of it.
+  add_dependencies(dosbox_test t3100_mzpack t3100_image)
   target_compile_definitions(dosbox_test PRIVATE T3100_FLOPPY_IMAGE="${T3100_FLOPPY_IMAGE}"
-    T3100_TOOL="$<TARGET_FILE:t3100>")
+    T3100_TOOL="$<TARGET_FILE:t3100>" T3100_MZPACK="$<TARGET_FILE:t3100_mzpack>"
+    T3100_IMAGE_BIN="${T3100_IMAGE_DIR}/T3100.bin" T3100_IMAGE_INFO="${T3100_IMAGE_DIR}/T3100.info"
+    T3100_MCOPY="${T3100_MCOPY}")
 endif()

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,54 @@ std::vector<uint8_t> screenProbe() {
             'T', 'E', 'X', 'T', '$', 'G', 'R', 'A', 'P', 'H', 'I', 'C', 'S', '$'};
 }
 
+std::vector<uint8_t> readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+// The driver packed again by the build's packer with its load module
+// lengthened by zeros (words that start at zero, taken into the file), so
+// that a file with the tight header (the fields, the map, the table) would
+// end on the floppy's cluster boundaries (two sectors) and between them on
+// a sector boundary. Each lies with the player in its own folder of `floppy`;
+// returns the folders.
+std::vector<std::string> addLengthenedDrivers(const fs::path& work, const fs::path& floppy) {
+    std::vector<uint8_t> info = readBytes(T3100_IMAGE_INFO);
+    const auto word = [&](size_t i) {
+        return static_cast<uint32_t>(info[4 * i] | info[4 * i + 1] << 8 | info[4 * i + 2] << 16 | info[4 * i + 3] << 24);
+    };
+    const auto setWord = [&](size_t i, uint32_t v) {
+        for (size_t b = 0; b < 4; ++b) info[4 * i + b] = static_cast<uint8_t>(v >> (8 * b));
+    };
+    const uint32_t relocations = word(2);
+    const size_t fileEndWord = 3 + relocations + 2;
+    if (info.size() < 4 * (fileEndWord + 1)) throw std::runtime_error("the image's information has no file end");
+    const uint32_t header = (36 + 4 * relocations + 15) / 16 * 16;
+    const uint32_t firstCluster = (header + word(fileEndWord)) / 1024 * 1024 + 1024;
+    std::vector<std::string> folders;
+    for (const uint32_t fileBytes : {firstCluster, firstCluster + 512, firstCluster + 1024}) {
+        const std::string folder = "LEN" + std::to_string(fileBytes);
+        const fs::path dir = work / folder;
+        fs::create_directories(dir);
+        const uint32_t moduleBytes = fileBytes - header;
+        setWord(1, std::max(word(1), moduleBytes));  // the image's end
+        setWord(fileEndWord, moduleBytes);
+        writeBytes(dir / "T3100.info", info);
+        run(std::string(T3100_MZPACK) + " " + T3100_IMAGE_BIN + " " + (dir / "T3100.info").string() + " " +
+            (dir / "T3100.DRV").string() + " " + (dir / "layout.hpp").string());
+        fs::remove(dir / "T3100.info");
+        fs::remove(dir / "layout.hpp");
+        fs::copy_file(T3100_DEMO_EXE, dir / "T3100DEM.EXE");
+        run(std::string(T3100_MCOPY) + " -i " + floppy.string() + " -s " + dir.string() + " ::");
+        folders.push_back(folder);
+    }
+    return folders;
+}
+
 class DosBox : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -331,7 +381,16 @@ protected:
         // the driver and the call list it holds.
         fs::copy_file(T3100_FLOPPY_IMAGE, dir_ / "T3100.IMA");
         batch += "IMGMOUNT A " + (dir_ / "T3100.IMA").string() + " -t floppy > NUL\r\n"
-                 "A:\\T3100DEM A:\\HELLO.T3C C:\\FLOPPY.T3R > FLOPPY.OUT\r\n" + statusLines("FLOPPY") + "EXIT\r\n";
+                 "A:\\T3100DEM A:\\HELLO.T3C C:\\FLOPPY.T3R > FLOPPY.OUT\r\n" + statusLines("FLOPPY");
+        try {
+            lengthened_ = addLengthenedDrivers(dir_ / "lengthened", dir_ / "T3100.IMA");
+        } catch (const std::exception& e) {
+            setupFault_ = e.what();
+            return;
+        }
+        for (const std::string& f : lengthened_)
+            batch += "A:\\" + f + "\\T3100DEM A:\\HELLO.T3C C:\\" + f + ".T3R > " + f + ".OUT\r\n" + statusLines(f);
+        batch += "EXIT\r\n";
         std::ofstream(dir_ / "c" / "PLAYALL.BAT", std::ios::binary) << "@ECHO OFF\r\n" + batch;
 
         if (std::system("command -v dosbox > /dev/null 2>&1") != 0) {
@@ -368,6 +427,7 @@ protected:
     static constexpr int kDosBoxSeconds = 60;
     static inline fs::path dir_;
     static inline std::string setupFault_;
+    static inline std::vector<std::string> lengthened_;  // folders on A:
 };
 
 TEST_F(DosBox, EveryScenePlaysAsOnTheNativeBuild) {
@@ -496,6 +556,34 @@ TEST_F(DosBox, TheFloppyImagePlaysAndShowDrawsItsResults) {
     EXPECT_EQ(static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n')), parsed.script.calls.size() + 1)
         << printed;
     EXPECT_EQ(printed.rfind("LoadEntry AX=", 0), 0u) << printed;
+}
+
+// The driver packed at lengths whose files, with the tight header, would
+// end on a cluster or a sector boundary of the floppy: each plays
+// HELLO.T3C from A: as the native build plays examples/hello.t3100.
+TEST_F(DosBox, DriversOfEveryLengthPlayFromTheFloppy) {
+    ASSERT_EQ(lengthened_.size(), 3u);
+    const host::script::ParseResult parsed = host::script::parse(readText(fs::path(T3100_EXAMPLES_DIR) / "hello.t3100"));
+    host::DriverSession native(host::Build::Native);
+    for (const host::script::Call& c : parsed.script.calls) native.run(c);
+    const std::span<const uint8_t> video = native.videoMemory();
+    for (const std::string& f : lengthened_) {
+        SCOPED_TRACE(f + ": a file of " + std::to_string(fs::file_size(dir_ / "lengthened" / f / "T3100.DRV")) +
+                     " bytes");
+        EXPECT_EQ(readText(file(f + ".OUT")), "");
+        EXPECT_EQ(exitStatus(f), 0);
+        const std::string bytes = readText(file(f + ".T3R"));
+        std::string fault;
+        const std::optional<host::PlayedList> played = host::decodeResults(
+            {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &fault);
+        if (!played) {
+            ADD_FAILURE() << fault;
+            continue;
+        }
+        EXPECT_EQ(played->calls.size(), parsed.script.calls.size());
+        EXPECT_TRUE(std::equal(played->video.begin(), played->video.end(), video.begin(), video.end()))
+            << "the screen is not the native build's";
+    }
 }
 
 TEST_F(DosBox, RefusalsLeaveDosItsMemory) {

@@ -11,7 +11,8 @@
 // extra memory beyond the load module (minimum the paragraphs that reach the
 // image's end, maximum 0xFFFF). The image starts at 0000:0000. After its fixed fields it records the
 // load module map (host/mz_image.hpp: code bytes, data offset, data bytes);
-// the relocation table follows.
+// the relocation table follows, then zeros to the header's last paragraph.
+// The file never ends on a 512-byte boundary (see below).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +85,14 @@ int main(int argc, char** argv) {
     image.resize(fileEnd);
 
     constexpr uint32_t kMapOffset = 28, kRelocationTable = kMapOffset + 8;
-    const uint32_t headerBytes = (kRelocationTable + 4 * relocCount + 15) / 16 * 16;
+    // A file that would end on a 512-byte boundary gets one more paragraph of
+    // header, so that its last sector is never full: DOSBox's FAT drives lose
+    // their place in a file when a read stops at the end of its last cluster,
+    // and the overlay load that follows then reads the relocation table from the
+    // start of its sector, leaving the driver's segment words unrelocated.
+    // The load module is the same either way.
+    uint32_t headerBytes = (kRelocationTable + 4 * relocCount + 15) / 16 * 16;
+    if ((headerBytes + image.size()) % 512 == 0) headerBytes += 16;
     std::vector<uint8_t> header(headerBytes, 0);
     const uint32_t fileBytes = headerBytes + static_cast<uint32_t>(image.size());
     header[0] = 'M';
