@@ -34,6 +34,27 @@ protected:
     }
     void xorMode() { both.call("SetXorMode", {}); }
     void orMode() { both.call("SetOrMode", {}); }
+    // Each line on a clear screen in OR and then XOR mode sets exactly its
+    // solid pixels; with thenReversed the same line drawn again from its other
+    // end leaves them (OR) or clears them (XOR).
+    void expectSolidInBothModes(const std::vector<Line>& lines, bool thenReversed) {
+        for (const bool useXor : {false, true}) {
+            if (useXor)
+                xorMode();
+            else
+                orMode();
+            for (const Line& l : lines) {
+                SCOPED_TRACE(nameOf("DrawLine", l) + (useXor ? " in XOR mode" : " in OR mode"));
+                clearScreen(both);
+                draw("DrawLine", l);
+                EXPECT_EQ(screenDifference(both, solidPixels(l.x1, l.y1, l.x2, l.y2)), "");
+                if (!thenReversed) continue;
+                draw("DrawLine", {l.x2, l.y2, l.x1, l.y1});
+                EXPECT_EQ(screenDifference(both, useXor ? PixelSet{} : solidPixels(l.x1, l.y1, l.x2, l.y2)), "")
+                    << "after the reverse line";
+            }
+        }
+    }
 
     Both both;
 };
@@ -165,21 +186,7 @@ TEST_F(ScreenLineTest, DiagonalsFromEveryBankAndLength) {
             lines.push_back({639 - rows + 1, bottom, 639, top});    // left from the last column, bottom end first
         }
     }
-    for (const bool useXor : {false, true}) {
-        if (useXor)
-            xorMode();
-        else
-            orMode();
-        for (const Line& l : lines) {
-            SCOPED_TRACE(nameOf("DrawLine", l) + (useXor ? " in XOR mode" : " in OR mode"));
-            clearScreen(both);
-            draw("DrawLine", l);
-            EXPECT_EQ(screenDifference(both, solidPixels(l.x1, l.y1, l.x2, l.y2)), "");
-            draw("DrawLine", {l.x2, l.y2, l.x1, l.y1});
-            EXPECT_EQ(screenDifference(both, useXor ? PixelSet{} : solidPixels(l.x1, l.y1, l.x2, l.y2)), "")
-                << "after the reverse line";
-        }
-    }
+    expectSolidInBothModes(lines, true);
 }
 
 // Vertical lines and steep ones (|dy| > |dx|) also go bank by bank: every
@@ -204,18 +211,7 @@ TEST_F(ScreenLineTest, ColumnsAndSteepLinesFromEveryBankAndLength) {
             }
         }
     }
-    for (const bool useXor : {false, true}) {
-        if (useXor)
-            xorMode();
-        else
-            orMode();
-        for (const Line& l : lines) {
-            SCOPED_TRACE(nameOf("DrawLine", l) + (useXor ? " in XOR mode" : " in OR mode"));
-            clearScreen(both);
-            draw("DrawLine", l);
-            EXPECT_EQ(screenDifference(both, solidPixels(l.x1, l.y1, l.x2, l.y2)), "");
-        }
-    }
+    expectSolidInBothModes(lines, false);
 }
 
 // Dotted rows and columns have their pattern's pixels worked out

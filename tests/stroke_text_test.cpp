@@ -180,6 +180,45 @@ void expectDrawnAsLines(Both& b, const std::vector<Line>& lines, const std::stri
     EXPECT_EQ(firstDifference(drawn, b), "") << what;
 }
 
+// The pen on each side of the range [lo, hi] of pens whose glyphs go
+// straight to the screen, and one unit either side of it (d = -1, 0, 1 past
+// the range), for each code and size: the string stringOf(code) must draw
+// what its strokes draw through DrawLine and leave the pen where it was.
+struct PenRange {
+    int xLo, yLo, xHi, yHi;
+    int centreX, centreY;  // the pen on the sides not under test
+    int centreStepPerSize;  // moved left by this much a size
+};
+void expectPensAroundRange(const std::string& setupName, const ScreenSetup& setup, const PenRange& r,
+                           std::initializer_list<uint8_t> codes, std::initializer_list<int> sizes,
+                           Bytes (*stringOf)(uint8_t)) {
+    using drv::font::kFontStrokeBox;
+    const char* sides[] = {"left", "right", "top", "bottom"};
+    for (int side = 0; side < 4; ++side)
+        for (const uint8_t code : codes)
+            for (const int size : sizes)
+                for (const int d : {-1, 0, 1}) {
+                    int x = r.centreX - r.centreStepPerSize * size, y = r.centreY;
+                    if (side == 0) x = r.xLo - d - size * kFontStrokeBox.minX;
+                    if (side == 1) x = r.xHi + d - size * kFontStrokeBox.maxX;
+                    if (side == 2) y = r.yLo - d - size * kFontStrokeBox.minY;
+                    if (side == 3) y = r.yHi + d - size * kFontStrokeBox.maxY;
+                    const std::string name = setupName + ", " + sides[side] + ", code " + std::to_string(code) +
+                                             ", size " + std::to_string(size) + ", pen past the range by " +
+                                             std::to_string(d);
+                    SCOPED_TRACE(name);
+                    Both both;
+                    prepare(both, setup);
+                    const Bytes text = stringOf(code);
+                    both.poke(kTextOffset, lengthPrefixed(text));
+                    drawScaledText(both, kTextOffset, x, y, size);
+                    EXPECT_EQ(drv::gs.curX, x);
+                    EXPECT_EQ(drv::gs.curY, y);
+                    bool pending = false;
+                    expectDrawnAsLines(both, strokeLines(text, wrap16(x), wrap16(y), wrap16(size), pending), name);
+                }
+}
+
 class StrokeText : public testing::Test {};
 
 // ---------------------------------------------------------------------------
@@ -376,7 +415,6 @@ TEST_F(StrokeText, FurthestReachingGlyphsAtTheEdges) {
 // glyph goes straight to the screen, and one pixel either side of it: the
 // bar then goes to its screen row too, before the glyph's strokes.
 TEST_F(StrokeText, OverbarsWithThePenAtTheEdgesOfTheScreenRange) {
-    using drv::font::kFontStrokeBox;
     const ScreenSetup windowInside{
         .view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 200, .originY = 100}};
     const ScreenSetup windowPastTheScreen{.view = {.xMin = -100, .yMin = -80, .originX = 0, .originY = 0}};
@@ -384,35 +422,13 @@ TEST_F(StrokeText, OverbarsWithThePenAtTheEdgesOfTheScreenRange) {
     const ScreenSetup setups[] = {{}, windowInside, windowPastTheScreen, xorInside};
     const char* setupNames[] = {"window = screen", "window inside the screen", "window past the screen",
                                 "window inside the screen, XOR mode"};
-    const char* sides[] = {"left", "right", "top", "bottom"};
     for (int si = 0; si < 4; ++si) {
         const t3100test::View& v = setups[si].view;
         const int xLo = std::max(v.xMin, v.xMin - v.originX), yLo = std::max(v.yMin, v.yMin - v.originY);
         const int xHi = std::min(v.xMax, v.xMin + 639 - v.originX), yHi = std::min(v.yMax, v.yMin + 399 - v.originY);
-        for (int side = 0; side < 4; ++side)
-            for (const uint8_t code : {uint8_t{0x80 | 'T'}, uint8_t{0x80 | ' '}, uint8_t{0x80 | 0x07}})
-                for (int size : {2, 3})
-                    for (int d : {-1, 0, 1}) {
-                        int x = (xLo + xHi) / 2 - 4 * size, y = (yLo + yHi) / 2;
-                        if (side == 0) x = xLo - d - size * kFontStrokeBox.minX;
-                        if (side == 1) x = xHi + d - size * kFontStrokeBox.maxX;
-                        if (side == 2) y = yLo - d - size * kFontStrokeBox.minY;
-                        if (side == 3) y = yHi + d - size * kFontStrokeBox.maxY;
-                        const std::string name = std::string(setupNames[si]) + ", " + sides[side] + ", code " +
-                                                 std::to_string(code) + ", size " + std::to_string(size) +
-                                                 ", pen past the range by " + std::to_string(d);
-                        SCOPED_TRACE(name);
-                        Both both;
-                        prepare(both, setups[si]);
-                        const Bytes codes{code, static_cast<uint8_t>(code & 0x7F)};
-                        both.poke(kTextOffset, lengthPrefixed(codes));
-                        drawScaledText(both, kTextOffset, x, y, size);
-                        EXPECT_EQ(drv::gs.curX, x);
-                        EXPECT_EQ(drv::gs.curY, y);
-                        bool pending = false;
-                        expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), pending),
-                                           name);
-                    }
+        expectPensAroundRange(setupNames[si], setups[si], {xLo, yLo, xHi, yHi, (xLo + xHi) / 2, (yLo + yHi) / 2, 4},
+                              {uint8_t{0x80 | 'T'}, uint8_t{0x80 | ' '}, uint8_t{0x80 | 0x07}}, {2, 3},
+                              [](uint8_t code) { return Bytes{code, static_cast<uint8_t>(code & 0x7F)}; });
     }
 }
 
@@ -422,7 +438,6 @@ TEST_F(StrokeText, OverbarsWithThePenAtTheEdgesOfTheScreenRange) {
 // that map onto the screen, past its left and top, past its right and
 // bottom, and in XOR mode.
 TEST_F(StrokeText, ZoomedGlyphsWithThePenAtTheWindowEdges) {
-    using drv::font::kFontStrokeBox;
     struct Setup {
         const char* name;
         ScreenSetup setup;
@@ -434,33 +449,12 @@ TEST_F(StrokeText, ZoomedGlyphsWithThePenAtTheWindowEdges) {
         {"zoom 2, the window past the screen's right and bottom", {.view = {.xMin = 0, .yMin = 0, .xMax = 400, .yMax = 300, .originX = 500, .originY = 300, .zoom = 2}}},
         {"zoom 3, XOR mode", {.view = {.xMin = 10, .yMin = 10, .xMax = 600, .yMax = 500, .originX = 5, .originY = 5, .zoom = 3}, .xorMode = true}},
     };
-    const char* sides[] = {"left", "right", "top", "bottom"};
     for (const Setup& st : setups) {
         const t3100test::View& v = st.setup.view;
-        for (int side = 0; side < 4; ++side)
-            for (const uint8_t code : {uint8_t{'W'}, uint8_t{'j'}, uint8_t{0x80 | 'T'}, uint8_t{0x80 | 0x15}})
-                for (int size : {1, 3})
-                    for (int d : {-1, 0, 1}) {
-                        int x = (v.xMin + v.xMax) / 2, y = (v.yMin + v.yMax) / 2;
-                        if (side == 0) x = v.xMin - d - size * kFontStrokeBox.minX;
-                        if (side == 1) x = v.xMax + d - size * kFontStrokeBox.maxX;
-                        if (side == 2) y = v.yMin - d - size * kFontStrokeBox.minY;
-                        if (side == 3) y = v.yMax + d - size * kFontStrokeBox.maxY;
-                        const std::string name = std::string(st.name) + ", " + sides[side] + ", code " +
-                                                 std::to_string(code) + ", size " + std::to_string(size) +
-                                                 ", pen past the range by " + std::to_string(d);
-                        SCOPED_TRACE(name);
-                        Both both;
-                        prepare(both, st.setup);
-                        const Bytes codes{code, 'H', static_cast<uint8_t>(code & 0x7F)};
-                        both.poke(kTextOffset, lengthPrefixed(codes));
-                        drawScaledText(both, kTextOffset, x, y, size);
-                        EXPECT_EQ(drv::gs.curX, x);
-                        EXPECT_EQ(drv::gs.curY, y);
-                        bool pending = false;
-                        expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), pending),
-                                           name);
-                    }
+        expectPensAroundRange(st.name, st.setup,
+                              {v.xMin, v.yMin, v.xMax, v.yMax, (v.xMin + v.xMax) / 2, (v.yMin + v.yMax) / 2, 0},
+                              {uint8_t{'W'}, uint8_t{'j'}, uint8_t{0x80 | 'T'}, uint8_t{0x80 | 0x15}}, {1, 3},
+                              [](uint8_t code) { return Bytes{code, 'H', static_cast<uint8_t>(code & 0x7F)}; });
     }
 }
 
