@@ -421,5 +421,21 @@ TEST_F(WideArcTest, NoScratchBufferDrawsNothing) {
     }
 }
 
+// A wide line refused for want of a ScratchBuffer (after CloseTables) has
+// noted its box for the fill; the next shape, an arc that notes none, must
+// not take that note for its own and draw unclipped rows from a table the
+// old blocks left: both builds draw the same and nothing past the screen.
+TEST_F(WideArcTest, ARefusedShapesBoxIsNotTheNextArcs) {
+    openScreen(both);
+    both.call("DrawWideLineRel", {10, 10, 10, 10});
+    both.call("DrawWideLineRel", {10, 10, 10, 10});
+    both.call("DrawWideLineRel", {16, 8, 255, 63});
+    both.call("CloseTables", {});
+    both.call("DrawWideLineRel", {word(-32), 10, 10, 10});  // refused: no ScratchBuffer
+    ASSERT_EQ(openDisplay(both, 15).status, 0);
+    clearScreen(both);
+    drawArc({15, 15, -15, 15, 15, 15, 15, 6});  // every call compared on both builds
+}
+
 }  // namespace
 }  // namespace t3100test

@@ -652,8 +652,8 @@ scan_spans:
         call    next_span_band
         jnc     1b
         pop     bp
-        mov     byte ptr [span_box_visible], 0  // noted for one shape
         clc
-9:      pop     di
+9:      mov     byte ptr [span_box_visible], 0  // noted for one shape, drawn or refused
+        pop     di
         pop     si
         ret
