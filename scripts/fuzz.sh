@@ -11,6 +11,12 @@
 #                                   the test command's run: fixed seeds and a fixed
 #                                   number of inputs per seed (libFuzzer's mutations
 #                                   follow coverage, so two runs may still differ a little)
+#   FUZZ_PRESET=fuzz-fast FUZZ_SECONDS=900 FUZZ_JOBS=12 scripts/fuzz.sh call_sequence
+#                                   the same targets without AddressSanitizer and
+#                                   UndefinedBehaviorSanitizer: about three times the
+#                                   calls a second, for the long lockstep runs (every
+#                                   check of the lockstep stays; only the native build's
+#                                   sanitizer reports are lost)
 #
 # A failure prints the target, the seed, the fuzzer's report (for the call
 # sequences: the steps as a regression-table entry) and the saved input.
@@ -18,11 +24,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-45}
 jobs=${FUZZ_JOBS:-1}
+preset=${FUZZ_PRESET:-fuzz}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(call_sequence mz_loader script_parser)
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +54,7 @@ for t in "${targets[@]}"; do
     log="$work/$t-$seed.log"
     artifacts="$work/artifacts-$t-$seed"
     mkdir -p "$artifacts"
-    if ! (cd "$artifacts" && "$OLDPWD/build/fuzz/fuzz/fuzz_$t" -seed="$seed" "$bound" \
+    if ! (cd "$artifacts" && "$OLDPWD/build/$preset/fuzz/fuzz_$t" -seed="$seed" "$bound" \
             -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/" \
             $( [ "$jobs" -gt 1 ] && echo "-jobs=$jobs -workers=$jobs" ) \
             "$corpus" >"$log" 2>&1); then
@@ -56,7 +63,7 @@ for t in "${targets[@]}"; do
       for a in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
         [ -e "$a" ] || continue
         mkdir -p build/fuzz/failures && cp "$a" build/fuzz/failures/
-        echo "input saved as build/fuzz/failures/$(basename "$a"); rerun with: build/fuzz/fuzz/fuzz_$t build/fuzz/failures/$(basename "$a")" >&2
+        echo "input saved as build/fuzz/failures/$(basename "$a"); rerun with: build/$preset/fuzz/fuzz_$t build/fuzz/failures/$(basename "$a")" >&2
       done
       status=1
     else
