@@ -216,6 +216,58 @@ TEST_F(Transforms, QuarterTurnsWriteNothingPastTheirRows) {
     }
 }
 
+// Quarter turns of bands of eight rows taken two source bytes at a time, and
+// the bytes such a band leaves (none, a whole one, a part one, two), from
+// even and odd source offsets and from sources that reach the end of their
+// segment (whose last byte is 0xFFFF, or whose rows wrap past it, where a
+// word read of a row's two bytes would leave the segment), each turned both
+// ways and after the mirror.
+struct TurnCase {
+    int width, height;
+    const char* bands;
+};
+const TurnCase kTurnCases[] = {
+    {16, 8, "one pair a band, nothing after it"},
+    {24, 16, "one pair and a whole byte"},
+    {29, 8, "one pair and two bytes, the last a part one"},
+    {33, 24, "two pairs and a one-pixel byte"},
+    {40, 17, "two pairs and a whole byte, a short band of one row"},
+    {17, 9, "one pair and a one-pixel byte, a short band of one row"},
+    {8, 8, "no pair: one byte a row"},
+    {64, 64, "four pairs a band, eight bands"},
+    {1016, 8, "63 pairs and a whole byte"},
+};
+
+TEST_F(Transforms, QuarterTurnsOfEveryBandShapeFromAnySourcePlaceMatchTheModel) {
+    uint32_t seed = 300;
+    for (const TurnCase& c : kTurnCases) {
+        const int bytes = (c.width - 1) / 8 + 1;
+        const int total = bytes * c.height;
+        const uint16_t places[] = {kSourceOffset, kSourceOffset + 1, static_cast<uint16_t>(0x10000 - total),
+                                   static_cast<uint16_t>(0x10000 - total - 1),
+                                   static_cast<uint16_t>(0xFFFF - 3 * bytes)};
+        for (const uint16_t from : places) {
+            for (const int code : {1, 3, 5, 7}) {
+                const BitImage src = noiseImage(c.width, c.height, ++seed);
+                SCOPED_TRACE(describe(code, src) + ", " + c.bands + ", from offset " + std::to_string(from));
+                const int effect = effectOf(code);
+                const BitImage out = transformModel(src, effect);
+                putNoise(both, ++seed);
+                fillScratch(both, seg);
+                for (int i = 0; i < total; ++i)
+                    both.poke(static_cast<uint16_t>(from + i), {src.bytes[static_cast<size_t>(i)]});
+                ScreenModel want = ScreenModel::of(both);
+                modelPutImage(want, true, View{}, 3, 5, out.height, out.rowBytes(), out.bytes);
+                both.call("MoveTo", {0, 0});
+                both.call("PutImage", {both.hostSeg(), from, word(out.height), word(out.rowBytes()), 3, 5,
+                                       word(src.width - 1), word(src.height - 1), word(code)});
+                EXPECT_SCREEN_EQ(want, both);
+                EXPECT_EQ(firstDifference(expectedScratch(src, effect, out), scratchBytes(both, seg)), "");
+            }
+        }
+    }
+}
+
 // Transforms outside the limits, and images rejected before the transform:
 // nothing drawn, nothing written outside the frame buffer, the ScratchBuffer
 // included.

@@ -35,10 +35,16 @@ xfOutStep:      .word 0         // output offset from a source column's row to t
 xfFirstRow:     .word 0         // output offset of source column 0's row
 xfBandStart:    .word 0         // source offset of the band's first row
 xfBandRows:     .word 0         // the band's rows inside the source (1 .. 8)
-xfBandColumn:   .word 0         // the band's output byte in a row
 xfBlockSource:  .word 0         // source offset of the block's first byte
 xfBytesLeft:    .word 0         // source bytes of the band still to turn
 xfBlock:        .byte 0, 0, 0, 0, 0, 0, 0, 0   // a short band's bytes
+// A full band's blocks two at a time (turn_pairs).
+xfPairs:        .word 0         // block pairs a full band turns (0: none)
+xfPairsLeft:    .word 0
+xfRestBytes:    .word 0         // bytes of a full band after its pairs
+xfFourRows:     .word 0         // source offset from a band's row to the one 4 on
+xfEightOut:     .word 0         // output offset from a block's outputs to the next block's
+xfOut:          .word 0         // output offset of the pair's first output
 
         .text
 
@@ -221,13 +227,18 @@ mirror_top_to_bottom:
 // Source pixel (x, y) goes to column y, row w - x (counter-clockwise) or
 // column h - y, row x (clockwise). Eight source rows make one output byte
 // column, a band: its rows' bytes at one source byte make an 8 x 8 block,
-// turned in registers (turn_band). Every output byte of rows 0 .. w is one block's and
-// is stored once into the cleared first half; bits past row h or column w
-// are 0.
+// turned in registers. A band of eight rows inside the source turns its
+// blocks two at a time (turn_pairs) up to its last whole byte; the rest, and
+// every block of a shorter band, one at a time (turn_band). Every output
+// byte of rows 0 .. w is one block's and is stored once into the cleared
+// first half; bits past row h or column w are 0. A band's outputs end
+// w + 1 output rows on from its first, the next band's first one byte right
+// of it.
 // In:  DS:SI = the source, ES = the ScratchBuffer (first half cleared),
 //      xfW, xfH, xfTurn, xfSrcBytes.
 // Out: the output. Clobbers: AX, BX, CX, DX, SI, DI, BP, flags.
 quarter_turn:
+        call pairs_of_band
         mov ax, cs:xfH
         call row_bytes
         mov cs:xfOutBytes, ax
@@ -249,38 +260,52 @@ quarter_turn:
         neg bx
         mov cs:xfRowStep, bx
 2:      mov cs:xfBandStart, si
-        mov word ptr cs:xfBandColumn, 0
+        mov ax, cs:xfRowStep
+        shl ax, 2
+        mov cs:xfFourRows, ax
+        mov ax, cs:xfOutStep
+        shl ax, 3
+        mov cs:xfEightOut, ax
         mov ax, cs:xfH
         inc ax
         mov cs:xfBandRows, ax           // rows left from the band's first
-3:      mov ax, cs:xfBandStart          // one band
-        mov cs:xfBlockSource, ax
-        mov ax, cs:xfSrcBytes
-        mov cs:xfBytesLeft, ax
         mov di, cs:xfFirstRow
-        add di, cs:xfBandColumn
+3:      push di                         // one band
+        mov si, cs:xfBandStart
+        mov ax, cs:xfSrcBytes
+        cmp word ptr cs:xfBandRows, 8
+        jl 4f
+        mov cx, cs:xfPairs              // a full band: its pairs first
+        jcxz 4f
+        call turn_pairs
+        mov ax, cs:xfRestBytes
+        test ax, ax
+        jz 5f
+4:      mov cs:xfBlockSource, si        // the bytes the pairs leave
+        mov cs:xfBytesLeft, ax
         call turn_band
-        mov ax, cs:xfRowStep            // the next band, 8 rows on
-        shl ax, 3
+5:      pop di                          // the next band, 8 rows on
+        inc di
+        mov ax, cs:xfFourRows
+        shl ax, 1
         add cs:xfBandStart, ax
-        inc word ptr cs:xfBandColumn
         sub word ptr cs:xfBandRows, 8
         jg 3b
         ret
 
 // ---- turn_band -----------------------------------------------------------------
-// The 8 x 8 blocks of one band of the quarter turn, one a source byte from
-// xfBlockSource on: each block's bytes (rows past the source's last are 0)
-// turned into the outputs from ES:DI on, one output row (xfOutStep) apart:
-// eight, or for the row's last byte those of its pixels (the bits past
-// column w turn into the outputs left out). The
+// xfBytesLeft 8 x 8 blocks of a band of the quarter turn, one a source byte
+// from xfBlockSource on, up to the band's last: each block's bytes (rows
+// past the source's last are 0) turned into the outputs from ES:DI on, one
+// output row (xfOutStep) apart: eight, or for the row's last byte those of
+// its pixels (the bits past column w turn into the outputs left out). The
 // block's rows lie in AL, AH, BL, BH, CL, CH, DL, DH (row 0 first) and are
 // turned there: pixel (x, y) of the block goes to (y, x) by three
 // exchanges, of the odd columns of row pairs one apart, of column pairs of
 // rows two apart, of column quartets of rows four apart; output k is then
 // the k-th of those bytes.
 // In:  DS = the source, ES:DI, the band (xfBlockSource, xfBandRows,
-//      xfBytesLeft). Out: DI past the band's outputs.
+//      xfBytesLeft, at least 1). Out: DI past the band's outputs.
 // Clobbers: AX, BX, CX, DX, SI, BP, xfBlockSource, xfBytesLeft, flags.
         // Rows \lo and \hi (bytes, one apart) exchange row \lo's odd columns
         // with row \hi's even ones, through the byte \t.
@@ -295,25 +320,25 @@ quarter_turn:
         .endm
         // The rows in word \a and the rows \apart below them in word \b
         // exchange the pixels under \mask in \a with those \apart columns
-        // left of it in \b, through SI.
-        .macro SWAP_COLUMNS a, b, apart, mask
-        mov si, \b
+        // left of it in \b, through \t (SI unless named).
+        .macro SWAP_COLUMNS a, b, apart, mask, t=si
+        mov \t, \b
         .if \apart == 2
-        shr si, 1
-        shr si, 1
+        shr \t, 1
+        shr \t, 1
         .else
-        shr si, \apart
+        shr \t, \apart
         .endif
-        xor si, \a
-        and si, \mask
-        xor \a, si
+        xor \t, \a
+        and \t, \mask
+        xor \a, \t
         .if \apart == 2
-        shl si, 1
-        shl si, 1
+        shl \t, 1
+        shl \t, 1
         .else
-        shl si, \apart
+        shl \t, \apart
         .endif
-        xor \b, si
+        xor \b, \t
         .endm
 turn_band:
         jmp 1f
@@ -356,21 +381,18 @@ turn_band:
         SWAP_COLUMNS bx, dx, 4, 0x0F0F
         mov bp, cs:xfOutStep
         dec word ptr cs:xfBytesLeft
-        jz 6f
-        .irp reg, al, ah, bl, bh, cl, ch, dl, dh
+        jnz 6f
+        mov si, cs:xfW                  // the last byte: its pixels' outputs
+        and si, 7
+        cmp si, 7
+        jne 7f
+6:      .irp reg, al, ah, bl, bh, cl, ch, dl, dh
         mov es:[di], \reg
         add di, bp
         .endr
         inc word ptr cs:xfBlockSource
-        jmp 1b
-6:      mov si, cs:xfW                  // the last byte: its pixels' outputs
-        and si, 7
-        cmp si, 7
-        jne 7f
-        .irp reg, al, ah, bl, bh, cl, ch, dl, dh
-        mov es:[di], \reg
-        add di, bp
-        .endr
+        cmp word ptr cs:xfBytesLeft, 0
+        jne 1b
         ret
 7:      mov word ptr cs:xfBlock, ax     // fewer than eight, one by one
         mov word ptr cs:xfBlock + 2, bx
@@ -384,6 +406,107 @@ turn_band:
         add di, bp
         inc bx
         loop 11b
+        ret
+
+// ---- pairs_of_band -------------------------------------------------------------
+// How many block pairs turn_pairs turns in a full band: the source's bytes up
+// to its last whole one, two at a time; none when the source reaches the end
+// of its segment, where a word read of a row's bytes could fault.
+// In:  SI = the source's first byte, xfW, xfH, xfSrcBytes.
+// Out: xfPairs, xfRestBytes. Clobbers: AX, DX, flags.
+pairs_of_band:
+        xor ax, ax
+        cmp word ptr cs:xfH, 7          // under 8 rows: no full band
+        jb 1f
+        mov ax, cs:xfH
+        inc ax
+        mul word ptr cs:xfSrcBytes      // below 65536 (transform_fits)
+        add ax, si
+        mov ax, 0
+        jc 1f
+        mov ax, cs:xfW                  // (w + 1) div 8 whole bytes a row
+        inc ax
+        shr ax, 4
+1:      mov cs:xfPairs, ax
+        shl ax, 1
+        neg ax
+        add ax, cs:xfSrcBytes
+        mov cs:xfRestBytes, ax
+        ret
+
+// ---- turn_pairs ------------------------------------------------------------------
+// The first xfPairs block pairs of a full band, each pair's rows read a word
+// (two source bytes) at a time: every exchange turns both blocks at once,
+// the first block in the low bytes, the second in the high ones. The
+// exchange of quartets comes first (the three commute): it pairs row k with
+// row k + 4, after which rows 0 .. 3 and rows 4 .. 7 are turned apart, the
+// second four on the stack meanwhile. A block's outputs lie xfOutStep apart,
+// the second block's xfEightOut on from the first's.
+// In:  DS:SI = the band's first byte, ES:DI = its first output, CX = the
+//      pairs (at least 1), xfRowStep, xfFourRows, xfOutStep, xfEightOut.
+// Out: SI past the pairs' bytes, DI past their outputs.
+// Clobbers: AX, BX, CX, DX, BP, xfPairsLeft, xfOut, flags.
+        // Row k of both blocks into \row, row k + 4 into \far (BP the offset
+        // between them), their quartets exchanged through \t.
+        .macro LOAD_ROW_PAIR row, far, t
+        mov \row, [si]
+        mov \far, ds:[bp + si]
+        SWAP_COLUMNS \row, \far, 4, 0x0F0F, \t
+        .endm
+        // One output of both blocks: \lo at ES:DI, \hi eight outputs on (BP),
+        // DI a row (SI) on.
+        .macro STORE_OUTPUTS lo, hi
+        mov es:[di], \lo
+        mov es:[bp + di], \hi
+        add di, si
+        .endm
+        // Four rows of both blocks in AX, BX, CX, DX, their quartets
+        // exchanged: the pairs and the odd columns exchanged, then the four
+        // outputs stored from ES:DI on.
+        .macro TURN_FOUR_ROWS
+        SWAP_COLUMNS ax, cx, 2, 0x3333
+        SWAP_COLUMNS bx, dx, 2, 0x3333
+        SWAP_COLUMNS ax, bx, 1, 0x5555
+        SWAP_COLUMNS cx, dx, 1, 0x5555
+        mov si, cs:xfOutStep
+        mov bp, cs:xfEightOut
+        STORE_OUTPUTS al, ah
+        STORE_OUTPUTS bl, bh
+        STORE_OUTPUTS cl, ch
+        STORE_OUTPUTS dl, dh
+        .endm
+turn_pairs:
+        mov cs:xfPairsLeft, cx
+1:      mov cs:xfOut, di
+        push si                         // the pair's first byte
+        mov di, cs:xfRowStep
+        mov bp, cs:xfFourRows
+        LOAD_ROW_PAIR ax, bx, cx
+        push bx
+        add si, di
+        LOAD_ROW_PAIR bx, cx, dx
+        push cx
+        add si, di
+        mov cx, [si]
+        mov dx, ds:[bp + si]
+        add si, di                      // DI free for the exchange
+        SWAP_COLUMNS cx, dx, 4, 0x0F0F, di
+        push dx
+        LOAD_ROW_PAIR dx, di, bp
+        push di
+        mov di, cs:xfOut
+        TURN_FOUR_ROWS                  // outputs 0 .. 3 of both blocks
+        pop dx
+        pop cx
+        pop bx
+        pop ax
+        TURN_FOUR_ROWS                  // outputs 4 .. 7
+        add di, bp                      // past the second block's outputs
+        pop si
+        inc si
+        inc si
+        dec word ptr cs:xfPairsLeft
+        jnz 1b
         ret
 
 // ---- half_turn -----------------------------------------------------------------
