@@ -23,13 +23,14 @@
 // CS:[BX + GLYPH_BYTE(k)] its byte k (row y - k).
 #define GLYPH_WORD(j) (bitmap_font_8x8 - 2 * FIRST_GLYPH_CODE + (j) * 2 * GLYPH_COUNT)
 #define GLYPH_BYTE(k) (GLYPH_WORD((k) & 3) + ((k) >> 2))
+// With BX = (code - 0x20) doubled: CS:[BX + GLYPH_PLANE(j)] is word j.
+#define GLYPH_PLANE(j) (bitmap_font_8x8 + (j) * 2 * GLYPH_COUNT)
 
         .data
 // The run's rows and bounds, worked out once per run.
 glyphRowBase:   .word 0         // offset of the anchor row
 glyphUp:        .word 0, 0, 0   // rows y - 1, y - 2, y - 3 less the row below each
 glyphRow:       .word 0         // the anchor row
-glyphBack:      .word 0         // the three steps up less the pitch of a pair
 glyphCodesEnd:  .word 0         // SI after the run's last code
 
         .text
@@ -121,42 +122,46 @@ glyphCodesEnd:  .word 0         // SI after the run's last code
         ret
 .endm
 
-// Two cells a step, byte-aligned from an even byte: SI = the next code pair,
-// DI = its anchor byte, CX = pairs, BH = 0. Each bank's two rows of both glyphs are two
-// word combines. A pair with a code outside 0x20 .. 0x7F goes to \special
-// (in short reach before the loop, which ends on glyph_pair_special); after
-// the last pair the loop falls through.
-.macro GLYPH_PAIRS op, special
+// Two cells a step, byte-aligned from an even byte, the anchor row in bank
+// \bank: SI = the next code pair, DI = its anchor byte, CX = pairs, BH = 0.
+// Each bank's two rows of both glyphs are two word combines, the steps
+// between banks folded into the displacements, so DI moves a word a pair. A
+// pair with a code outside 0x20 .. 0x7F goes to \special (in short reach of
+// the loop's top, with SI past the pair); after the last pair the loop falls
+// through.
+.macro GLYPH_PAIRS op, bank, special
 .Lglyph_pair\@:
         lodsw
         test ax, (OVERBAR_BIT << 8) | OVERBAR_BIT
         jnz \special
-        cmp al, FIRST_GLYPH_CODE
-        jb \special
-        cmp ah, FIRST_GLYPH_CODE
-        jb \special
+        sub ax, (FIRST_GLYPH_CODE << 8) | FIRST_GLYPH_CODE
+        test ax, (OVERBAR_BIT << 8) | OVERBAR_BIT
+        jnz \special                    // a code below 0x20 borrowed
+        add ax, ax                      // both glyph indices doubled (each below 0xC0)
         mov bl, ah
-        add bl, bl
-        mov bp, bx                      // BP = the right glyph's code doubled
-        mov bl, al
-        add bl, bl                      // BX = the left glyph's
-        GLYPH_PAIR_BANK \op, 0
-        .irp j, 1, 2, 3
-        add di, cs:glyphUp + 2 * (\j - 1)
-        GLYPH_PAIR_BANK \op, \j
+        mov bp, bx                      // BP = the right glyph's
+        mov bl, al                      // BX = the left glyph's
+        .irp j, 0, 1, 2, 3
+        .if \j <= \bank
+        GLYPH_PAIR_BANK \op, \j, (-\j*BANK_BYTES)
+        .else
+        GLYPH_PAIR_BANK \op, \j, ((4-\j)*BANK_BYTES-ROW_BYTES)
+        .endif
         .endr
-        sub di, cs:glyphBack            // the next pair's anchor byte
+        inc di
+        inc di                          // the next pair's anchor byte
         loop .Lglyph_pair\@
 .endm
 
-// Word j of both glyphs: AX, DX = the left glyph's and the right glyph's
-// bytes j (low) and j + 4 (high); exchanging AH and DL gives each row's pair.
-.macro GLYPH_PAIR_BANK op, j
-        mov ax, cs:[bx + GLYPH_WORD(\j)]
-        mov dx, cs:[bp + GLYPH_WORD(\j)]
+// Word j of both glyphs into rows y - j and y - j - 4, at DI + \disp and
+// ROW_BYTES above: AX, DX = the left glyph's and the right glyph's bytes j
+// (low) and j + 4 (high); exchanging AH and DL gives each row's pair.
+.macro GLYPH_PAIR_BANK op, j, disp
+        mov ax, cs:[bx + GLYPH_PLANE(\j)]
+        mov dx, cs:[bp + GLYPH_PLANE(\j)]
         xchg ah, dl
-        \op es:[di], ax
-        \op es:[di - ROW_BYTES], dx
+        \op es:[di + \disp], ax
+        \op es:[di + \disp - ROW_BYTES], dx
 .endm
 
 // ---- glyph_bar_offset -------------------------------------------------------------
@@ -178,11 +183,24 @@ glyph_bar_offset:
 // ---- glyph_cells -------------------------------------------------------------------
 // Near. CH cells one at a time from SI, BP, DX as GLYPH_RUN takes them, by
 // the WriteMode.
-// In:  SI, CH (1 .. 255), CL, BP, DX as GLYPH_RUN; ES = 0xB800; the run's
-//      rows worked out. Out: SI, BP, DX past the cells, CH = 0.
+// In:  SI, CH (1 .. 255), CL, BP, DX as GLYPH_RUN; ES = 0xB800; glyphRow
+//      and glyphRowBase set. Out: SI, BP, DX past the cells, CH = 0;
+//      glyphUp set.
 // Clobbers: AX, BX, DI, flags.
 glyph_cells:
-        cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
+        // A step up is one bank down, but from bank 0 it is to bank 3 one
+        // row higher: step y mod 4 + 1 of the three (none for bank 3).
+        mov ax, -BANK_BYTES
+        mov cs:glyphUp, ax
+        mov cs:glyphUp + 2, ax
+        mov cs:glyphUp + 4, ax
+        mov bx, cs:glyphRow
+        and bx, 3
+        add bx, bx
+        cmp bl, 6
+        je 1f
+        mov word ptr cs:glyphUp[bx], 3 * BANK_BYTES - ROW_BYTES
+1:      cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
         jne 3f
         test cl, cl
         jnz 2f
@@ -199,9 +217,10 @@ glyph_cells:
 // (x kept to 16 bits), by the WriteMode. The anchor row's offsets and the
 // bit offset are worked out once. A byte-aligned run wholly on the screen
 // whose codes lie apart from the frame buffer and do not wrap round their
-// segment goes two cells a step from an even byte; any other run, and a run
-// from its first code outside 0x20 .. 0x7F on, goes cell by cell, each code
-// read just before its cell is drawn.
+// segment goes two cells a step from an even byte, by a loop of its rule
+// and its anchor row's bank; any other run, and a run from its first code
+// outside 0x20 .. 0x7F on, goes cell by cell, each code read just before its
+// cell is drawn.
 // In:  DS:SI = the first code, CX = codes (1 .. 255), AX = screen x, DX =
 //      screen y (the anchor row), ES = 0xB800. The font, the tables and the
 //      state are read through CS.
@@ -227,19 +246,7 @@ draw_glyph_run:
         add bx, bx
         mov di, cs:row_table[bx]
         mov cs:glyphRowBase, di
-        // A step up is one bank down, but from bank 0 it is to bank 3 one
-        // row higher: step y mod 4 + 1 of the three (none for bank 3).
-        mov ax, -BANK_BYTES
-        mov cs:glyphUp, ax
-        mov cs:glyphUp + 2, ax
-        mov cs:glyphUp + 4, ax
-        mov word ptr cs:glyphBack, -3 * BANK_BYTES - 2
-        and bx, 6
-        cmp bl, 6
-        je 1f
-        mov word ptr cs:glyphUp[bx], 3 * BANK_BYTES - ROW_BYTES
-        mov word ptr cs:glyphBack, BANK_BYTES - ROW_BYTES - 2
-1:      mov dx, bp
+        mov dx, bp
         shr dx, 3
         add dx, di                      // DX = the first cell's anchor byte
         test cl, cl
@@ -271,10 +278,14 @@ draw_glyph_run:
         shr ax, 1
         mov cx, ax                      // CX = pairs
         mov di, dx
-        xor bx, bx
+        // The loop of the rule and the anchor row's bank.
+        mov bx, cs:glyphRow
+        and bx, 3
         cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
-        je glyph_pairs_or
-        jmp glyph_pairs_xor
+        je 4f
+        or bl, 4
+4:      add bx, bx                      // BH = 0, as the loops take it
+        jmp cs:glyph_pair_loops[bx]
 6:      cmp ax, FRAME_BUFFER_SEGMENT + 0x0800   // its start past 0xBFFFF
         jae 2b
 7:      call glyph_cells
@@ -288,15 +299,46 @@ draw_glyph_run:
         jz 8b
         jmp 3b
 
-glyph_or_special:
-        jmp glyph_pair_special
-glyph_pairs_or:
-        GLYPH_PAIRS or, glyph_or_special
+        .section .rodata.glyph_pair_loops
+// The paired loops: OR for anchor banks 0 .. 3, then XOR.
+glyph_pair_loops:
+        .word glyph_pairs_or_0, glyph_pairs_or_1, glyph_pairs_or_2, glyph_pairs_or_3
+        .word glyph_pairs_xor_0, glyph_pairs_xor_1, glyph_pairs_xor_2, glyph_pairs_xor_3
+        .text
+
+// Each loop ends in glyph_pairs_done; a pair with a special code goes to
+// the glyph_pair_special stub between the two loops it serves.
+glyph_pairs_or_0:
+        GLYPH_PAIRS or, 0, 1f
         jmp glyph_pairs_done
-glyph_xor_special:
-        jmp glyph_pair_special
-glyph_pairs_xor:
-        GLYPH_PAIRS xor, glyph_xor_special
+1:      jmp glyph_pair_special
+glyph_pairs_or_1:
+        GLYPH_PAIRS or, 1, 1b
+        jmp glyph_pairs_done
+glyph_pairs_or_2:
+        GLYPH_PAIRS or, 2, 1f
+        jmp glyph_pairs_done
+1:      jmp glyph_pair_special
+glyph_pairs_or_3:
+        GLYPH_PAIRS or, 3, 1b
+        jmp glyph_pairs_done
+glyph_pairs_xor_0:
+        GLYPH_PAIRS xor, 0, 1f
+        jmp glyph_pairs_done
+1:      jmp glyph_pair_special
+glyph_pairs_xor_1:
+        GLYPH_PAIRS xor, 1, 1b
+        jmp glyph_pairs_done
+glyph_pairs_xor_2:
+        GLYPH_PAIRS xor, 2, 1f
+        jmp glyph_pairs_done
+glyph_pair_special:
+        dec si
+        dec si
+        jmp glyph_pairs_done
+1:      jmp glyph_pair_special
+glyph_pairs_xor_3:
+        GLYPH_PAIRS xor, 3, 1b
 glyph_pairs_done:
         cmp si, cs:glyphCodesEnd
         je 8b
@@ -309,7 +351,3 @@ glyph_pairs_done:
         mov ch, cl
         xor cl, cl
         jmp 7b
-glyph_pair_special:
-        dec si
-        dec si
-        jmp glyph_pairs_done
