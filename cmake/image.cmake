@@ -24,7 +24,7 @@ target_compile_options(t3100_image_tables PRIVATE ${T3100_WARNINGS})
 
 set(T3100_IMAGE_TABLES
   constants.inc graphics_state.inc graphics_state_layout.inc banner.inc texts.inc colour_table.inc masks.inc
-  font8x8.inc cursor_planes.inc stroke_font.inc triple_line_offsets.inc)
+  font8x8.inc cursor_planes.inc stroke_font.inc triple_line_offsets.inc packed_tables.inc)
 list(TRANSFORM T3100_IMAGE_TABLES PREPEND ${T3100_IMAGE_TABLES_DIR}/ OUTPUT_VARIABLE T3100_IMAGE_TABLE_FILES)
 add_custom_command(OUTPUT ${T3100_IMAGE_TABLE_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${T3100_IMAGE_TABLES_DIR}

@@ -13,18 +13,20 @@
 //   texts.inc           DeviceName and VersionLine
 //   colour_table.inc    the 16 colour bytes
 //   masks.inc           left, right and single-bit masks (8 bytes each)
-//   font8x8.inc         96 glyphs of 8 bytes, packed: each glyph's mask of the
-//                       rows that differ from the row above it, then those
-//                       rows; the 768 bytes themselves are memory after the
-//                       file's end, unpacked at load
+//   font8x8.inc         the 96 glyphs' 768 bytes: memory after the file's
+//                       end, unpacked at load from packed_tables.inc
 //   cursor_planes.inc   the arrow's and-plane and or-plane
 //   triple_line_offsets.inc  the triple line's companion offsets: the first
 //                       half as signed bytes (the second is it doubled), the
 //                       table itself memory after the file's end, built at load
-//   stroke_font.inc     the distinct stroke words, the strokes as byte codes into
-//                       them; both glyph tables as memory after the file's end,
-//                       built at load from a bit a glyph (its first code follows
-//                       the glyph before, or it is the shared glyph)
+//   stroke_font.inc     the distinct stroke words; the strokes as byte codes
+//                       into them and both glyph tables as memory after the
+//                       file's end, the codes unpacked at load from
+//                       packed_tables.inc, the glyph tables built from a bit
+//                       a glyph (its first code follows the glyph before, or
+//                       it is the shared glyph)
+//   packed_tables.inc   the stroke codes and the font's rows in prefix codes,
+//                       for unpack_coded_tables (image/frame/unpacked_tables.S)
 // Every table carries its label (the C++ name in the assembly's snake case);
 // the assembly file that owns a table includes its file where it lies.
 #include <algorithm>
@@ -32,7 +34,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <queue>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "driver/frame/texts.hpp"
@@ -211,43 +215,150 @@ void writeTexts() {
     close(f);
 }
 
-// The 8x8 font packed for unpack_font (image/frame/unpacked_tables.S): per
-// glyph a mask byte, bit k set when row k differs from the row above it (the
-// row above row 0 being 0), then the rows whose bits are set, top first.
-// Unpacked here again and compared with the font, so the image draws the
-// font's bytes exactly.
+// A canonical prefix code, as next_code (image/frame/unpacked_tables.S) reads
+// it: each symbol's Huffman length; the symbols numbered by length, the
+// shortest first, `first` before the others of its length and the others in
+// their order; the codes of one length consecutive, numbered on from where
+// the shorter lengths' codes end. `counts` holds how many symbols each length
+// has, from length 1.
+struct PrefixCode {
+    std::vector<unsigned> rankOf;  // by symbol
+    std::vector<unsigned> codeOf;  // by symbol
+    std::vector<unsigned> lengthOf;
+    std::vector<uint8_t> counts;
+};
+
+PrefixCode prefixCode(const std::vector<size_t>& freq, size_t first, const char* what) {
+    const size_t n = freq.size();
+    PrefixCode c;
+    c.lengthOf.assign(n, 0);
+    std::vector<std::vector<size_t>> members;
+    std::priority_queue<std::tuple<size_t, size_t>, std::vector<std::tuple<size_t, size_t>>, std::greater<>> q;
+    for (size_t i = 0; i < n; ++i) {
+        members.push_back({i});
+        q.push({freq[i], i});
+    }
+    while (q.size() > 1) {
+        const auto [wa, a] = q.top();
+        q.pop();
+        const auto [wb, b] = q.top();
+        q.pop();
+        std::vector<size_t> both = members[a];
+        both.insert(both.end(), members[b].begin(), members[b].end());
+        for (const size_t leaf : both) ++c.lengthOf[leaf];
+        members.push_back(both);
+        q.push({wa + wb, members.size() - 1});
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return std::make_tuple(c.lengthOf[a], a != first) < std::make_tuple(c.lengthOf[b], b != first);
+    });
+    if (n < 2 || n > 256 || order[0] != first) {
+        std::fprintf(stderr, "image_tables: the %s take no prefix code with symbol 0 the shortest\n", what);
+        std::exit(1);
+    }
+    c.rankOf.assign(n, 0);
+    c.codeOf.assign(n, 0);
+    c.counts.assign(c.lengthOf[order.back()], 0);
+    unsigned code = 0, length = 1;
+    for (size_t r = 0; r < n; ++r) {
+        const size_t s = order[r];
+        for (; length < c.lengthOf[s]; ++length) code <<= 1;
+        c.rankOf[s] = static_cast<unsigned>(r);
+        c.codeOf[s] = code++;
+        ++c.counts[length - 1];
+    }
+    return c;
+}
+
+// The bits of the packed tables, each code top bit first, each byte's top bit
+// first.
+struct BitWriter {
+    std::vector<uint8_t> bytes;
+    unsigned used = 8;
+    void put(unsigned code, unsigned length) {
+        while (length-- > 0) {
+            if (used == 8) bytes.push_back(0), used = 0;
+            if (code >> length & 1) bytes.back() = static_cast<uint8_t>(bytes.back() | 0x80u >> used);
+            ++used;
+        }
+    }
+};
+
+// next_code's work with its register widths (AL the code less its length's
+// first, AH the symbols of the shorter lengths, DH the bits left of a byte
+// with a 1 below them), so that a code the 8-bit registers cannot follow
+// fails the build.
+struct CodeReader {
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+    unsigned dh = 0x80;
+    unsigned bit() {  // shl dh, 1, and at a byte's end the next byte's top bit
+        unsigned cf = dh >> 7 & 1;
+        dh = dh << 1 & 0xFF;
+        if (dh == 0) {
+            if (at == bytes.size()) fail();
+            dh = bytes[at++];
+            cf = dh >> 7 & 1;
+            dh = (dh << 1 | 1) & 0xFF;
+        }
+        return cf;
+    }
+    unsigned next(const std::vector<uint8_t>& counts) {
+        unsigned al = 0, ah = 0;
+        for (size_t k = 0;; ++k) {
+            al = 2 * al + bit();
+            if (al > 0xFF || k == counts.size()) fail();
+            if (al < counts[k]) {
+                if (ah + al > 0xFF) fail();
+                return ah + al;
+            }
+            al -= counts[k];
+            ah += counts[k];
+        }
+    }
+    [[noreturn]] static void fail() {
+        std::fprintf(stderr, "image_tables: the packed tables do not unpack as next_code reads them\n");
+        std::exit(1);
+    }
+};
+
+BitWriter g_packed;          // the stroke codes, then the font's rows
+PrefixCode g_strokeCode;     // by the stroke word's index in the distinct words
+PrefixCode g_fontCode;       // symbol 0: the row above again; k: g_fontRows[k - 1]
+std::vector<uint8_t> g_fontRows;  // the rows that are not the row above, distinct
+std::vector<unsigned> g_fontSymbols, g_strokeSymbols;
+
+// The 8x8 font as unpack_coded_tables unpacks it: row by row, glyph by glyph,
+// each row one symbol: 0 when it is the row above it (the row above row 0
+// being blank), else the row's value by its rank. Unpacked here again and
+// compared with the font, so the image draws the font's bytes exactly.
 void writeFont() {
     const auto& font = drv::raster::kBitmapFont8x8;
-    std::vector<uint8_t> packed;
+    std::vector<uint8_t> values;
+    std::vector<size_t> freq(1, 0);
+    std::vector<unsigned> symbols;
     for (const auto& glyph : font) {
-        uint8_t mask = 0, above = 0;
-        std::vector<uint8_t> changed;
-        for (size_t k = 0; k < 8; ++k) {
-            if (glyph[k] != above) mask = static_cast<uint8_t>(mask | 1u << k), changed.push_back(glyph[k]);
-            above = glyph[k];
-        }
-        packed.push_back(mask);
-        packed.insert(packed.end(), changed.begin(), changed.end());
-    }
-    size_t at = 0;
-    for (const auto& glyph : font) {
-        const uint8_t mask = packed[at++];
-        uint8_t row = 0;
-        for (size_t k = 0; k < 8; ++k) {
-            if (mask & 1u << k) row = packed[at++];
-            if (row != glyph[k]) {
-                std::fprintf(stderr, "image_tables: the packed font does not unpack to the font\n");
-                std::exit(1);
+        uint8_t above = 0;
+        for (const uint8_t row : glyph) {
+            size_t s = 0;
+            if (row != above) {
+                s = std::find(values.begin(), values.end(), row) - values.begin() + 1;
+                if (s > values.size()) values.push_back(row), freq.push_back(0);
             }
+            ++freq[s];
+            symbols.push_back(static_cast<unsigned>(s));
+            above = row;
         }
     }
+    g_fontCode = prefixCode(freq, 0, "font's rows");
+    g_fontRows.assign(values.size(), 0);
+    for (size_t i = 0; i < values.size(); ++i) g_fontRows[g_fontCode.rankOf[i + 1] - 1] = values[i];
+    g_fontSymbols = symbols;
     static_assert(sizeof font[0] == 8, "eight rows a glyph");
     FILE* f = open("font8x8.inc");
-    std::fprintf(f, "        .globl bitmap_font_8x8, packed_font_8x8\n");
-    std::fprintf(f, "        .pushsection .rodata.packed_font_8x8, \"a\"\n");
-    std::fprintf(f, "packed_font_8x8:\n");
-    rows(f, packed.data(), packed.size(), 16);
-    std::fprintf(f, "        .popsection\n");
+    std::fprintf(f, "        .globl bitmap_font_8x8\n");
     std::fprintf(f, "        .pushsection .data.bitmap_font_8x8, \"aw\"\n");
     std::fprintf(f, "bitmap_font_8x8:\n");
     std::fprintf(f, "        .skip %zu\n", sizeof font);
@@ -344,31 +455,63 @@ void writeGlyphSteps(FILE* f) {
 }
 
 // The stroke words as byte codes into a table of the distinct words (fewer
-// than 256; code 0 is the glyph end), which takes two thirds of the words'
-// bytes; the glyph tables hold each glyph's first code.
+// than 256; code 0 is the glyph end), numbered as their prefix code ranks
+// them; the codes themselves are unpacked at load. The glyph tables hold each
+// glyph's first code.
 void writeStrokeFont() {
-    uint16_t distinct[256] = {drv::font::kGlyphEnd};
-    size_t count = 1;
-    uint8_t codes[std::size(drv::font::kStrokeWords)];
-    for (size_t i = 0; i < std::size(drv::font::kStrokeWords); ++i) {
-        const uint16_t w = drv::font::kStrokeWords[i];
-        size_t k = 0;
-        while (k < count && distinct[k] != w) ++k;
-        if (k == count) {
-            if (count == std::size(distinct)) {
-                std::fprintf(stderr, "image_tables: more than 256 distinct stroke words\n");
-                std::exit(1);
-            }
-            distinct[count++] = w;
-        }
-        codes[i] = static_cast<uint8_t>(k);
+    std::vector<uint16_t> distinct(1, drv::font::kGlyphEnd);
+    std::vector<size_t> freq(1, 0);
+    std::vector<unsigned> symbols;
+    for (const uint16_t w : drv::font::kStrokeWords) {
+        const size_t k = std::find(distinct.begin(), distinct.end(), w) - distinct.begin();
+        if (k == distinct.size()) distinct.push_back(w), freq.push_back(0);
+        ++freq[k];
+        symbols.push_back(static_cast<unsigned>(k));
     }
+    g_strokeCode = prefixCode(freq, 0, "stroke codes");
+    std::vector<uint16_t> ranked(distinct.size());
+    for (size_t k = 0; k < distinct.size(); ++k) ranked[g_strokeCode.rankOf[k]] = distinct[k];
+    g_strokeSymbols = symbols;
     FILE* f = open("stroke_font.inc");
     std::fprintf(f, "stroke_word_table:\n");
-    rows(f, distinct, count, 8);
+    rows(f, ranked.data(), ranked.size(), 8);
+    std::fprintf(f, "        .pushsection .data.stroke_codes, \"aw\"\n");
     std::fprintf(f, "stroke_codes:\n");
-    rows(f, codes, std::size(codes), 16);
+    std::fprintf(f, "        .skip %zu\n", std::size(drv::font::kStrokeWords));
+    std::fprintf(f, "        .popsection\n");
     writeGlyphSteps(f);
+    close(f);
+}
+
+// Both codes' counts, the font's row values by rank, and one run of bits:
+// every stroke code, then every row of the font. Read back as next_code
+// reads them and compared with the tables.
+void writePackedTables() {
+    for (const unsigned s : g_strokeSymbols) g_packed.put(g_strokeCode.codeOf[s], g_strokeCode.lengthOf[s]);
+    for (const unsigned s : g_fontSymbols) g_packed.put(g_fontCode.codeOf[s], g_fontCode.lengthOf[s]);
+    CodeReader reader{g_packed.bytes};
+    for (const unsigned s : g_strokeSymbols)
+        if (reader.next(g_strokeCode.counts) != g_strokeCode.rankOf[s]) CodeReader::fail();
+    const auto& font = drv::raster::kBitmapFont8x8;
+    for (const auto& glyph : font) {
+        uint8_t row = 0;
+        for (const uint8_t want : glyph) {
+            const unsigned s = reader.next(g_fontCode.counts);
+            if (s != 0) row = g_fontRows.at(s - 1);
+            if (row != want) CodeReader::fail();
+        }
+    }
+    FILE* f = open("packed_tables.inc");
+    std::fprintf(f, "        .globl stroke_code_counts, font_row_counts, font_row_values, packed_tables\n");
+    std::fprintf(f, "        .set STROKE_CODE_COUNT, %zu\n", std::size(drv::font::kStrokeWords));
+    std::fprintf(f, "stroke_code_counts:\n");
+    rows(f, g_strokeCode.counts.data(), g_strokeCode.counts.size(), 16);
+    std::fprintf(f, "font_row_counts:\n");
+    rows(f, g_fontCode.counts.data(), g_fontCode.counts.size(), 16);
+    std::fprintf(f, "font_row_values:\n");
+    rows(f, g_fontRows.data(), g_fontRows.size(), 16);
+    std::fprintf(f, "packed_tables:\n");
+    rows(f, g_packed.bytes.data(), g_packed.bytes.size(), 16);
     close(f);
 }
 
@@ -386,5 +529,6 @@ int main(int argc, char** argv) {
     writeRasterTables();
     writeLineTables();
     writeStrokeFont();
+    writePackedTables();
     return 0;
 }

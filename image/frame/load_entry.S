@@ -1,7 +1,7 @@
 // LoadEntry, at 0xDB right after the EntryTable: the host's one call before
 // any operation. Its first call clears the image's part after the file's end
 // (the words that start at zero) and works out the row table, the font, the
-// stroke glyph tables and the triple line's offsets there. Fills
+// stroke codes and glyph tables and the triple line's offsets there. Fills
 // the HandshakeBlock; unless the host said 0xA55A it shrinks the driver's DOS
 // block to what the driver occupies and prints the banner.
         .code16
@@ -45,7 +45,7 @@ LoadEntry:
         xor ax, ax
         rep stosw
         call build_row_table
-        call unpack_font
+        call unpack_coded_tables
         call build_stroke_glyph_tables
         call build_triple_line_offsets
 4:      LOAD_FAR_ARG es, di, 0

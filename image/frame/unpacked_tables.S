@@ -1,7 +1,7 @@
 // The tables the file carries packed and LoadEntry's first call unpacks into
-// memory after the file's end: the 8x8 font (each glyph's rows that differ
-// from the row above them), both stroke glyph tables (a bit a glyph) and the
-// triple line's companion offsets (half of them, as bytes). The
+// memory after the file's end: the stroke codes and the 8x8 font (both in
+// prefix codes, one run of bits), both stroke glyph tables (a bit a glyph)
+// and the triple line's companion offsets (half of them, as bytes). The
 // generator unpacks each packing itself and compares it with the C++
 // driver's table, so what is unpacked here is that table byte for byte.
         .code16
@@ -10,39 +10,76 @@
 #include "image/macros.inc"
 #include "constants.inc"
 
+        .section .rodata.packed_tables, "a"
+#include "packed_tables.inc"
+
         .text
-// ---- unpack_font ------------------------------------------------------------------
-// Near. In: ES = DS = the driver's segment, DF clear. Fills bitmap_font_8x8
-// from packed_font_8x8: per glyph a mask byte (bit k: row k differs from the
-// row above it, the row above row 0 being blank), then those rows. The font
-// lies in four planes of a word a glyph (the glyph rasters' layout): row k
-// of glyph g at byte (k mod 4) * 192 + 2g + k / 4.
-// Clobbers: AX, BX, CX, DX, SI, DI, flags.
-        .globl unpack_font
-unpack_font:
-        mov si, offset packed_font_8x8
-        mov bx, offset bitmap_font_8x8  // BX = the glyph's word in plane 0
-        mov cx, GLYPH_COUNT
-1:      lodsb
-        mov dh, al                      // DH = the rows that differ
-        xor al, al                      // the row above the first: blank
-        mov di, bx
-        mov dl, GLYPH_BYTES
-2:      shr dh, 1
-        jnc 3f
-        lodsb                           // a new row
-3:      mov [di], al
-        add di, 2 * GLYPH_COUNT         // the next plane
-        dec dl
-        test dl, 3
-        jnz 2b
-        sub di, 8 * GLYPH_COUNT - 1     // the four planes' high bytes
-        test dl, dl
-        jnz 2b
+// ---- next_code --------------------------------------------------------------------
+// Near. In: BX = a prefix code's symbol counts by length (length 1 first),
+// SI = the next packed byte, DH = the bits of the byte before still unread,
+// top first, with a 1 below them (0x80: none). The code is canonical: the
+// codes of one length are consecutive and their symbols too, numbered on
+// from the shorter lengths', so a code less its length's first code, added
+// to the shorter lengths' symbols, is its symbol; a bit longer, that
+// difference doubles less the length's count.
+// Out: AL = the symbol; SI, DH past its code. Clobbers: AH, BX, flags.
+next_code:
+        xor ax, ax                      // AL = the code less its length's first,
+1:      shl dh, 1                       // AH = the shorter lengths' symbols
+        jnz 2f
+        mov dh, [si]                    // the next byte: its top bit out, a 1 in
+        inc si
+        stc
+        rcl dh, 1
+2:      adc al, al
+        sub al, [bx]
+        jb 3f                           // a code of this length
+        add ah, [bx]
         inc bx
-        inc bx
-        loop 1b
+        jmp 1b
+3:      add al, [bx]
+        add al, ah
         ret
+
+// ---- unpack_coded_tables ----------------------------------------------------------
+// Near. In: ES = DS = the driver's segment, DF clear. From packed_tables'
+// bits fills stroke_codes, a code a symbol (the stroke words' ranks), then
+// bitmap_font_8x8: glyph by glyph, a row a symbol (0: the row above again,
+// the row above row 0 being blank; k: font_row_values[k - 1]). The font lies
+// in four planes of a word a glyph (the glyph rasters' layout): row k of
+// glyph g at byte (k mod 4) * 192 + 2g + k / 4.
+// Clobbers: AX, BX, CX, DX, SI, DI, flags.
+        .globl unpack_coded_tables
+unpack_coded_tables:
+        mov si, offset packed_tables
+        mov dh, 0x80                    // no bits left
+        mov di, offset stroke_codes
+        mov cx, STROKE_CODE_COUNT
+1:      mov bx, offset stroke_code_counts
+        call next_code
+        stosb
+        loop 1b
+        mov di, offset bitmap_font_8x8  // glyph 0's word in plane 0
+        mov cx, GLYPH_COUNT * GLYPH_BYTES
+2:      xor dl, dl                      // DL = the row above the first: blank
+3:      mov bx, offset font_row_counts
+        call next_code
+        test al, al
+        jz 4f
+        mov bx, offset font_row_values - 1
+        xlat
+        mov dl, al                      // a new row
+4:      mov [di], dl
+        add di, 2 * GLYPH_COUNT         // the next plane
+        dec cx
+        test cl, 3
+        jnz 3b
+        sub di, 8 * GLYPH_COUNT - 1     // the four planes' high bytes, or the next glyph
+        test cl, 7
+        jnz 3b
+        jcxz 5f
+        jmp 2b
+5:      ret
 
 // ---- build_stroke_glyph_tables ----------------------------------------------------
 // Near. In: ES = DS = the driver's segment, DF clear. Fills
