@@ -1,7 +1,7 @@
 // The DriverHeader at the start of the segment: the near jump to LoadEntry,
 // the far pointer to DeviceName (its segment word relocated at load), the
-// 80-byte banner at 0x07, the ReturnStubs at 0x57 and the EntryTable at 0x73.
-// The linker script checks every offset.
+// 80-byte banner at 0x07, the ReturnStubs at 0x57 (NullEntry among them) and
+// the EntryTable at 0x73. The linker script checks every offset.
         .code16
         .arch i286
         .intel_syntax noprefix
@@ -25,10 +25,15 @@ reloc_device_name_segment:
 #include "banner.inc"
 
 // ---- ReturnStubs, 0x57: far returns removing 0, 2, ..., 18 argument bytes ------
-        .globl return_stubs
+// The one removing 6 is NullEntry too (far, 3 words), which does nothing at
+// all and clobbers nothing, not even the flags.
+        .globl return_stubs, entry_NullEntry
 return_stubs:
         retf
         .irp n, 2, 4, 6, 8, 10, 12, 14, 16, 18
+        .if \n == 6
+entry_NullEntry:
+        .endif
         retf \n
         .endr
 
