@@ -9,9 +9,6 @@
 #include "image/macros.inc"
 #include "constants.inc"
 
-// The largest radius walk_mapped takes: its decision value then fits 16 bits.
-#define MAX_SHORT_WALK_RADIUS 8191
-
         .data
         .balign 2
 outline_sx:     .word 0         // a stadium's points move this far out
@@ -23,7 +20,11 @@ outline_v:      .word 0
 outline_map:    .word 0         // quad_visible, quad_zoomed or quad_tested
 outline_point:  .word 0         // zoomed_point or plot_world_point
 outline_plot:   .word 0         // quad_or or quad_xor
-outline_p:      .word 0         // walk_mapped's decision value
+outline_p:      .long 0         // walk_mapped's decision value,
+outline_k:      .word 0         // its moves' constant 3 - 2 sx,
+outline_hb:     .word 0         // y + sx,
+outline_va:     .word 0         // x + sy
+outline_vb:     .word 0         // and y + sy
 
         .text
 
@@ -72,8 +73,6 @@ draw_oval_outline:
         jl      5f
         cmp     dx, [gs_winYMax]
         jg      5f
-        cmp     word ptr [oval_r], MAX_SHORT_WALK_RADIUS
-        ja      5f
         mov     ax, [gs_curX]           // the centre's table offsets
         sub     ax, [gs_winXMin]
         shl     ax, 1
@@ -98,45 +97,69 @@ draw_oval_outline:
         jne     7f
         mov     ax, offset quad_xor
 7:      mov     [outline_plot], ax
-        mov     ax, [oval_r]
         jmp     walk_mapped
 5:      mov     word ptr [outline_map], offset quad_tested
         mov     word ptr [outline_point], offset plot_world_point
-        mov     si, offset tested_octant_point
-        mov     ax, [oval_r]
-        mov     di, offset octant_no_step
-        jmp     walk_octant
+        // fall through to walk_mapped
 
 // ---- walk_mapped ------------------------------------------------------
-// walk_octant's walk with plot_octants_mapped at every octant point, in
-// registers: x in SI, y in BP, the decision value in 16 bits (up to
-// MAX_SHORT_WALK_RADIUS it stays within 2r + 3 either way).
-// In: AX = r (1 .. MAX_SHORT_WALK_RADIUS). Out: nothing.
+// walk_octant's walk with both quads of each octant point by outline_map
+// (coinciding points are plotted twice on purpose: XOR mode then leaves
+// them unchanged). The quads' offsets are walked themselves: x + sx in BP,
+// y + sx, x + sy and y + sy in words, all 0 .. 32,767 (the larger radius
+// keeps the box's coordinates in 16 bits); each move of p, 2x + 3 or
+// 2 (y - 1), fits 16 bits unsigned and comes from them through
+// k = 3 - 2 sx (mod 2^16).
+// In: oval_r, outline_sx, outline_sy, outline_map. Out: nothing.
 // Clobbers: AX, BX, CX, DX, SI, DI.
 walk_mapped:
         push    bp
-        xor     si, si
-        mov     bp, ax
-        neg     ax                      // p = 1 - r
-        inc     ax
+        mov     bx, [oval_r]
+        mov     ax, 1                   // p = 1 - r
+        sub     ax, bx
+        cwd
         mov     [outline_p], ax
-1:      call    plot_octants_mapped
-        cmp     word ptr [outline_p], 0
-        jl      2f
-        mov     ax, bp                  // p += 2 (1 - y) on a y step,
-        dec     bp                      // and 2x + 3 on every step
+        mov     [outline_p + 2], dx
+        mov     bp, [outline_sx]
+        mov     ax, bx
+        add     ax, bp
+        mov     [outline_hb], ax
+        mov     ax, [outline_sy]
+        mov     [outline_va], ax
+        add     ax, bx
+        mov     [outline_vb], ax
+        mov     ax, bp
         shl     ax, 1
-        sub     ax, 2
-        sub     [outline_p], ax
-2:      mov     ax, si
-        shl     ax, 1
+        neg     ax
         add     ax, 3
+        mov     [outline_k], ax
+1:      mov     cx, bp
+        mov     dx, [outline_vb]
+        call    word ptr [outline_map]  // (+-(x + sx), +-(y + sy))
+        mov     cx, [outline_hb]
+        mov     dx, [outline_va]
+        call    word ptr [outline_map]  // (+-(y + sx), +-(x + sy))
+        cmp     bp, [outline_hb]        // the diagonal point (x, x) ends it
+        je      3f
+        cmp     word ptr [outline_p + 2], 0
+        jl      2f
+        mov     ax, [outline_hb]        // p += 2 (1 - y) on a y step,
+        dec     word ptr [outline_hb]   // and 2x + 3 on every step
+        dec     word ptr [outline_vb]
+        shl     ax, 1
+        add     ax, [outline_k]
+        sub     ax, 5
+        sub     [outline_p], ax
+        sbb     word ptr [outline_p + 2], 0
+2:      mov     ax, bp
+        shl     ax, 1
+        add     ax, [outline_k]
         add     [outline_p], ax
-        inc     si
-        cmp     si, bp
-        jl      1b
-        jne     3f
-        call    plot_octants_mapped     // the diagonal point (x, x)
+        adc     word ptr [outline_p + 2], 0
+        inc     bp
+        inc     word ptr [outline_va]
+        cmp     bp, [outline_hb]
+        jle     1b
 3:      pop     bp
         ret
 
@@ -172,45 +195,6 @@ straight_side:
         xchg    ax, bx                  // a vertical stadium's column
         xchg    cx, dx
 2:      call    draw_line
-        pop     si
-        ret
-
-// ---- tested_octant_point ----------------------------------------------
-// walk_octant's visitor for a curve tested point by point: the octant
-// point's two quads by quad_tested.
-// In: AX = a, BX = b. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
-tested_octant_point:
-        push    bp
-        mov     si, ax
-        mov     bp, bx
-        call    plot_octants_mapped
-        pop     bp
-        ret
-
-// ---- plot_octants_mapped ----------------------------------------------
-// The eight points one octant point (a, b) stands for, each moved
-// (outline_sx, outline_sy) further out on its side in a stadium, as two
-// quads, each the four points (+-h, +-v) around the centre, by outline_map.
-// Coinciding points are plotted twice on purpose: XOR mode then leaves
-// them unchanged.
-// In: SI = a, BP = b. Out: nothing. Clobbers: AX, BX, CX, DX, DI; keeps
-// SI, BP.
-plot_octants_mapped:
-        push    si
-        push    bp
-        mov     cx, si
-        add     cx, [outline_sx]
-        mov     dx, bp
-        add     dx, [outline_sy]
-        add     si, [outline_sy]
-        add     bp, [outline_sx]
-        push    si
-        push    bp
-        call    word ptr [outline_map]  // (+-(a + sx), +-(b + sy))
-        pop     cx
-        pop     dx
-        call    word ptr [outline_map]  // (+-(b + sx), +-(a + sy))
-        pop     bp
         pop     si
         ret
 
