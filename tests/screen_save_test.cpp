@@ -123,9 +123,10 @@ TEST_F(Screen, SaveRectCopiesTheAreasBytesAndRestoreRectPutsThemBackOnce) {
     }
 }
 
-// Saves of one to nine rows from each bank, at odd and even widths: every
-// bank's pass gets an odd and an even number of rows (each pass copies two
-// rows a loop turn, an odd count entering at the second).
+// Saves of one to nine rows from each bank, at odd and even widths: the rows
+// go four a loop turn, one a bank, so these are runs that end before bank 3
+// (one turn entered late), whole turns from every bank, and whole turns with
+// one to three rows after them.
 TEST_F(Screen, SavesOfEveryFewRowsFromEveryBankAtOddAndEvenWidths) {
     const int spans[][2] = {{8, 15}, {8, 23}, {3, 20}, {96, 295}, {0, 639}};
     for (int y1 = 100; y1 < 104; ++y1)

@@ -24,104 +24,136 @@ savedArea_rowCount:     .word 0         // rows saved
 savedArea_valid:        .byte 0         // SAVE_PENDING while a save waits for its restore
                         .byte 0
 
-        .section .data.screen_save_copy, "aw"
+        .section .rodata.screen_save, "a"
         .balign 2
-// A copy's passes, one a bank (copy_rows_by_bank).
-copyScreenStart: .word 0        // the pass's first row on the screen
-copyLineStart:  .word 0         // its place in the ScratchBuffer
-copyRowsLeft:   .word 0         // rows less the passes made
-copyRowBytes:   .word 0         // bytes a row
-copyBack:       .byte 0         // 1 when the copy goes back onto the screen
-                .byte 0
-copyPasses:     .byte 0         // passes left
-                .byte 0
+// The row code of copy_turns by direction (into the ScratchBuffer, back)
+// and by width (even, odd).
+copy_bodies:
+        .word copy_into_even, copy_into_odd, copy_back_even, copy_back_odd
 
         .text
 // One row: DX words (and the odd byte when \odd) from DS:SI to ES:DI, then
-// the source steps \src_step and the destination \dst_step.
-        .macro COPY_ROW odd, src_step, dst_step
+// the screen side \screen steps \step to the next row's start; the
+// ScratchBuffer side is already there.
+        .macro COPY_ROW odd, screen, step
         mov cx, dx
         rep movsw
         .if \odd
         movsb
         .endif
-        add si, \src_step
-        add di, \dst_step
+        add \screen, \step
         .endm
 
-// The rows of one pass, two a loop turn: BX pairs, CF clear when the count
-// is odd (it then enters at the second row).
-        .macro COPY_PASS_ROWS odd, src_step, dst_step
-        jnc .Lcopy_second\@
-.Lcopy_row\@:
-        COPY_ROW \odd, \src_step, \dst_step
-.Lcopy_second\@:
-        COPY_ROW \odd, \src_step, \dst_step
+// ---- copy_turns ------------------------------------------------------------------
+// Near, one of copy_bodies, entered at the row of code (6 or 7 bytes a row,
+// 7 with the odd byte) of the bank the first row lies in or at a later one:
+// BX turns of four screen rows, one a bank, the first three stepping BP
+// (0x2000 less the row's bytes) to the row below, the bank-3 one AX (80 -
+// 0x6000 less them). A run that ends before bank 3 enters late, so that its
+// rows meet the steps of banks 0 .. 2: the step after the last row is not
+// used.
+// In: DS:SI, ES:DI, DX = words a row, BX = turns (at least 1), AX, BP.
+// Out: SI, DI past the rows. Clobbers: BX, CX, flags.
+        .macro COPY_TURNS odd, screen
+1:      COPY_ROW \odd, \screen, bp
+        COPY_ROW \odd, \screen, bp
+        COPY_ROW \odd, \screen, bp
+        COPY_ROW \odd, \screen, ax
         dec bx
-        jnz .Lcopy_row\@
+        jnz 1b
+        ret
         .endm
+copy_into_even:
+        COPY_TURNS 0, si
+copy_into_odd:
+        COPY_TURNS 1, si
+copy_back_even:
+        COPY_TURNS 0, di
+copy_back_odd:
+        COPY_TURNS 1, di
+
+// ---- row_entry -------------------------------------------------------------------
+// In: CX = a row of copy_turns' four (0 .. 3), AX = the body, DX = bytes a
+// row. Out: CX = the address of that row's code. Clobbers: flags.
+row_entry:
+        push ax
+        mov ax, cx
+        shl cx, 1
+        add cx, ax
+        shl cx, 1                       // 6 bytes a row
+        test dl, 1
+        jz 1f
+        add cx, ax                      // 7 with the odd byte
+1:      pop ax
+        add cx, ax
+        ret
 
 // ---- copy_rows_by_bank ----------------------------------------------------------
 // Near. In: SI = frame-buffer offset of the first row's first byte, DI =
 // ScratchBuffer offset, DX = bytes per row (1 .. 80), BX = rows (at least
 // 1), AX = the ScratchBuffer's segment, CF clear to copy the rows into the
-// ScratchBuffer one under the other, set to copy them back. The rows of one
-// bank lie 80 bytes apart, so each bank's rows are one pass of words: the
-// screen side steps 80 - DX bytes a row, the ScratchBuffer side 3 DX past
-// the other banks' rows.
+// ScratchBuffer one under the other, set to copy them back. The rows go in
+// screen order, the ScratchBuffer side straight on, the screen side a bank
+// on a row (copy_turns): with p the first row's bank and M = rows + p, M
+// div 4 turns from row p, then the M mod 4 rows left from row 4 - (M mod
+// 4); when M is under 4, one turn from row 4 - rows.
 // Out: nothing. Clobbers: AX, BX, CX, SI, DI, ES, flags; keeps DX, BP, DS.
 copy_rows_by_bank:
-        mov byte ptr cs:copyBack, 0
-        jnc 1f
-        inc byte ptr cs:copyBack
-1:      push bp
+        push bp
         push ds
-        mov cs:copyScreenStart, si
-        mov cs:copyLineStart, di
-        mov cs:copyRowsLeft, bx
-        mov byte ptr cs:copyPasses, 4
-        mov cs:copyRowBytes, dx
-        mov bp, ROW_BYTES
-        sub bp, dx                      // BP = the screen side's step
-        mov bx, dx
-        shl bx, 1
-        add bx, dx                      // BX = the ScratchBuffer side's
-        shr dx, 1                       // DX = whole words a row
+        push dx
+        mov bp, si                      // the screen side's first row
         mov cx, FRAME_BUFFER_SEGMENT
         mov ds, cx                      // into the ScratchBuffer: from the screen
         mov es, ax
-        cmp byte ptr cs:copyBack, 0
-        je 1f
+        jnc 1f
         mov es, cx                      // back onto the screen
         mov ds, ax
-        xchg bp, bx
-1:      mov ax, bx                      // AX = DI's step, BP = SI's
-2:      mov si, cs:copyScreenStart      // one pass
-        mov di, cs:copyLineStart
-        cmp byte ptr cs:copyBack, 0
-        je 3f
         xchg si, di
-3:      mov bx, cs:copyRowsLeft
-        add bx, 3
-        shr bx, 2                       // (rows - pass + 3) / 4 in this bank
-        inc bx
-        test byte ptr cs:copyRowBytes, 1
-        jnz 4f
-        shr bx, 1                       // pairs
-        COPY_PASS_ROWS 0, bp, ax
+1:      sbb ax, ax                      // CF as it came: the body's index
+        and ax, 4
+        test dl, 1
+        jz 2f
+        inc ax
+        inc ax
+2:      xchg ax, bp                     // BP = the body's index x 2
+        mov bp, cs:copy_bodies[bp]
+        rol ax, 3
+        and ax, 3                       // AX = p
+        add bx, ax                      // BX = M
+        xchg ax, cx                     // CX = p
+        mov ax, bp                      // AX = the body
+        cmp bx, 4
+        jb 4f
+        mov bp, cx
+        mov cx, bx
+        and cx, 3                       // the rows past the last whole turn
+        jz 3f
+        neg cx
+        add cx, 4
+        call row_entry
+3:      push cx                         // their code, 0 for none
+        mov cx, bp
+        shr bx, 2                       // M div 4 turns from row p
         jmp 5f
-4:      shr bx, 1
-        COPY_PASS_ROWS 1, bp, ax
-5:      mov bx, cs:copyScreenStart
-        ROW_DOWN bx
-        mov cs:copyScreenStart, bx
-        mov bx, cs:copyRowBytes
-        add cs:copyLineStart, bx
-        dec word ptr cs:copyRowsLeft
-        jz 9f
-        dec byte ptr cs:copyPasses
-        jnz 2b
-9:      mov dx, cs:copyRowBytes
+4:      sub bx, cx                      // one turn, from row 4 - rows
+        neg bx
+        add bx, 4
+        mov cx, bx
+        mov bx, 1
+        push 0                          // no rows after it
+5:      call row_entry
+        mov bp, 0x2000
+        sub bp, dx                      // BP = the step to the next bank's row
+        mov ax, ROW_BYTES - 0x6000
+        sub ax, dx                      // AX = from bank 3 to bank 0's next row
+        shr dx, 1                       // DX = whole words a row
+        call cx
+        pop cx
+        jcxz 9f
+        mov bx, 1
+        call cx
+9:      pop dx
         pop ds
         pop bp
         ret
