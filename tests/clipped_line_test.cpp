@@ -212,6 +212,61 @@ TEST_F(ClippedLineTest, RandomLinesMatchReference) {
     }
 }
 
+// At zoom 1 a line with both ends in the window is mapped by one shift an
+// axis, its ends tested against the window and the screen, and any other
+// goes to the clipping: every end on, inside and one past each window edge,
+// in windows inside the screen, reaching its corner, of one point, partly
+// off the screen, wider than 32,767 columns, of all 65,536 columns and
+// inverted; DrawLine, DrawLineRel and DrawDottedLine (compared call by call,
+// and against the reference where the window's image lies on the screen).
+TEST_F(ClippedLineTest, EndsOnAndPastEveryWindowEdgeAtZoom1) {
+    struct Case {
+        View view;
+        bool onScreen;  // the window's whole image lies on the screen
+    };
+    const Case cases[] = {
+        {{10, 20, 109, 79, 30, 40, 1}, true},
+        {{-5, -7, 0, 0, 634, 392, 1}, true},    // its last point on the screen's last
+        {{100, 100, 100, 100, 0, 0, 1}, true},  // one point
+        {{0, 0, 99, 99, -50, -20, 1}, false},   // partly left of and above the screen
+        {{0, 0, 99, 99, 590, 350, 1}, false},   // partly right of and below it
+        {{-20000, -100, 20000, 300, 0, 0, 1}, false},
+        {{-32768, 0, 32767, 399, 100, 0, 1}, false},
+        {{300, 300, 100, 100, 0, 0, 1}, false},  // inverted
+        {{300, 0, 100, 399, 0, 0, 1}, false},    // inverted columns only
+        {{0, 300, 639, 100, 0, 0, 1}, false},    // inverted rows only
+    };
+    open(cases[0].view);
+    const std::vector<uint8_t> before = memoryOutsideFrameBuffer(both);
+    for (const Case& c : cases) {
+        applyView(both, c.view);
+        view = c.view;
+        SCOPED_TRACE(describe(view));
+        const int xs[] = {wrap16(view.xMin - 1), view.xMin, view.xMax, wrap16(view.xMax + 1)};
+        const int ys[] = {wrap16(view.yMin - 1), view.yMin, view.yMax, wrap16(view.yMax + 1)};
+        for (const int x1 : xs)
+            for (const int y1 : ys)
+                for (const int x2 : xs)
+                    for (const int y2 : ys) {
+                        const Segment s{x1, y1, x2, y2};
+                        SCOPED_TRACE(nameOf("DrawLine", s));
+                        if (c.onScreen) clearScreen(both);
+                        draw("DrawLine", s);
+                        if (c.onScreen) {
+                            EXPECT_EQ(screenDifference(both, worldLinePixels(view, s)), "");
+                        }
+                        both.call("MoveTo", {word(x1), word(y1)});
+                        both.call("DrawLineRel", {word(x2 - x1), word(y2 - y1)});
+                        if (c.onScreen) {
+                            EXPECT_EQ(screenDifference(both, worldLinePixels(view, s)), "") << "relative";
+                        }
+                        draw("DrawDottedLine", s);
+                        if (HasFailure()) return;
+                    }
+    }
+    EXPECT_TRUE(memoryOutsideFrameBuffer(both) == before) << "memory outside the frame buffer changed";
+}
+
 // Outside the limits: a mapped end off the screen drops the line; lines
 // whose ends differ by more than 16 bits hold still; nothing is written
 // outside the frame buffer and both builds agree.

@@ -30,14 +30,6 @@
         add [gs_curY], ax
         ENTRY_RETURN
 
-// ---- entry_DrawLine, entry_DrawLineRel, entry_DrawDottedLine, -----------
-// ---- entry_DrawDottedLineRel ---------------------------------------------
-// Far. (x1, y1, x2, y2) or (dx, dy); the workers below.
-        LINE_ENTRY DrawLine, 4, draw_line_rel, draw_line_ends
-        LINE_ENTRY DrawLineRel, 2, draw_line_rel
-        LINE_ENTRY DrawDottedLine, 4, draw_dotted_line_rel
-        LINE_ENTRY DrawDottedLineRel, 2, draw_dotted_line_rel
-
 // ---- draw_line -----------------------------------------------------------
 // DrawLine's work for the other rooms.
 // In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
@@ -47,6 +39,15 @@ draw_line:
         xchg ax, cx
         xchg bx, dx
         jmp draw_line_ends
+
+// ---- entry_DrawLine, entry_DrawLineRel, entry_DrawDottedLine, -----------
+// ---- entry_DrawDottedLineRel ---------------------------------------------
+// Far. (x1, y1, x2, y2) or (dx, dy); the workers below. A dotted line of
+// four words first moves the current position to (x1, y1).
+        LINE_ENTRY DrawLine, 4, draw_line_ends
+        LINE_ENTRY DrawDottedLine, 4, draw_dotted_line_ends
+        LINE_ENTRY DrawDottedLineRel, 2, draw_dotted_line_rel
+        LINE_ENTRY DrawLineRel, 2, draw_line_rel, falls
 
 // ---- draw_line_rel -------------------------------------------------------
 // Solid line from the current position by (dx, dy), clipped to the window;
@@ -64,8 +65,10 @@ draw_line_rel:
 // ---- draw_line_ends ------------------------------------------------------
 // Solid line from (x1, y1) to (x2, y2) in world coordinates, clipped to the
 // window; the current position becomes (x2, y2). At zoom 1 a line with
-// both ends in the window needs no clipping and maps by one shift a axis,
-// the ends still checked against the screen; any other line takes the
+// both ends in the window needs no clipping and maps by one shift an axis:
+// x - winXMin read unsigned is at most winXMax - winXMin exactly when x lies
+// in a window that holds any x, and plus originX it is the screen x, which
+// is checked against the screen the same way. Any other line takes the
 // vertical or horizontal comparisons or the outcode loop.
 // In: CX = x1, DX = y1, AX = x2, BX = y2; ES = 0xB800.
 // Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
@@ -75,32 +78,31 @@ draw_line_ends:
         cmp word ptr [gs_zoom], 1
         jne clip_line
         mov si, [gs_winXMin]
-        cmp cx, si
-        jl clip_line
-        cmp ax, si
-        jl clip_line
         mov di, [gs_winXMax]
+        sub di, si                      // DI = the window's width less one
+        jl clip_line                    // no x in the window
+        sub cx, si
+        sub ax, si                      // window-relative x
         cmp cx, di
-        jg clip_line
+        ja 7f
         cmp ax, di
-        jg clip_line
-        neg si
-        add si, [gs_originX]            // SI = the x shift
-        mov di, [gs_winYMin]
+        ja 7f
+        mov si, [gs_winYMin]
+        mov di, [gs_winYMax]
+        sub di, si
+        jl 6f
+        sub dx, si
+        sub bx, si                      // window-relative y
         cmp dx, di
-        jl clip_line
+        ja 5f
         cmp bx, di
-        jl clip_line
-        neg di
-        add di, [gs_originY]            // DI = the y shift
-        cmp dx, [gs_winYMax]
-        jg clip_line
-        cmp bx, [gs_winYMax]
-        jg clip_line
+        ja 5f
+        mov si, [gs_originX]
         add cx, si
         add ax, si
-        add dx, di
-        add bx, di
+        mov si, [gs_originY]
+        add dx, si
+        add bx, si
         cmp cx, MAX_X                   // unsigned: off the screen either way
         ja 9f
         cmp ax, MAX_X
@@ -110,6 +112,12 @@ draw_line_ends:
         cmp bx, MAX_Y
         ja 9f
         jmp screen_ends
+5:      add dx, si                      // back to world coordinates
+        add bx, si
+6:      mov si, [gs_winXMin]
+7:      add cx, si
+        add ax, si
+        jmp clip_line
 9:      ret
 
 // ---- clip_line -----------------------------------------------------------
@@ -144,6 +152,15 @@ clip_line:
         jc 9f
         jmp screen_ends
 9:      ret
+
+// ---- draw_dotted_line_ends -----------------------------------------------
+// DrawDottedLine's work: the current position to (x1, y1), then the dotted
+// line by (x2 - x1, y2 - y1).
+// In: CX = x1, DX = y1, AX = x2, BX = y2; ES = 0xB800.
+// Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
+draw_dotted_line_ends:
+        call move_to_and_delta
+        // fall through
 
 // ---- draw_dotted_line_rel ------------------------------------------------
 // Dotted line from the current position by (dx, dy): every line through the

@@ -26,9 +26,18 @@ triple_y2: .word 0
         .text
 
 // ---- entry_DrawTripleLine, entry_DrawTripleLineRel -----------------------
-// Far. (x1, y1, x2, y2) or (dx, dy); the relative worker below.
-        LINE_ENTRY DrawTripleLine, 4, draw_triple_line_rel
+// Far. (x1, y1, x2, y2) or (dx, dy); the workers below.
+        LINE_ENTRY DrawTripleLine, 4, draw_triple_line_ends
         LINE_ENTRY DrawTripleLineRel, 2, draw_triple_line_rel
+
+// ---- draw_triple_line_ends -----------------------------------------------
+// DrawTripleLine's work: the current position to (x1, y1), then the triple
+// line by (x2 - x1, y2 - y1).
+// In: CX = x1, DX = y1, AX = x2, BX = y2; ES = 0xB800.
+// Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
+draw_triple_line_ends:
+        call move_to_and_delta
+        jmp draw_triple_line_rel
 
 // ---- draw_triple_line_rel ------------------------------------------------
 // In: AX = dx, BX = dy; ES = 0xB800.

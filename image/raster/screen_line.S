@@ -145,12 +145,68 @@
 
         .text
 
+// LEFT_END_FIRST: the ends (AX, BX) and (CX, DX) of a line that is not one
+// point ordered so that (CX, DX) is the left end (on a column, either);
+// SI = x2 - x1 >= 0, DI = y2 - y1 and its flags, from the left end.
+        .macro LEFT_END_FIRST
+        mov si, ax
+        sub si, cx
+        jge 1f
+        xchg ax, cx
+        xchg bx, dx
+        neg si
+1:      mov di, bx
+        sub di, dx
+        .endm
+
+// ---- line_row ------------------------------------------------------------
+// A row from its left end, by the row span of the WriteMode.
+// In: CX = x, DX = y of the left end, AX = x of the right end; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, DI.
+line_row:
+        xchg ax, dx                 // DX = the right end, AX = y
+        PIXEL_ADDRESS cx, ax, bx
+        test byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jnz row_span_xor
+        jmp row_span_or
+
+// ---- line_column ---------------------------------------------------------
+// A vertical line from its top end: under COLUMN_LONG_ROWS rows by the bank
+// walk, a longer one by column_by_bank.
+// In: CX = x, DX = y of one end, DI = the other's y - DX (not 0);
+// ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+line_column:
+        mov ax, cx
+        mov bx, dx
+        mov dx, di
+        test dx, dx
+        jns 1f
+        add bx, dx                  // from the top end
+        neg dx
+1:      inc dx                      // DX = rows
+        cmp dx, COLUMN_LONG_ROWS
+        jae 2f
+        mov si, offset column_variants
+        test byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jz 3f
+        add si, BANK_VARIANT_BYTES  // the XOR variant
+3:      jmp bank_walk
+2:      mov cx, dx                  // a long column: bank after bank
+        PIXEL_ADDRESS ax, bx, bx
+        and ax, 7
+        xchg ax, bx
+        mov ah, [bit_mask + bx]
+        test byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jnz column_by_bank_xor
+        jmp column_by_bank_or
+
 // ---- screen_line, screen_ends ------------------------------------------
 // Solid line from (AX, BX) to (CX, DX) in screen coordinates, by the
 // WriteMode, its ends in either order: a horizontal line (one point
 // included) as a row span, a vertical one as a byte column, a diagonal one
-// bank by bank, any other by the midpoint walk. screen_ends is the same
-// routine under the name the clipped lines hand their ends to.
+// bank by bank, any other by the midpoint walk (walk_sloped, which follows).
+// The line's kind is read off its extents from the left end. screen_ends is
+// the same routine under the name the clipped lines hand their ends to.
 // Precondition: both ends on the screen (0 <= x <= 639, 0 <= y <= 399), so
 // every point between them is; DS = the driver's segment.
 // In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
@@ -158,55 +214,63 @@
         .globl screen_line, screen_ends
 screen_line:
 screen_ends:
-        cmp bx, dx
-        jne 2f
-        cmp ax, cx                  // horizontal: from the left end
-        jle 1f
-        xchg ax, cx
-1:      mov dx, cx
-        mov cx, ax
-        PIXEL_ADDRESS ax, bx
-        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        je row_span_xor
-        jmp row_span_or
-2:      cmp ax, cx
-        jne 4f
-        cmp bx, dx                  // vertical: from the top end
-        jl 3f
-        xchg bx, dx
-3:      sub dx, bx
-        inc dx                      // DX = rows
-        cmp dx, COLUMN_LONG_ROWS
-        jae 7f
-        mov si, offset column_variants
-        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        jne bank_walk
-        add si, BANK_VARIANT_BYTES  // the XOR variant
-        jmp bank_walk
-7:      mov cx, dx                  // a long column: bank after bank
-        PIXEL_ADDRESS ax, bx, bx
-        and ax, 7
-        xchg ax, bx
-        mov ah, [bit_mask + bx]
-        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        je column_by_bank_xor
-        jmp column_by_bank_or
-4:      mov si, cx
-        sub si, ax
-        jns 5f
-        neg si                      // SI = adx
-5:      mov di, dx
-        sub di, bx
-        jns 6f
+        LEFT_END_FIRST
+        jz line_row                 // one row
+        test si, si
+        jz line_column
+        mov bx, si
+        sub bx, di
+        jz diagonal_line            // down to the right
+        add bx, di
+        add bx, di
+        jz diagonal_line            // up to the right
+        mov bx, WALK_SOLID
+        // fall through into walk_sloped
+
+// ---- walk_sloped ---------------------------------------------------------
+// Sets up the midpoint walk of a sloped line and enters the variant of its
+// kind, axis and minor direction, through its address pushed and a return.
+// An x-major walk (a dotted 45-degree one included) starts at the left end,
+// a y-major one at the top end.
+// Precondition: every point on the screen.
+// In: CX = x, DX = y of the left end, SI = x2 - x1 (at least 1), DI = y2 -
+//     y1 (not 0); BX = the kind (WALK_SOLID or WALK_DOTTED); ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+walk_sloped:
+        test byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jnz 7f
+1:      test di, di
+        jns 2f
         neg di                      // DI = ady
-6:      cmp si, di
-        je diagonal_line
-        push bp
-        mov bp, WALK_SOLID
-        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        jne walk_measured
-        mov bp, WALK_SOLID + WALK_XOR
-        jmp walk_measured
+        add bx, WALK_BACKWARD       // y decreases, or (y-major) x does
+2:      cmp si, di
+        jb 6f
+3:      // SI = major extent, DI = minor extent, (CX, DX) = the start pixel
+        push word ptr [walk_variants + bx]
+        mov ax, cx
+        mov cx, si                  // pixels after the first
+        shl di, 1
+        mov si, di                  // SI = 2 minor
+        PIXEL_ADDRESS ax, dx, bx
+        mov bx, ax
+        and bx, 7
+        mov al, [bit_mask + bx]
+        mov bx, si                  // stay increment 2 minor
+        mov dx, si
+        sub dx, cx                  // d = 2 minor - major
+        sub si, cx
+        sub si, cx                  // step increment 2 (minor - major)
+        mov ah, DOT_PATTERN_BITS
+        ret                         // into the variant
+6:      add bx, WALK_Y_MAJOR        // y-major: from the top end
+        test bl, WALK_BACKWARD
+        jz 5f
+        add cx, si                  // the right end
+        sub dx, di
+5:      xchg si, di
+        jmp 3b
+7:      add bx, WALK_XOR
+        jmp 1b
 
 // ---- diagonal_line -------------------------------------------------------
 // A 45-degree line from its top end down, one pixel a row: the bit turns
@@ -215,23 +279,24 @@ screen_ends:
 // the four banks (DIAGONAL_BODY), entered at the top row's bank, and the
 // rows left after the last whole pass (at most three, from bank 0 on, where
 // no pass wraps) go one by one.
-// Precondition: |x2 - x1| = |y2 - y1| >= 1, both ends on the screen.
-// In: AX = x1, BX = y1, CX = x2, DX = y2; ES = 0xB800.
+// In: CX = x, DX = y of the left end, AX = x of the right end, SI = their
+// distance (at least 1), DI = the right end's y - DX (SI or -SI), both ends
+// on the screen; ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
 diagonal_line:
-        cmp bx, dx
-        jle 1f
-        xchg ax, cx
-        xchg bx, dx
-1:      mov si, offset diagonal_variants
-        cmp ax, cx
-        jl 2f
-        add si, DIAGONAL_LEFT
-2:      cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        jne 3f
-        add si, DIAGONAL_XOR
-3:      sub dx, bx
+        mov bx, dx
+        mov dx, si
         inc dx                      // DX = rows
+        mov si, offset diagonal_variants
+        test di, di
+        jns 1f
+        add bx, di                  // from the right end, down to the left
+        add si, DIAGONAL_LEFT
+        mov cx, ax
+1:      mov ax, cx                  // the top end's x
+        test byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jz bank_walk
+        add si, DIAGONAL_XOR
         // fall through
 
 // ---- bank_walk -----------------------------------------------------------
@@ -311,11 +376,9 @@ screen_dotted_line:
         je dotted_row
         cmp ax, cx
         je dotted_column
-        mov si, WALK_DOTTED
-        cmp byte ptr [gs_writeMode], WRITE_MODE_XOR
-        jne walk_line
-        mov si, WALK_DOTTED + WALK_XOR
-        jmp walk_line
+        LEFT_END_FIRST
+        mov bx, WALK_DOTTED
+        jmp walk_sloped
 
 // ---- dotted_row ------------------------------------------------------------
 // A dotted row from its left end: pixel x is on when x - x1 is 0 or 1 mod 4,
@@ -372,66 +435,6 @@ dotted_column:
         je 2f
         DOTTED_COLUMN_ROWS or
 2:      DOTTED_COLUMN_ROWS xor
-
-// ---- walk_line -----------------------------------------------------------
-// Sets up the midpoint walk from (AX, BX) to (CX, DX) and enters the variant
-// of its kind, axis and minor direction.
-// Precondition: every point on the screen.
-// In: AX = x1, BX = y1, CX = x2, DX = y2; SI = the kind (WALK_SOLID,
-//     WALK_DOTTED, + WALK_XOR in XOR mode); ES = 0xB800.
-// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
-// walk_measured: the same entered with BP pushed and holding the kind,
-// SI = adx, DI = ady.
-walk_line:
-        push bp
-        mov bp, si                  // BP = index into walk_variants
-        mov si, cx
-        sub si, ax
-        jns 2f
-        neg si                      // SI = adx
-2:      mov di, dx
-        sub di, bx
-        jns 3f
-        neg di                      // DI = ady
-3:
-walk_measured:
-        cmp si, di
-        jl 6f
-        cmp ax, cx                  // x-major: from the smaller x
-        jle 4f
-        xchg ax, cx
-        xchg bx, dx
-4:      cmp bx, dx
-        jle 9f
-        add bp, WALK_BACKWARD       // y decreases
-        jmp 9f
-6:      cmp bx, dx                  // y-major: from the smaller y
-        jle 7f
-        xchg ax, cx
-        xchg bx, dx
-7:      cmp ax, cx
-        jle 8f
-        add bp, WALK_BACKWARD       // x decreases
-8:      add bp, WALK_Y_MAJOR
-        xchg si, di
-9:      // SI = major extent, DI = minor extent, (AX, BX) = the start pixel
-        mov cx, si                  // pixels after the first
-        mov si, di
-        shl si, 1                   // 2 minor
-        mov dx, si
-        sub dx, cx                  // d = 2 minor - major
-        PIXEL_ADDRESS ax, bx, bx
-        mov bx, ax
-        and bx, 7
-        mov al, [bit_mask + bx]
-        mov bx, si                  // stay increment 2 minor
-        sub si, cx
-        sub si, cx                  // step increment 2 (minor - major)
-        mov ah, DOT_PATTERN_BITS
-        mov bp, ds:[walk_variants + bp]
-        mov [walk_entry], bp
-        pop bp
-        jmp [walk_entry]
 
 // ---- the walk's variants -------------------------------------------------
 // In: DI, AL, AH, CX, DX, BX, SI as the walk takes them (file header).
