@@ -19,14 +19,15 @@
 //   triple_line_offsets.inc  the triple line's companion offsets: the first
 //                       half as signed bytes (the second is it doubled), the
 //                       table itself memory after the file's end, built at load
-//   stroke_font.inc     the distinct stroke words; the strokes as byte codes
-//                       into them and both glyph tables as memory after the
-//                       file's end, the codes unpacked at load from
+//   stroke_font.inc     the distinct stroke words, the strokes as byte codes
+//                       into them and both glyph tables, all memory after the
+//                       file's end: the words and codes unpacked at load from
 //                       packed_tables.inc, the glyph tables built from a bit
 //                       a glyph (its first code follows the glyph before, or
 //                       it is the shared glyph)
-//   packed_tables.inc   the stroke codes and the font's rows in prefix codes,
-//                       for unpack_coded_tables (image/frame/unpacked_tables.S)
+//   packed_tables.inc   the stroke words' bytes, the stroke codes and the
+//                       font's rows in prefix codes, for unpack_coded_tables
+//                       (image/frame/unpacked_tables.S)
 // Every table carries its label (the C++ name in the assembly's snake case);
 // the assembly file that owns a table includes its file where it lies.
 #include <algorithm>
@@ -217,8 +218,8 @@ void writeTexts() {
 
 // A canonical prefix code, as next_code (image/frame/unpacked_tables.S) reads
 // it: each symbol's Huffman length; the symbols numbered by length, the
-// shortest first, `first` before the others of its length and the others in
-// their order; the codes of one length consecutive, numbered on from where
+// shortest first, `first` (when not kNoFirst) before the others of its length
+// and the others in their order; the codes of one length consecutive, numbered on from where
 // the shorter lengths' codes end. `counts` holds how many symbols each length
 // has, from length 1.
 struct PrefixCode {
@@ -227,6 +228,8 @@ struct PrefixCode {
     std::vector<unsigned> lengthOf;
     std::vector<uint8_t> counts;
 };
+
+constexpr size_t kNoFirst = SIZE_MAX;
 
 PrefixCode prefixCode(const std::vector<size_t>& freq, size_t first, const char* what) {
     const size_t n = freq.size();
@@ -254,7 +257,7 @@ PrefixCode prefixCode(const std::vector<size_t>& freq, size_t first, const char*
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return std::make_tuple(c.lengthOf[a], a != first) < std::make_tuple(c.lengthOf[b], b != first);
     });
-    if (n < 2 || n > 256 || order[0] != first) {
+    if (n < 2 || n > 256 || (first != kNoFirst && order[0] != first)) {
         std::fprintf(stderr, "image_tables: the %s take no prefix code with symbol 0 the shortest\n", what);
         std::exit(1);
     }
@@ -324,11 +327,38 @@ struct CodeReader {
     }
 };
 
-BitWriter g_packed;          // the stroke codes, then the font's rows
+BitWriter g_packed;          // the stroke words, the stroke codes, the font's rows
 PrefixCode g_strokeCode;     // by the stroke word's index in the distinct words
 PrefixCode g_fontCode;       // symbol 0: the row above again; k: g_fontRows[k - 1]
 std::vector<uint8_t> g_fontRows;  // the rows that are not the row above, distinct
 std::vector<unsigned> g_fontSymbols, g_strokeSymbols;
+
+// A byte table coded a byte a symbol: the distinct bytes by rank, and each
+// byte's symbol.
+struct ByteCode {
+    PrefixCode code;
+    std::vector<uint8_t> values;  // by rank
+    std::vector<unsigned> symbols;
+};
+
+ByteCode byteCode(const std::vector<uint8_t>& bytes, const char* what) {
+    std::vector<uint8_t> distinct;
+    std::vector<size_t> freq;
+    ByteCode b;
+    for (const uint8_t v : bytes) {
+        const size_t k = std::find(distinct.begin(), distinct.end(), v) - distinct.begin();
+        if (k == distinct.size()) distinct.push_back(v), freq.push_back(0);
+        ++freq[k];
+        b.symbols.push_back(static_cast<unsigned>(k));
+    }
+    b.code = prefixCode(freq, kNoFirst, what);
+    b.values.assign(distinct.size(), 0);
+    for (size_t k = 0; k < distinct.size(); ++k) b.values[b.code.rankOf[k]] = distinct[k];
+    return b;
+}
+
+std::vector<uint16_t> g_strokeWords;  // by rank
+ByteCode g_strokeLow, g_strokeHigh;   // the stroke words' low bytes (dx), high bytes (pen, dy)
 
 // The 8x8 font as unpack_coded_tables unpacks it: row by row, glyph by glyph,
 // each row one symbol: 0 when it is the row above it (the row above row 0
@@ -456,8 +486,9 @@ void writeGlyphSteps(FILE* f) {
 
 // The stroke words as byte codes into a table of the distinct words (fewer
 // than 256; code 0 is the glyph end), numbered as their prefix code ranks
-// them; the codes themselves are unpacked at load. The glyph tables hold each
-// glyph's first code.
+// them; the table and the codes are unpacked at load, each word as its low
+// byte (dx) and its high byte (the pen bit and dy) in a code of each. The
+// glyph tables hold each glyph's first code.
 void writeStrokeFont() {
     std::vector<uint16_t> distinct(1, drv::font::kGlyphEnd);
     std::vector<size_t> freq(1, 0);
@@ -472,10 +503,17 @@ void writeStrokeFont() {
     std::vector<uint16_t> ranked(distinct.size());
     for (size_t k = 0; k < distinct.size(); ++k) ranked[g_strokeCode.rankOf[k]] = distinct[k];
     g_strokeSymbols = symbols;
+    g_strokeWords = ranked;
+    std::vector<uint8_t> low, high;
+    for (const uint16_t w : ranked) low.push_back(static_cast<uint8_t>(w)), high.push_back(static_cast<uint8_t>(w >> 8));
+    g_strokeLow = byteCode(low, "stroke words' low bytes");
+    g_strokeHigh = byteCode(high, "stroke words' high bytes");
     FILE* f = open("stroke_font.inc");
-    std::fprintf(f, "stroke_word_table:\n");
-    rows(f, ranked.data(), ranked.size(), 8);
+    std::fprintf(f, "        .globl stroke_word_table, stroke_codes\n");
     std::fprintf(f, "        .pushsection .data.stroke_codes, \"aw\"\n");
+    std::fprintf(f, "        .balign 2\n");
+    std::fprintf(f, "stroke_word_table:\n");
+    std::fprintf(f, "        .skip %zu\n", 2 * ranked.size());
     std::fprintf(f, "stroke_codes:\n");
     std::fprintf(f, "        .skip %zu\n", std::size(drv::font::kStrokeWords));
     std::fprintf(f, "        .popsection\n");
@@ -483,13 +521,24 @@ void writeStrokeFont() {
     close(f);
 }
 
-// Both codes' counts, the font's row values by rank, and one run of bits:
-// every stroke code, then every row of the font. Read back as next_code
+// Every code's counts, the byte values by rank, and one run of bits: every
+// stroke word (its low byte, then its high byte), every stroke code, then
+// every row of the font. Read back as next_code
 // reads them and compared with the tables.
 void writePackedTables() {
+    for (size_t k = 0; k < g_strokeWords.size(); ++k)
+        for (const ByteCode* b : {&g_strokeLow, &g_strokeHigh}) {
+            const unsigned s = b->symbols[k];
+            g_packed.put(b->code.codeOf[s], b->code.lengthOf[s]);
+        }
     for (const unsigned s : g_strokeSymbols) g_packed.put(g_strokeCode.codeOf[s], g_strokeCode.lengthOf[s]);
     for (const unsigned s : g_fontSymbols) g_packed.put(g_fontCode.codeOf[s], g_fontCode.lengthOf[s]);
     CodeReader reader{g_packed.bytes};
+    for (const uint16_t w : g_strokeWords) {
+        const unsigned lowByte = g_strokeLow.values.at(reader.next(g_strokeLow.code.counts));
+        const unsigned highByte = g_strokeHigh.values.at(reader.next(g_strokeHigh.code.counts));
+        if ((highByte << 8 | lowByte) != w) CodeReader::fail();
+    }
     for (const unsigned s : g_strokeSymbols)
         if (reader.next(g_strokeCode.counts) != g_strokeCode.rankOf[s]) CodeReader::fail();
     const auto& font = drv::raster::kBitmapFont8x8;
@@ -503,7 +552,14 @@ void writePackedTables() {
     }
     FILE* f = open("packed_tables.inc");
     std::fprintf(f, "        .globl stroke_code_counts, font_row_counts, font_row_values, packed_tables\n");
+    std::fprintf(f, "        .set STROKE_WORD_COUNT, %zu\n", g_strokeWords.size());
     std::fprintf(f, "        .set STROKE_CODE_COUNT, %zu\n", std::size(drv::font::kStrokeWords));
+    for (const auto& [label, b] : {std::pair{"stroke_low", &g_strokeLow}, std::pair{"stroke_high", &g_strokeHigh}}) {
+        std::fprintf(f, "%s_counts:\n", label);
+        rows(f, b->code.counts.data(), b->code.counts.size(), 16);
+        std::fprintf(f, "%s_values:\n", label);
+        rows(f, b->values.data(), b->values.size(), 16);
+    }
     std::fprintf(f, "stroke_code_counts:\n");
     rows(f, g_strokeCode.counts.data(), g_strokeCode.counts.size(), 16);
     std::fprintf(f, "font_row_counts:\n");

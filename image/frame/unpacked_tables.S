@@ -1,6 +1,6 @@
 // The tables the file carries packed and LoadEntry's first call unpacks into
-// memory after the file's end: the stroke codes and the 8x8 font (both in
-// prefix codes, one run of bits), both stroke glyph tables (a bit a glyph)
+// memory after the file's end: the stroke words, the stroke codes and the
+// 8x8 font (in prefix codes, one run of bits), both stroke glyph tables (a bit a glyph)
 // and the triple line's companion offsets (half of them, as bytes). The
 // generator unpacks each packing itself and compares it with the C++
 // driver's table, so what is unpacked here is that table byte for byte.
@@ -41,9 +41,20 @@ next_code:
         add al, ah
         ret
 
+        // AL = the byte of the next symbol of code \table (\table\()_counts)
+        // from \table\()_values. Clobbers AH, BX, flags.
+        .macro CODED_BYTE table
+        mov bx, offset \table\()_counts
+        call next_code
+        mov bx, offset \table\()_values
+        xlat
+        .endm
+
 // ---- unpack_coded_tables ----------------------------------------------------------
 // Near. In: ES = DS = the driver's segment, DF clear. From packed_tables'
-// bits fills stroke_codes, a code a symbol (the stroke words' ranks), then
+// bits fills stroke_word_table, a word a low byte and a high byte (each a
+// symbol, the byte's rank among the values of its code's table), then
+// stroke_codes, a code a symbol (the stroke words' ranks), then
 // bitmap_font_8x8: glyph by glyph, a row a symbol (0: the row above again,
 // the row above row 0 being blank; k: font_row_values[k - 1]). The font lies
 // in four planes of a word a glyph (the glyph rasters' layout): row k of
@@ -53,6 +64,13 @@ next_code:
 unpack_coded_tables:
         mov si, offset packed_tables
         mov dh, 0x80                    // no bits left
+        mov di, offset stroke_word_table
+        mov cx, STROKE_WORD_COUNT
+0:      CODED_BYTE stroke_low
+        stosb
+        CODED_BYTE stroke_high
+        stosb
+        loop 0b
         mov di, offset stroke_codes
         mov cx, STROKE_CODE_COUNT
 1:      mov bx, offset stroke_code_counts
