@@ -64,6 +64,8 @@ const Case kCases[] = {
     {"inner window, covering it", kInner, {-1000, -1000, 1000, 1000}},
     {"inner window, left of it", kInner, {0, 60, 99, 70}},
     {"inner window, far left corner does not wrap", kInner, {-32768, 60, 150, 70}},
+    {"inner window, wholly left of it at the leftmost world column", kInner, {-32768, 60, -32768, 70}},
+    {"inner window, wholly above it at the topmost world row", kInner, {150, -32768, 160, -32768}},
     {"inner window, on its last column", kInner, {300, 60, 310, 70}},
     {"inner window, ending on its first column", kInner, {90, 60, 100, 70}},
     {"inner window, ending on its first row", kInner, {150, 40, 160, 50}},

@@ -308,12 +308,18 @@ screen_invert_rect:
         mov si, RULE_XOR
         jmp screen_rect
 
-// ---- clip_span ------------------------------------------------------------------
-// Near. In: AX = lo, DX = hi, BX = min, CX = max (signed). Out: CF set when
-// nothing is left (lo > hi, lo > max or hi < min); else AX = lo - min or 0
-// when lo <= min (compared before subtracting, so a far-left value cannot
-// wrap), DX = min(hi, max) - min. Clobbers: flags.
-clip_span:
+// ---- clip_axis ------------------------------------------------------------------
+// Near. One axis of clip_rect. In: AX = lo, DX = hi (world), BX = the
+// window's min, CX = its max, SI = the origin, DI = the screen's largest
+// coordinate (all signed). Nothing is left when lo > hi, lo > max or hi <
+// min; else the window-relative ends, lo - min or 0 when lo <= min
+// (compared before subtracting, so a far-left value cannot wrap) and
+// min(hi, max) - min, are mapped (at zoom 1 they stay as they are), shifted
+// by the origin and kept on the screen: a window whose image leaves the
+// screen is cut at its edges.
+// Out: CF set when nothing is left on the screen; else AX = lo, DX = hi.
+// Clobbers: BX, flags.
+clip_axis:
         cmp ax, dx
         jg 9f
         cmp ax, cx
@@ -328,19 +334,6 @@ clip_span:
         jl 2f
         mov dx, cx
 2:      sub dx, bx
-        clc
-        ret
-9:      stc
-        ret
-
-// ---- map_rect_extent ------------------------------------------------------------
-// Near. In: AX = relLo, DX = relHi (window-relative, not negative), SI = the
-// origin, CX = the screen's largest coordinate. Maps both ends (at zoom 1
-// they stay as they are) and keeps them on the screen: a window whose image
-// leaves the screen is cut at its edges.
-// Out: CF set when nothing is left on the screen; else AX = lo, DX = hi.
-// Clobbers: BX, flags.
-map_rect_extent:
         cmp word ptr gs_zoom, 1
         je 3f
         call map_relative
@@ -350,12 +343,12 @@ map_rect_extent:
 3:      add ax, si
         add dx, si
         test ax, ax
-        jns 1f
+        jns 4f
         xor ax, ax
-1:      cmp dx, cx
-        jle 2f
-        mov dx, cx
-2:      cmp ax, dx
+4:      cmp dx, di
+        jle 5f
+        mov dx, di
+5:      cmp ax, dx
         jg 9f
         clc
         ret
@@ -377,34 +370,28 @@ clip_rect:
         mov dx, cx
         mov bx, gs_winXMin
         mov cx, gs_winXMax
-        call clip_span
-        jc 8f
         mov si, gs_originX
-        mov cx, MAX_X
-        call map_rect_extent
-        jc 8f
-        mov di, ax                      // DI = screen x1
-        pop ax                          // y1
-        pop si                          // y2
+        mov di, MAX_X
+        call clip_axis
+        pop bx
+        pop cx
+        jc 9f
+        push ax                         // screen x1
         push dx                         // screen x2
-        mov dx, si
+        mov ax, bx
+        mov dx, cx
         mov bx, gs_winYMin
         mov cx, gs_winYMax
-        call clip_span
-        jc 7f
         mov si, gs_originY
-        mov cx, MAX_Y
-        call map_rect_extent
-        jc 7f
+        mov di, MAX_Y
+        call clip_axis
         mov bx, ax
         pop cx
-        mov ax, FRAME_BUFFER_SEGMENT
-        mov es, ax
-        mov ax, di
-        clc
+        pop ax
+        jc 9f
+        mov si, FRAME_BUFFER_SEGMENT
+        mov es, si
         ret
-8:      pop bx
-7:      pop bx
 9:      stc
         ret
 
