@@ -55,19 +55,12 @@ pixel_address:
         ret
 
 // ---- row_down -------------------------------------------------------------------
-// Near. In: DI = offset in a row. Out: DI = the same place one row down.
+// Near. In: DI = offset in a row. Out: DI = the same place one row down
+// (ROW_UP and ROW_DOWN, in image/macros.inc, step any register in place).
 // Clobbers: flags.
         .globl row_down
 row_down:
         ROW_DOWN di
-        ret
-
-// ---- row_up ---------------------------------------------------------------------
-// Near. In: DI = offset in a row. Out: DI = the same place one row up.
-// Clobbers: flags.
-        .globl row_up
-row_up:
-        ROW_UP di
         ret
 
 // ---- plot_pixel -----------------------------------------------------------------
@@ -88,22 +81,14 @@ plot_pixel:
 1:      xor es:[di], al
         ret
 
-// ---- row_span -------------------------------------------------------------------
-// Near. In: DI = offset of the byte holding x1, CX = x1, DX = x2, AL = rule,
-// RULE_OR or RULE_XOR (a mode-following write; the rectangles clear rows
-// themselves). Precondition: 0 <= x1 <= x2 <= 639 on one screen row.
-// Combines pixels x1 .. x2 by the rule: the partial end bytes through their
-// masks, the whole bytes between them as one block.
+// ---- row_span_or, row_span_xor -------------------------------------------------
+// Near. In: DI = offset of the byte holding x1, CX = x1, DX = x2.
+// Precondition: 0 <= x1 <= x2 <= 639 on one screen row. Combines pixels
+// x1 .. x2 by the routine's rule (OR, or XOR; a mode-following write picks
+// one by gs_writeMode; the rectangles clear rows themselves): the partial
+// end bytes through their masks, the whole bytes between them as one block.
 // Clobbers: AX, BX, CX, DI, flags; keeps DX, SI, BP.
-// row_span_or, row_span_xor: the same for one rule, AL not read;
-// row_span_table: their near addresses by rule.
-        .globl row_span, row_span_or, row_span_xor, row_span_table
-row_span:
-        xor ah, ah
-        mov bx, ax
-        shl bx, 1
-        jmp row_span_table[bx]
-
+        .globl row_span_or, row_span_xor
 
         .macro ROW_SPAN_BODY rule
         mov bx, cx
@@ -164,11 +149,6 @@ row_span_or:
         ROW_SPAN_BODY RULE_OR
 row_span_xor:
         ROW_SPAN_BODY RULE_XOR
-
-        .section .rodata.raster_tables, "a"
-row_span_table:
-        .word row_span_or, row_span_xor
-        .text
 
 // ---- invert_words ---------------------------------------------------------------
 // Near. In: CX = words, ES:DI = the first. Inverts them: the odd words one by
