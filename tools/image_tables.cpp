@@ -52,6 +52,12 @@ namespace {
 
 std::string g_dir;
 
+// A plane of the unpacked font (bitmap_font_8x8): a word for each code
+// 0 .. 127, those below the first glyph code blank, so that a pair of codes
+// doubled indexes it with no bias and a blank code draws nothing.
+constexpr size_t kFontPlaneBytes = 2 * 128;
+static_assert(drv::raster::kFirstGlyphCode + drv::raster::kGlyphCount == 128, "the font ends at code 0x7F");
+
 FILE* open(const char* name) {
     const std::string path = g_dir + "/" + name;
     FILE* f = std::fopen(path.c_str(), "w");
@@ -99,6 +105,7 @@ void writeConstants() {
     equ(f, "FIRST_GLYPH_CODE", drv::raster::kFirstGlyphCode);
     equ(f, "GLYPH_COUNT", drv::raster::kGlyphCount);
     equ(f, "GLYPH_BYTES", drv::raster::kGlyphBytes);
+    equ(f, "FONT_PLANE_BYTES", kFontPlaneBytes);
     equ(f, "CURSOR_ROWS", drv::raster::kCursorRows);
     equ(f, "STROKE_STANDARD_SYMBOLS", drv::font::kStandardSymbols);
     equ(f, "STROKE_ALTERNATE_SYMBOLS", drv::font::kAlternateSymbols);
@@ -391,7 +398,7 @@ void writeFont() {
     std::fprintf(f, "        .globl bitmap_font_8x8\n");
     std::fprintf(f, "        .pushsection .data.bitmap_font_8x8, \"aw\"\n");
     std::fprintf(f, "bitmap_font_8x8:\n");
-    std::fprintf(f, "        .skip %zu\n", sizeof font);
+    std::fprintf(f, "        .skip %zu\n", size_t{4} * kFontPlaneBytes);
     std::fprintf(f, "        .popsection\n");
     close(f);
 }

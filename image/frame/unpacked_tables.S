@@ -57,8 +57,9 @@ next_code:
 // stroke_codes, a code a symbol (the stroke words' ranks), then
 // bitmap_font_8x8: glyph by glyph, a row a symbol (0: the row above again,
 // the row above row 0 being blank; k: font_row_values[k - 1]). The font lies
-// in four planes of a word a glyph (the glyph rasters' layout): row k of
-// glyph g at byte (k mod 4) * 192 + 2g + k / 4.
+// in four planes of a word a code (the glyph rasters' layout): row k of
+// code c at byte (k mod 4) * FONT_PLANE_BYTES + 2c + k / 4; the codes below
+// the first glyph code stay blank.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags.
         .globl unpack_coded_tables
 unpack_coded_tables:
@@ -77,7 +78,7 @@ unpack_coded_tables:
         call next_code
         stosb
         loop 1b
-        mov di, offset bitmap_font_8x8  // glyph 0's word in plane 0
+        mov di, offset bitmap_font_8x8 + 2 * FIRST_GLYPH_CODE // glyph 0's word in plane 0
         mov cx, GLYPH_COUNT * GLYPH_BYTES
 2:      xor dl, dl                      // DL = the row above the first: blank
 3:      mov bx, offset font_row_counts
@@ -88,11 +89,11 @@ unpack_coded_tables:
         xlat
         mov dl, al                      // a new row
 4:      mov [di], dl
-        add di, 2 * GLYPH_COUNT         // the next plane
+        add di, FONT_PLANE_BYTES        // the next plane
         dec cx
         test cl, 3
         jnz 3b
-        sub di, 8 * GLYPH_COUNT - 1     // the four planes' high bytes, or the next glyph
+        sub di, 4 * FONT_PLANE_BYTES - 1 // the four planes' high bytes, or the next glyph
         test cl, 7
         jnz 3b
         jcxz 5f

@@ -14,17 +14,16 @@
 #define CELL_PITCH      8
 
         .section .rodata
-// The font as unpack_font lays it out at load: four planes of 96 words, code
-// 0x20 first; plane j holds each glyph's bytes j and j + 4, rows y - j and
-// y - j - 4, which lie in one bank 80 bytes apart.
+// The font as unpack_coded_tables lays it out at load: four planes of a word for
+// each code 0 .. 0x7F, those below 0x20 blank; plane j holds each glyph's
+// bytes j and j + 4, rows y - j and y - j - 4, which lie in one bank 80
+// bytes apart.
 #include "font8x8.inc"
 
 // With BX = the code doubled: CS:[BX + GLYPH_WORD(j)] is the glyph's word j,
 // CS:[BX + GLYPH_BYTE(k)] its byte k (row y - k).
-#define GLYPH_WORD(j) (bitmap_font_8x8 - 2 * FIRST_GLYPH_CODE + (j) * 2 * GLYPH_COUNT)
+#define GLYPH_WORD(j) (bitmap_font_8x8 + (j) * FONT_PLANE_BYTES)
 #define GLYPH_BYTE(k) (GLYPH_WORD((k) & 3) + ((k) >> 2))
-// With BX = (code - 0x20) doubled: CS:[BX + GLYPH_PLANE(j)] is word j.
-#define GLYPH_PLANE(j) (bitmap_font_8x8 + (j) * 2 * GLYPH_COUNT)
 
         .data
 // The run's rows and bounds, worked out once per run.
@@ -123,21 +122,20 @@ glyphCodesEnd:  .word 0         // SI after the run's last code
 .endm
 
 // Two cells a step, byte-aligned from an even byte, the anchor row in bank
-// \bank: SI = the next code pair, DI = its anchor byte, CX = pairs, BH = 0.
+// \bank: ES:SI = the next code pair, DS = 0xB800 (so that no combine takes
+// a segment prefix), DI = the pair's anchor byte, CX = pairs, BH = 0.
 // Each bank's two rows of both glyphs are two word combines, the steps
-// between banks folded into the displacements, so DI moves a word a pair. A
-// pair with a code outside 0x20 .. 0x7F goes to \special (in short reach of
-// the loop's top, with SI past the pair); after the last pair the loop falls
-// through.
+// between banks folded into the displacements, so DI moves a word a pair;
+// a code below 0x20 combines its blank word. A pair with a code of bit 7
+// (an overbar) goes to \special (in short reach of the loop's top, with SI
+// past the pair); after the last pair the loop falls through.
 .macro GLYPH_PAIRS op, bank, special
 .Lglyph_pair\@:
-        lodsw
+        lods ax, word ptr es:[si]
         test ax, (OVERBAR_BIT << 8) | OVERBAR_BIT
         jnz \special
-        sub ax, (FIRST_GLYPH_CODE << 8) | FIRST_GLYPH_CODE
-        test ax, (OVERBAR_BIT << 8) | OVERBAR_BIT
-        jnz \special                    // a code below 0x20 borrowed
-        add ax, ax                      // both glyph indices doubled (each below 0xC0)
+        add ax, ax                      // both codes doubled (a code below
+                                        // 0x20 draws its blank word)
         mov bl, ah
         mov bp, bx                      // BP = the right glyph's
         mov bl, al                      // BX = the left glyph's
@@ -157,11 +155,11 @@ glyphCodesEnd:  .word 0         // SI after the run's last code
 // ROW_BYTES above: AX, DX = the left glyph's and the right glyph's bytes j
 // (low) and j + 4 (high); exchanging AH and DL gives each row's pair.
 .macro GLYPH_PAIR_BANK op, j, disp
-        mov ax, cs:[bx + GLYPH_PLANE(\j)]
-        mov dx, cs:[bp + GLYPH_PLANE(\j)]
+        mov ax, cs:[bx + GLYPH_WORD(\j)]
+        mov dx, cs:[bp + GLYPH_WORD(\j)]
         xchg ah, dl
-        \op es:[di + \disp], ax
-        \op es:[di + \disp - ROW_BYTES], dx
+        \op [di + \disp], ax
+        \op [di + \disp - ROW_BYTES], dx
 .endm
 
 // ---- glyph_bar_offset -------------------------------------------------------------
@@ -219,8 +217,8 @@ glyph_cells:
 // whose codes lie apart from the frame buffer and do not wrap round their
 // segment goes two cells a step from an even byte, by a loop of its rule
 // and its anchor row's bank; any other run, and a run from its first code
-// outside 0x20 .. 0x7F on, goes cell by cell, each code read just before its
-// cell is drawn.
+// of bit 7 on, goes cell by cell, each code read just before its cell is
+// drawn.
 // In:  DS:SI = the first code, CX = codes (1 .. 255), AX = screen x, DX =
 //      screen y (the anchor row), ES = 0xB800. The font, the tables and the
 //      state are read through CS.
@@ -243,7 +241,7 @@ draw_glyph_run:
         and cl, al                      // CL = the bit offset
         mov cs:glyphRow, dx
         mov bx, dx
-        add bx, bx
+        add bx, bx                      // BX = 2y, kept for the paired loops
         mov di, cs:row_table[bx]
         mov cs:glyphRowBase, di
         mov dx, bp
@@ -278,22 +276,26 @@ draw_glyph_run:
         shr ax, 1
         mov cx, ax                      // CX = pairs
         mov di, dx
+        mov ax, ds
+        mov es, ax                      // ES = the codes'
+        mov ax, FRAME_BUFFER_SEGMENT
+        mov ds, ax
         // The loop of the rule and the anchor row's bank.
-        mov bx, cs:glyphRow
-        and bx, 3
+        and bx, 6                       // BH = 0, as the loops take it
         cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
         je 4f
-        or bl, 4
-4:      add bx, bx                      // BH = 0, as the loops take it
-        jmp cs:glyph_pair_loops[bx]
+        or bl, 8
+4:      jmp cs:glyph_pair_loops[bx]
 6:      cmp ax, FRAME_BUFFER_SEGMENT + 0x0800   // its start past 0xBFFFF
         jae 2b
 7:      call glyph_cells
 8:      pop bp
         ret
 5:      push cx                         // the first cell lies at an odd byte
+        push bx
         mov ch, 1
         call glyph_cells
+        pop bx
         pop cx
         dec ch
         jz 8b
@@ -340,6 +342,10 @@ glyph_pair_special:
 glyph_pairs_xor_3:
         GLYPH_PAIRS xor, 3, 1b
 glyph_pairs_done:
+        mov ax, es
+        mov ds, ax
+        mov ax, FRAME_BUFFER_SEGMENT
+        mov es, ax
         cmp si, cs:glyphCodesEnd
         je 8b
         mov dx, di                      // the next cell's anchor byte

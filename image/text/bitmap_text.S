@@ -23,8 +23,8 @@
 text_at:
         mov cs:gs_curX, ax
         mov cs:gs_curY, dx
-        push FRAME_BUFFER_SEGMENT       // AX holds x
-        pop es                          // and on into layout_bitmap_text
+        mov bx, FRAME_BUFFER_SEGMENT
+        mov es, bx                      // and on into layout_bitmap_text
 
 // ---- layout_bitmap_text --------------------------------------------------------
 // Draws the length-prefixed string at DS:SI with the bottom-left pixel of its
