@@ -230,10 +230,10 @@ glyph_cells:
         .globl draw_glyph_run
 9:      ret                             // in short reach of the first tests
 draw_glyph_run:
-        cmp dx, MAX_Y
-        ja 9b
-        cmp dx, GLYPH_TOP_ROWS
-        jb 9b
+        mov bx, dx
+        sub bx, GLYPH_TOP_ROWS
+        cmp bx, MAX_Y - GLYPH_TOP_ROWS
+        ja 9b                           // y below 7 or past 399
         push bp
         mov bp, ax                      // BP = x
         mov ch, cl                      // CH = codes
@@ -251,29 +251,26 @@ draw_glyph_run:
         jnz 7f
         // Byte-aligned: paired when the run lies on the screen (no cell
         // dropped) and its codes may be read ahead of their cells.
-        cmp bp, LAST_GLYPH_X
-        ja 7f
         mov al, ch
         xor ah, ah
-        dec ax
+        mov di, ax                      // DI = codes
         shl ax, 3
         add ax, bp
-        cmp ax, LAST_GLYPH_X
+        jc 7f
+        cmp ax, MAX_X + 1
         ja 7f                           // the last cell leaves the screen
         mov ax, ds
         cmp ax, FRAME_BUFFER_SEGMENT - 0x0FFF   // its 64 KB end below 0xB8000
         jae 6f
-2:      mov al, ch
-        xor ah, ah
-        add ax, si
+2:      add di, si
         jc 7f                           // the codes wrap round the segment
-        mov cs:glyphCodesEnd, ax
+        mov cs:glyphCodesEnd, di
         test dl, 1
         jnz 5f
 3:      mov al, ch
-        and ax, 0xFE
+        shr al, 1
         jz 7f                           // one code left
-        shr ax, 1
+        cbw
         mov cx, ax                      // CX = pairs
         mov di, dx
         mov ax, ds
@@ -283,9 +280,10 @@ draw_glyph_run:
         // The loop of the rule and the anchor row's bank.
         and bx, 6                       // BH = 0, as the loops take it
         cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
-        je 4f
-        or bl, 8
-4:      jmp cs:glyph_pair_loops[bx]
+        jne 4f
+1:      jmp cs:glyph_pair_loops[bx]
+4:      or bl, 8                        // the XOR loops
+        jmp 1b
 6:      cmp ax, FRAME_BUFFER_SEGMENT + 0x0800   // its start past 0xBFFFF
         jae 2b
 7:      call glyph_cells
@@ -347,8 +345,10 @@ glyph_pairs_done:
         mov ax, FRAME_BUFFER_SEGMENT
         mov es, ax
         cmp si, cs:glyphCodesEnd
-        je 8b
-        mov dx, di                      // the next cell's anchor byte
+        jne 1f
+        pop bp
+        ret
+1:      mov dx, di                      // the next cell's anchor byte
         mov bp, di
         sub bp, cs:glyphRowBase
         shl bp, 3                       // and its x

@@ -14,6 +14,11 @@
 
 8:      ret                             // in short reach of layout_bitmap_text's first tests
 
+// ---- entry_DrawText ---------------------------------------------------------------
+// Far, 4 words: text (far pointer to a length-prefixed string), x, y; on
+// into text_at.
+        COUNTED_TEXT_ENTRY DrawText, 4, ds
+
 // ---- text_at ----------------------------------------------------------------
 // DrawText's work: the current position becomes (AX, DX), then the string at
 // DS:SI is laid out there.
@@ -47,13 +52,14 @@ layout_bitmap_text:
         jcxz 8b
         cmp dx, cs:gs_winYMax
         jg 8b
-        mov bx, dx
-        sub bx, CELL_ROWS_ABOVE
-        jo 8b                           // y - 7 below -32768 is above the window
-        cmp bx, cs:gs_winYMin
-        jl 8b
-        sub dx, cs:gs_winYMin
-        add dx, cs:gs_originY           // the anchor row on the screen
+        mov bx, cs:gs_winYMin
+        add bx, CELL_ROWS_ABOVE
+        jo 8b                           // winYMin past 32760: no top row inside
+        cmp dx, bx
+        jl 8b                           // y - 7 below winYMin
+        sub dx, bx
+        add dx, cs:gs_originY
+        add dx, CELL_ROWS_ABOVE         // the anchor row on the screen
         inc si                          // the first code
         // The common case first: every cell inside the window.
         mov bx, cx
@@ -62,9 +68,10 @@ layout_bitmap_text:
         jo 1f
         cmp bx, cs:gs_winXMax
         jg 1f
-        cmp ax, cs:gs_winXMin
+        mov di, cs:gs_winXMin
+        cmp ax, di
         jl 1f
-        sub ax, cs:gs_winXMin
+        sub ax, di
         add ax, cs:gs_originX
         jmp draw_glyph_run
 1:      mov bx, cx
@@ -137,9 +144,8 @@ zero_terminated_text:
         jmp text_at
 9:      ret
 
-// ---- entry_DrawText, entry_DrawTextRel --------------------------------------------
-// Far, 4 words: text (far pointer to a length-prefixed string), x, y (or dx, dy).
-        COUNTED_TEXT_ENTRY DrawText, 4, ds, text_at
+// ---- entry_DrawTextRel -------------------------------------------------------------
+// Far, 4 words: text (far pointer to a length-prefixed string), dx, dy.
         COUNTED_TEXT_ENTRY DrawTextRel, 4, ds, text_rel
 
 // ---- entry_DrawTextZ, entry_DrawTextZRel ------------------------------------------
