@@ -642,6 +642,30 @@ TEST_F(OvalTest, ZoomedOutlinesPastTheBuiltTable) {
             }
 }
 
+// Stadium outlines whose straight half-length d passes 16,383, so that
+// 2d leaves 16 bits and the walk's offsets y + d reach 32,767, both axes:
+// at zoom 1 across the screen (the curve tested point by point) against the
+// model in both modes over noise; at zoom 2 in the widest window (the
+// zoomed path, its table offsets wrapping round 16 bits) on both builds.
+TEST_F(OvalTest, StadiumsWhoseSidesReachTheSixteenBitEdge) {
+    const Oval screenCases[] = {{0, 200, 32767, 60, 0},  {320, 0, 40, 32767, 0}, {100, 150, 16484, 100, 0},
+                                {200, 100, 7, 16391, 0}, {-1, 200, 32766, 1, 0}};
+    uint32_t seed = 1900;
+    for (const Oval& o : screenCases)
+        for (bool xorMode : {false, true}) expectLikeModel(kScreenView, o, xorMode, seed++);
+    const View widest{-32768, -32768, 32767, 32767, 0, 0, 2};
+    const Oval zoomedCases[] = {{0, 0, 32767, 100, 0}, {0, 0, 100, 32767, 0}, {-100, 50, 32000, 16500, 0},
+                                {300, -200, 16384, 16383, 0}};
+    for (const Oval& o : zoomedCases)
+        for (bool xorMode : {false, true}) {
+            applyView(both, widest);
+            setMode(xorMode);
+            putNoise(both, seed++);
+            oval(o);
+            EXPECT_EQ(position(describe(o, widest, xorMode)), std::make_pair(o.cx, o.cy));
+        }
+}
+
 TEST_F(OvalTest, EveryKindMatchesTheModelInBothModes) {
     uint32_t seed = 1;
     for (const ModelCase& c : kModelCases) {
