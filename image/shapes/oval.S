@@ -34,14 +34,14 @@ oval_horizontal: .byte 0        // 1: a stadium whose long axis is x
 draw_oval:
         mov     [gs_curX], ax           // the centre, also when nothing is drawn
         mov     [gs_curY], bx
-        test    cx, cx
-        js      9f
-        test    dx, dx
-        js      9f
-        // Every test below only rejects, so their order is free: the
-        // bounding box against the window, where a sum that leaves 16 bits
-        // is rejected as well (every offset of the shape must keep its
-        // coordinates in 16 bits).
+        // Every test below only rejects, so their order is free: a radius
+        // that is negative or zero, the bounding box against the window,
+        // where a sum that leaves 16 bits is rejected as well (every offset
+        // of the shape must keep its coordinates in 16 bits).
+        cmp     cx, 1
+        jl      9f
+        cmp     dx, 1
+        jl      9f
         mov     di, ax
         sub     di, cx
         jo      9f
@@ -62,10 +62,6 @@ draw_oval:
         jo      9f
         cmp     di, [gs_winYMin]
         jl      9f
-        test    cx, cx
-        jz      9f
-        test    dx, dx
-        jz      9f
         mov     di, [gs_zoom]
         test    di, di                  // a zoom of 0 would shrink a filled
         jz      9f                      // circle to a dot
