@@ -497,6 +497,43 @@ TEST_F(OvalTest, VisibleFilledCirclesAtEveryBytePhase) {
             for (bool xorMode : {false, true}) expectLikeModel(kScreenView, {cx, 150 + r % 4, r, r, 1}, xorMode, seed++);
 }
 
+// Outlined stadiums, long axis x, wholly on the screen at zoom 1 (their two
+// sides drawn as one run pair) with the centre at each of 16 columns and on
+// rows of every bank, half-lengths from 1 (sides of three pixels) to ones
+// spanning several bytes, radii from 1; then at the sides of an inner
+// window and of the screen in a wider window, inside, on and one beyond
+// (the sides then drawn as lines). Against the model in both modes over
+// noise (the ones partly off the screen on both builds); the current
+// position is the centre.
+TEST_F(OvalTest, HorizontalStadiumOutlinesOnTheScreen) {
+    uint32_t seed = 2100;
+    for (int cx = 96; cx < 112; ++cx)
+        for (const auto& [d, r] : {std::pair{1, 1}, {2, 3}, {5, 1}, {7, 2}, {9, 4}, {16, 6}, {30, 9}})
+            for (bool xorMode : {false, true})
+                expectLikeModel(kScreenView, {cx, 150 + (cx + d) % 4, r + d, r, 0}, xorMode, seed++);
+    const View views[] = {{100, 50, 299, 249, 20, 30, 1}, {0, 0, 999, 799, -100, -60, 1}};
+    for (const View& v : views) {
+        const int left = std::max(v.xMin, v.xMin - v.originX), right = std::min(v.xMax, v.xMin + 639 - v.originX);
+        const int top = std::max(v.yMin, v.yMin - v.originY), bottom = std::min(v.yMax, v.yMin + 399 - v.originY);
+        for (const int beyond : {-1, 0, 1})
+            for (bool xorMode : {false, true}) {
+                const Oval ovals[] = {{left + 12 - beyond, 150, 12, 3, 0}, {right - 12 + beyond, 150, 12, 3, 0},
+                                      {200, top + 3 - beyond, 12, 3, 0},  {200, bottom - 3 + beyond, 12, 3, 0}};
+                for (const Oval& o : ovals) {
+                    if (beyond == 1 && v.xMax > 639) {  // partly off the screen: both builds
+                        applyView(both, v);
+                        setMode(xorMode);
+                        putNoise(both, seed++);
+                        oval(o);
+                        EXPECT_EQ(position(describe(o, v, xorMode)), std::make_pair(o.cx, o.cy));
+                        continue;
+                    }
+                    expectLikeModel(v, o, xorMode, seed++);
+                }
+            }
+    }
+}
+
 // A window larger than the screen, moved up and left of it: a circle,
 // filled or outlined, whose box touches a side of the screen from inside is
 // drawn whole, the same pixels as the circle at the same screen place in a

@@ -38,14 +38,7 @@ draw_oval_outline:
         xor     ax, ax
         mov     [outline_sx], ax
         mov     [outline_sy], ax
-        cmp     word ptr [oval_d], 0
-        je      2f
-        call    draw_straight_sides
-        mov     ax, [oval_cx]           // the curve is plotted around the centre
-        mov     [gs_curX], ax
-        mov     ax, [oval_cy]
-        mov     [gs_curY], ax
-        mov     ax, [oval_d]
+        mov     ax, [oval_d]            // 0 for a circle
         cmp     byte ptr [oval_horizontal], 0
         je      1f
         mov     [outline_sx], ax
@@ -82,8 +75,11 @@ draw_oval_outline:
         mov     word ptr [outline_point], offset zoomed_point
         mov     cx, offset quad_zoomed
         jmp     3f
+5:      mov     word ptr [outline_map], offset quad_tested
+        mov     word ptr [outline_point], offset plot_world_point
+        jmp     6f
 4:      call    wholly_visible
-        jc      5f
+        jc      5b
         mov     ax, [gs_curX]           // the centre on the screen
         add     ax, [run_shift_x]
         mov     bx, [gs_curY]
@@ -97,10 +93,29 @@ draw_oval_outline:
         jne     7f
         mov     ax, offset quad_xor
 7:      mov     [outline_plot], ax
+        cmp     cx, offset quad_visible // a horizontal stadium wholly on
+        jne     6f                      // the screen: its sides as one run
+        cmp     byte ptr [oval_horizontal], 0   // pair
+        je      6f
+        mov     ax, [outline_x0]
+        mov     dx, ax
+        sub     ax, [oval_d]
+        add     dx, [oval_d]
+        mov     bx, [outline_y0]
+        mov     cx, bx
+        add     bx, [oval_r]
+        sub     cx, [oval_r]
+        call    screen_pair
         jmp     walk_mapped
-5:      mov     word ptr [outline_map], offset quad_tested
-        mov     word ptr [outline_point], offset plot_world_point
-        // fall through to walk_mapped
+6:      call    walk_mapped             // the curve around the centre, then
+        cmp     word ptr [oval_d], 0    // a stadium's sides as lines
+        je      9f
+        call    draw_straight_sides
+        mov     ax, [oval_cx]           // the centre again after them
+        mov     [gs_curX], ax
+        mov     ax, [oval_cy]
+        mov     [gs_curY], ax
+9:      ret
 
 // ---- walk_mapped ------------------------------------------------------
 // walk_octant's walk with both quads of each octant point by outline_map
