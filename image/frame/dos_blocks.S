@@ -15,12 +15,10 @@
 // (when memory is short) when refused. Clobbers: CX, DX, ES.
         .globl request_block
 request_block:
-        xor cx, cx
-        mov es, cx
-        xor dx, dx
-        mov ax, 0x4800
-        int 0x21
-        ret
+        xor ax, ax
+        mov es, ax
+        mov ah, 0x48
+        jmp 1f
 
 // ---- release_block ----------------------------------------------------------------
 // Near. In: AX = segment of the block. int 21h 49h; the outcome is not
@@ -29,9 +27,9 @@ request_block:
 release_block:
         mov es, ax
         xor bx, bx
-        xor cx, cx
-        xor dx, dx
         mov ax, 0x4900
+1:      xor cx, cx                      // both: CX and DX zero
+        xor dx, dx
         int 0x21
         ret
 
@@ -51,19 +49,19 @@ allocate_high:
         call release_block
         pop bx
 1:      sub bx, si                      // largest - n - 2
-        sub bx, 2
+        dec bx
+        dec bx
         call request_block
         jc 3f
         mov di, ax                      // the filler
         mov bx, si
         call request_block
         sbb bx, bx                      // BX = 0xFFFF when refused
-        push ax
         push bx
-        mov ax, di
+        xchg ax, di                     // AX = the filler, DI = the block's outcome
         call release_block
         pop bx
-        pop ax
+        xchg ax, di
         test bx, bx
         jnz 3f
         ret

@@ -51,16 +51,18 @@ LoadEntry:
 4:      LOAD_FAR_ARG es, di, 0
         lea si, [di + HS_MAGIC]
         call load_far_word
-        mov si, ax                      // SI = the magic
-        cmp ax, QUIET_MAGIC
-        je 1f
-        cmp ax, LOUD_MAGIC
-        jne 2f
-1:      mov ax, HANDSHAKE_REPLY
+        .if LOUD_MAGIC - QUIET_MAGIC - 1
+        .error "the two magics must be consecutive"
+        .endif
+        sub ax, QUIET_MAGIC
+        mov si, ax                      // SI = the magic less the quiet one
+        cmp ax, LOUD_MAGIC - QUIET_MAGIC
+        ja 2f                           // neither magic: no reply word
+        mov ax, HANDSHAKE_REPLY
         mov bx, HS_REPLY_WORD
         call store_far_word_at
-2:      cmp si, QUIET_MAGIC
-        je 3f
+2:      test si, si
+        jz 3f                           // quiet
         push es
         xor cx, cx
         xor dx, dx

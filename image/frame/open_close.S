@@ -141,11 +141,12 @@ open_tables:
         ENTRY_RETURN
 
 // ---- video_service ----------------------------------------------------------------
-// Near. In: AX, BX as the video function reads them. int 10h with CX and DX
-// zero (none of the functions here reads them).
-// Clobbers: AX, BX, CX, DX as the BIOS leaves them.
+// Near. In: AX, BX as the video function reads them. int 10h with CX, DX and
+// ES zero (none of the functions here reads them).
+// Clobbers: AX, BX, CX, DX, ES as the BIOS leaves them.
 video_service:
         xor cx, cx
+        mov es, cx
         xor dx, dx
         int 0x10
         ret
@@ -155,7 +156,6 @@ video_service:
 // Clobbers: AX, BX, CX, DX, ES.
 enter_graphics_mode:
         xor bx, bx
-        mov es, bx
         mov ax, 0x0F00
         call video_service
         mov gs_savedVideoMode, al
@@ -169,7 +169,6 @@ enter_graphics_mode:
 // Clobbers: AX, BX, CX, DX, ES.
 leave_graphics_mode:
         xor bx, bx
-        mov es, bx
         mov al, gs_savedVideoMode
         xor ah, ah
         call video_service

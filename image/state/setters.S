@@ -64,16 +64,26 @@
 // ---- SaveState ----------------------------------------------------------------
 // Far, 0 words. Copies colour, zoom, current position, window and origin into
 // the saved copy (one level: a second save replaces the first).
+        // The fields lie alike in both but for tableZoom, which only the
+        // state has after its zoom: colour (and the padding byte after it)
+        // and zoom as two words, then curX .. originY.
+        .if GS_OFFSET_zoom - GS_OFFSET_color - 2 || GS_OFFSET_curX - GS_OFFSET_zoom - 4
+        .error "the saved fields no longer lie as SaveState and RestoreState copy them"
+        .endif
+        .if GS_OFFSET_saved_zoom - GS_OFFSET_saved_color - 2 || GS_OFFSET_saved_curX - GS_OFFSET_saved_zoom - 2
+        .error "the saved fields no longer lie as SaveState and RestoreState copy them"
+        .endif
+        .set SAVED_RUN_WORDS, (GS_OFFSET_originY - GS_OFFSET_curX) / 2 + 1
         ENTRY SaveState, 0, cx, si, di
         push ds
         pop es
-        mov al, gs_color
-        mov gs_saved_color, al
-        mov ax, gs_zoom
-        mov gs_saved_zoom, ax
-        mov si, offset gs_curX          // curX .. originY lie alike in both
-        mov di, offset gs_saved_curX
-        mov cx, (GS_OFFSET_originY - GS_OFFSET_curX) / 2 + 1
+        mov si, offset gs_color
+        mov di, offset gs_saved_color
+        movsw
+        movsw
+        inc si                          // past tableZoom
+        inc si
+        mov cx, SAVED_RUN_WORDS
         rep movsw
         ENTRY_RETURN
 
@@ -83,13 +93,14 @@
         ENTRY RestoreState, 0, bx, cx, si, di
         push ds
         pop es
-        mov bl, gs_saved_color
-        mov gs_color, bl
-        SET_COLOR_INDEX
-        mov ax, gs_saved_zoom
-        mov gs_zoom, ax
-        mov si, offset gs_saved_curX
-        mov di, offset gs_curX
-        mov cx, (GS_OFFSET_originY - GS_OFFSET_curX) / 2 + 1
+        mov si, offset gs_saved_color
+        mov di, offset gs_color
+        movsw
+        movsw
+        inc di                          // tableZoom kept
+        inc di
+        mov cx, SAVED_RUN_WORDS
         rep movsw
+        mov bl, gs_color
+        SET_COLOR_INDEX
         ENTRY_RETURN
