@@ -80,7 +80,7 @@ inline constexpr const char* kDemoSceneName = "demo.t3100";
 // 32,767 with caps from corner to corner of the largest window at zoom 52
 // (0..32759 x 0..20799), 32,767 parallel lines of 400 rows. The default
 // bound leaves over four times that.
-inline constexpr unsigned kLargestCallMillions = 71;
+inline constexpr unsigned kLargestCallMillions = 60;
 
 // Options of `run` and `demo`.
 struct RunOptions {

@@ -214,6 +214,35 @@ TEST_F(ScreenLineTest, ColumnsAndSteepLinesFromEveryBankAndLength) {
     expectSolidInBothModes(lines, false);
 }
 
+// An x-major line steeper than 1 in 2 goes a row a step, each row one
+// pixel or two, unrolled over the four banks: every first row's bank, down
+// and up, slopes just above 1 in 2, exactly 1 in 2 (the plain walk), near 1
+// and between, rows of two pixels split over two bytes at every place of
+// the unrolled walk, the last row of one pixel or two, the screen's edges;
+// in either mode and from either end.
+TEST_F(ScreenLineTest, SteeperThanOneInTwoFromEveryBank) {
+    struct Slope {
+        int major, minor;
+    };
+    const Slope slopes[] = {{3, 2}, {5, 3}, {7, 4}, {4, 2}, {9, 5}, {10, 6}, {13, 7}, {5, 4},
+                            {12, 11}, {21, 11}, {22, 11}, {40, 33}, {95, 59}, {160, 100}};
+    std::vector<Line> lines;
+    for (const int top : {0, 1, 2, 3, 6, 201}) {
+        for (const Slope& sl : slopes) {
+            for (const int x1 : {0, 3, 6, 7, 101, 636 - sl.major}) {
+                if (x1 + sl.major > 639 || top + sl.minor > 399) continue;
+                lines.push_back({x1, top, x1 + sl.major, top + sl.minor});  // down
+                lines.push_back({x1, top + sl.minor, x1 + sl.major, top});  // up
+            }
+        }
+    }
+    lines.push_back({0, 0, 639, 399});
+    lines.push_back({0, 399, 639, 0});
+    lines.push_back({0, 0, 639, 320});
+    lines.push_back({639, 1, 1, 399});
+    expectSolidInBothModes(lines, true);
+}
+
 // Dotted rows and columns have their pattern's pixels worked out
 // beforehand: rows from every start bit and pattern phase, within one byte,
 // over two and over many, to the screen's right edge; columns from every top

@@ -3,8 +3,9 @@
 // point of the line lies on the screen.
 //
 // A row's step down to the next row is fixed by its bank, so short columns,
-// 45-degree lines and the solid OR walk of steep lines go bank by bank,
-// unrolled over the four banks. Every other line (a row span aside) takes
+// 45-degree lines and the solid OR walks of steep lines and of x-major
+// lines steeper than 1 in 2 (a row of one pixel or two a step) go bank by
+// bank, unrolled over the four banks. Every other line (a row span aside) takes
 // one midpoint walk (MIDPOINT_WALK), which the steep one ends in too; it is
 // expanded once per major axis, minor direction, kind (solid or dotted) and
 // WriteMode, so that its loop tests nothing per pixel but the decision value
@@ -527,12 +528,123 @@ dotted_column:
         STEEP_WALK steep_right, ror, adc, +, PUT_SOLID_OR_y_right_steps
         STEEP_WALK steep_left, rol, sbb, -, PUT_SOLID_OR_y_left_steps
 
+// ---- rows_down, rows_up ----------------------------------------------------
+// The solid OR walk of an x-major line steeper than 1 in 2 (2 minor >
+// major), a row a step. Past such a line's first pixel a pixel that keeps
+// its row is always followed by one that steps, so each row holds one
+// pixel or two: the row's pixels go in one combine, and the bit's carry out
+// of the byte folds into the row step, which is fixed by the row's place in
+// the four banks; so the walk is unrolled over four places (ROWS_PLACE),
+// entered at the first row's. Going down, place k is bank k; going up, bank
+// 3 - k. The rows are counted (CX = minor + 1) with loop, which leaves the
+// flags; the decision value is kept less one, so that its sign alone says
+// whether the pixel after a row's first keeps the row. A line no steeper
+// than 1 in 2 takes the plain walk.
+// In: DI, AL, CX, DX, BX, SI as the walk takes them (file header); a solid
+// OR walk. Out: nothing. Clobbers: AX, CX, DX, DI.
+// While the rows go: AL = the row's first pixel's bit, DX = the decision
+// value before the pixel after it, less one, BX = the increments of a stay
+// and a step together, SI = a step's, BP = the row step of places 0 to 2,
+// rows_wrap that of place 3.
+        .macro ROWS_STEP k
+        .if \k == 3
+        adc di, [rows_wrap]
+        .else
+        adc di, bp
+        .endif
+        .endm
+        .macro ROWS_ONE k, next
+rows_one_\k:
+        or es:[di], al                  // a row of one pixel
+        ror al, 1
+        ROWS_STEP \k
+        add dx, si
+        loop rows_\next
+        jmp rows_end
+        .endm
+        .macro ROWS_PLACE k, next
+rows_\k:
+        jns rows_one_\k
+        mov ah, al                      // a row of two pixels
+        ror ah, 1
+        jc rows_across_\k
+        or al, ah
+        or es:[di], al
+        ror ah, 1
+        ROWS_STEP \k
+        mov al, ah
+        add dx, bx                      // the pixel that kept the row and
+        loop rows_\next                // the one that stepped
+        jmp rows_end
+        .endm
+        .macro ROWS_ACROSS k
+rows_across_\k:
+        or es:[di], al                  // the second pixel in the next byte:
+        inc di                          // it is drawn as a row of its own
+        mov al, ah
+        add dx, bx
+        sub dx, si
+        jmp rows_one_\k
+        .endm
+rows_down:
+        test dx, dx
+        jg 1f
+        jmp PUT_SOLID_OR_x_down
+1:      push bp
+        mov bp, BANK_BYTES
+        mov word ptr [rows_wrap], ROW_BYTES - 3 * BANK_BYTES
+        mov cx, di
+        rol cx, 3
+        and cx, 3                       // the first row's bank is its place
+        jmp 3f
+rows_up:
+        test dx, dx
+        jg 2f
+        jmp PUT_SOLID_OR_x_up
+2:      push bp
+        mov bp, -BANK_BYTES
+        mov word ptr [rows_wrap], 3 * BANK_BYTES - ROW_BYTES
+        mov cx, di
+        rol cx, 3
+        and cx, 3
+        xor cx, 3                       // bank 3 - place
+3:      shl cx, 1
+        xchg cx, bx
+        push word ptr [rows_entries + bx]
+        mov bx, cx
+        shr cx, 1
+        inc cx                          // CX = rows
+        add bx, si                      // BX = a stay's and a step's increments
+        dec dx                          // the decision value less one
+        ret                             // into the first row's place
+        ROWS_ONE 0, 1
+        ROWS_ONE 1, 2
+        ROWS_ONE 2, 3
+        ROWS_ONE 3, 0
+        ROWS_PLACE 0, 1
+        ROWS_PLACE 1, 2
+        ROWS_PLACE 2, 3
+        ROWS_PLACE 3, 0
+        .irp k, 0, 1, 2, 3
+        ROWS_ACROSS \k
+        .endr
+rows_end:
+        pop bp
+        ret
+        .section .rodata
+rows_entries:
+        .word rows_0, rows_1, rows_2, rows_3
+        .data
+// The row step out of place 3 (the driver is not reentrant).
+rows_wrap: .word 0
+        .text
+
         .section .rodata
         .macro WALK_ADDRESSES put
         .word \put\()_x_down, \put\()_x_up, \put\()_y_right, \put\()_y_left
         .endm
 walk_variants:
-        .word PUT_SOLID_OR_x_down, PUT_SOLID_OR_x_up, steep_right, steep_left
+        .word rows_down, rows_up, steep_right, steep_left
         WALK_ADDRESSES PUT_SOLID_XOR
         WALK_ADDRESSES PUT_DOTTED_OR
         WALK_ADDRESSES PUT_DOTTED_XOR
