@@ -309,24 +309,25 @@ diagonal_line:
 // one); ES = 0xB800. Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
 bank_walk:
         PIXEL_ADDRESS ax, bx, cx
-        and bx, 3                   // the top row's bank
+        and ax, 7
+        xchg ax, bx                 // BX = the bit's place, AX = y
+        mov bl, [bit_mask + bx]     // BL = the bit (BH = 0)
+        and ax, 3                   // the top row's bank
         mov cx, 4
-        sub cx, bx                  // CX = rows of the first pass
+        sub cx, ax                  // CX = rows of the first pass
         sub dx, cx
         jb 4f
-        shl bx, 1
-        add si, bx                  // its entry
+        shl ax, 1
+        add si, ax                  // its entry
         mov cx, dx
         shr cx, 2
         inc cx                      // CX = passes
         and dx, 3                   // DX = rows after them
-        jmp 5f
-4:      add dx, cx                  // fewer rows than the pass: no wrap
-        add si, DIAGONAL_TAIL
-5:      mov bx, ax
-        and bx, 7
-        mov al, [bit_mask + bx]
+        mov al, bl
         jmp [si]
+4:      add dx, cx                  // fewer rows than the pass: no wrap
+        mov al, bl
+        jmp [si + DIAGONAL_TAIL]
 
 // One row of the diagonal: the pixel, the bit one place on, the carry and
 // the row step `step` folded into DI by `fold` (adc right, sbb left, with
