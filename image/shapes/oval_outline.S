@@ -19,7 +19,6 @@ outline_h:      .word 0         // the quad in hand, for its points one by one
 outline_v:      .word 0
 outline_map:    .word 0         // quad_visible, quad_zoomed or quad_tested
 outline_point:  .word 0         // zoomed_point or plot_world_point
-outline_plot:   .word 0         // quad_or or quad_xor
 outline_p:      .long 0         // walk_mapped's decision value,
 outline_k:      .word 0         // its moves' constant 3 - 2 sx,
 outline_hb:     .word 0         // y + sx,
@@ -88,11 +87,6 @@ draw_oval_outline:
 3:      mov     [outline_x0], ax
         mov     [outline_y0], bx
         mov     [outline_map], cx
-        mov     ax, offset quad_or      // XOR or else OR, as plot_pixel
-        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
-        jne     7f
-        mov     ax, offset quad_xor
-7:      mov     [outline_plot], ax
         cmp     cx, offset quad_visible // a horizontal stadium wholly on
         jne     6f                      // the screen: its sides as one run
         cmp     byte ptr [oval_horizontal], 0   // pair
@@ -238,19 +232,19 @@ quad_zoomed:
         add     si, dx
         sub     di, dx
         mov     cx, es:[si]
-        mov     dx, es:[di]
+        mov     si, es:[di]
         pop     es
         add     ax, [gs_originX]
         add     bx, [gs_originX]
         add     cx, [gs_originY]
-        add     dx, [gs_originY]
+        add     si, [gs_originY]
         cmp     ax, MAX_X               // unsigned: off the screen either way
         ja      1f
         cmp     bx, MAX_X
         ja      1f
         cmp     cx, MAX_Y
         ja      1f
-        cmp     dx, MAX_Y
+        cmp     si, MAX_Y
         jbe     quad_pixels
 1:      jmp     quad_points
 
@@ -295,17 +289,27 @@ quad_visible:
         mov     si, cx
         add     cx, dx
         sub     si, dx
-        mov     dx, si
         // fall through to quad_pixels
 
+// The quad's pixels by one rule: AL into es:[bx + si] and AH into
+// es:[bx + di], then the same on the row at DX.
+.macro QUAD_RULE op
+        \op    es:[bx + si], al
+        \op    es:[bx + di], ah
+        mov     bx, dx
+        \op    es:[bx + si], al
+        \op    es:[bx + di], ah
+        ret
+.endm
+
 // ---- quad_pixels ------------------------------------------------------
-// Pixels (x1, y1), (x2, y1), (x1, y2), (x2, y2) by outline_plot's rule,
-// the two rows' offsets and the two columns' bytes and masks worked out
-// once; coinciding ones each combined on their own, as plot_pixel would.
-// In: AX = x1, BX = x2, CX = y1, DX = y2, all on the screen; ES = 0xB800.
+// Pixels (x1, y1), (x2, y1), (x1, y2), (x2, y2) by the WriteMode (XOR, or
+// else OR, as plot_pixel), the two rows' offsets and the two columns' bytes
+// and masks worked out once; coinciding ones each combined on their own,
+// as plot_pixel would.
+// In: AX = x1, BX = x2, CX = y1, SI = y2, all on the screen; ES = 0xB800.
 // Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
 quad_pixels:
-        mov     si, dx
         shl     si, 1
         mov     dx, row_table[si]
         mov     si, cx
@@ -321,27 +325,10 @@ quad_pixels:
         and     bx, 7
         mov     al, bit_mask[bx]
         mov     bx, cx
-        jmp     word ptr [outline_plot]
-
-// The quad's pixels by one rule: AL into es:[bx + si] and AH into
-// es:[bx + di], then the same on the row at DX.
-.macro QUAD_RULE op
-        \op    es:[bx + si], al
-        \op    es:[bx + di], ah
-        mov     bx, dx
-        \op    es:[bx + si], al
-        \op    es:[bx + di], ah
-        ret
-.endm
-
-// ---- quad_or, quad_xor ------------------------------------------------
-// The end of quad_pixels by one rule.
-// In: BX, DX = the rows' offsets, SI, DI = the columns' bytes, AL, AH =
-// their masks; ES = 0xB800. Out: nothing. Clobbers: BX.
-quad_or:
+        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
+        je      1f
         QUAD_RULE or
-quad_xor:
-        QUAD_RULE xor
+1:      QUAD_RULE xor
 
 // ---- zoomed_point -----------------------------------------------------
 // The world point (curX + u, curY + v), inside the window, mapped through
