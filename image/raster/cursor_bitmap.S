@@ -44,7 +44,7 @@ draw_cursor_bitmap:
         and al, cursor_and_mask[si]
         or al, cursor_or_mask[si]
         mov es:[di], al
-        call row_down
+        ROW_DOWN di
         inc si
         loop 1b
         ret
@@ -74,7 +74,7 @@ draw_cursor_bitmap:
         or ax, dx
         mov es:[di], ah
         mov es:[di + 1], al
-        call row_down
+        ROW_DOWN di
         inc si
         dec ch
         jnz 3b
@@ -97,6 +97,6 @@ restore_under_cursor:
         jne 2f
         lodsb
         mov es:[di + 1], al
-2:      call row_down
+2:      ROW_DOWN di
         loop 1b
 3:      ret
