@@ -17,7 +17,10 @@
 // The font as unpack_coded_tables lays it out at load: four planes of a word for
 // each code 0 .. 0x7F, those below 0x20 blank; plane j holds each glyph's
 // bytes j and j + 4, rows y - j and y - j - 4, which lie in one bank 80
-// bytes apart.
+// bytes apart. Its words even, so that each is read in one bus cycle.
+        .pushsection .data.bitmap_font_8x8, "aw"
+        .balign 2
+        .popsection
 #include "font8x8.inc"
 
 // With BX = the code doubled: CS:[BX + GLYPH_WORD(j)] is the glyph's word j,
@@ -31,6 +34,7 @@ glyphRowBase:   .word 0         // offset of the anchor row
 glyphUp:        .word 0, 0, 0   // rows y - 1, y - 2, y - 3 less the row below each
 glyphRow:       .word 0         // the anchor row
 glyphCodesEnd:  .word 0         // SI after the run's last code
+glyphUpBank:    .byte 0         // the anchor bank + 1 glyphUp was set for (0: none)
 
         .text
 
@@ -70,9 +74,9 @@ glyphCodesEnd:  .word 0         // SI after the run's last code
 // (the byte after the last cell drawn, worked out afresh after a cell off
 // the screen, whose x may have wrapped round). The rare cases stand before
 // the loop, so that a drawn cell without an overbar takes no jump but the
-// loop's. Returns when CH reaches 0.
-.macro GLYPH_RUN op, shifted
-        jmp .Lglyph_cell\@
+// loop's; the run is entered at \entry, its first cell. Returns when CH
+// reaches 0.
+.macro GLYPH_RUN op, shifted, entry
 .Lglyph_off\@:                         // off the screen
         add bp, CELL_PITCH
         mov dx, bp
@@ -100,6 +104,7 @@ glyphCodesEnd:  .word 0         // SI after the run's last code
 .Lglyph_no_bar\@:
         mov di, dx
         jmp .Lglyph_rows\@
+\entry:
 .Lglyph_cell\@:
         lodsb
         cmp bp, LAST_GLYPH_X
@@ -183,31 +188,38 @@ glyph_bar_offset:
 // the WriteMode.
 // In:  SI, CH (1 .. 255), CL, BP, DX as GLYPH_RUN; ES = 0xB800; glyphRow
 //      and glyphRowBase set. Out: SI, BP, DX past the cells, CH = 0;
-//      glyphUp set.
+//      glyphUp set for the anchor row's bank (kept from the run before
+//      when its bank was the same).
 // Clobbers: AX, BX, DI, flags.
 glyph_cells:
+        mov bx, cs:glyphRow
+        and bx, 3
+        inc bx
+        cmp bl, cs:glyphUpBank
+        je 1f
+        mov cs:glyphUpBank, bl
         // A step up is one bank down, but from bank 0 it is to bank 3 one
         // row higher: step y mod 4 + 1 of the three (none for bank 3).
         mov ax, -BANK_BYTES
         mov cs:glyphUp, ax
         mov cs:glyphUp + 2, ax
         mov cs:glyphUp + 4, ax
-        mov bx, cs:glyphRow
-        and bx, 3
         add bx, bx
-        cmp bl, 6
+        cmp bl, 8
         je 1f
-        mov word ptr cs:glyphUp[bx], 3 * BANK_BYTES - ROW_BYTES
+        mov word ptr cs:glyphUp[bx - 2], 3 * BANK_BYTES - ROW_BYTES
 1:      cmp byte ptr cs:gs_writeMode, WRITE_MODE_OR
-        jne 3f
+        jne 2f
         test cl, cl
-        jnz 2f
-        GLYPH_RUN or, 0
-2:      GLYPH_RUN or, 1
-3:      test cl, cl
-        jnz 4f
-        GLYPH_RUN xor, 0
-4:      GLYPH_RUN xor, 1
+        jnz glyph_or_shifted
+        jmp glyph_or_aligned
+2:      test cl, cl
+        jnz glyph_xor_shifted
+        jmp glyph_xor_aligned
+        GLYPH_RUN or, 1, glyph_or_shifted
+        GLYPH_RUN or, 0, glyph_or_aligned
+        GLYPH_RUN xor, 1, glyph_xor_shifted
+        GLYPH_RUN xor, 0, glyph_xor_aligned
 
 // ---- draw_glyph_run ------------------------------------------------------------
 // Draws CX codes from DS:SI in cells one after the other, the first cell's
@@ -307,28 +319,37 @@ glyph_pair_loops:
         .text
 
 // Each loop ends in glyph_pairs_done; a pair with a special code goes to
-// the glyph_pair_special stub between the two loops it serves.
+// the glyph_pair_special stub between the two loops it serves. Each loop
+// starts on an even byte, so that its first word is fetched whole every
+// pair.
+        .balign 2
 glyph_pairs_or_0:
         GLYPH_PAIRS or, 0, 1f
         jmp glyph_pairs_done
 1:      jmp glyph_pair_special
+        .balign 2
 glyph_pairs_or_1:
         GLYPH_PAIRS or, 1, 1b
         jmp glyph_pairs_done
+        .balign 2
 glyph_pairs_or_2:
         GLYPH_PAIRS or, 2, 1f
         jmp glyph_pairs_done
 1:      jmp glyph_pair_special
+        .balign 2
 glyph_pairs_or_3:
         GLYPH_PAIRS or, 3, 1b
         jmp glyph_pairs_done
+        .balign 2
 glyph_pairs_xor_0:
         GLYPH_PAIRS xor, 0, 1f
         jmp glyph_pairs_done
 1:      jmp glyph_pair_special
+        .balign 2
 glyph_pairs_xor_1:
         GLYPH_PAIRS xor, 1, 1b
         jmp glyph_pairs_done
+        .balign 2
 glyph_pairs_xor_2:
         GLYPH_PAIRS xor, 2, 1f
         jmp glyph_pairs_done
@@ -337,6 +358,7 @@ glyph_pair_special:
         dec si
         jmp glyph_pairs_done
 1:      jmp glyph_pair_special
+        .balign 2
 glyph_pairs_xor_3:
         GLYPH_PAIRS xor, 3, 1b
 glyph_pairs_done:
