@@ -70,12 +70,12 @@ glyphUpBank:    .byte 0         // the anchor bank + 1 glyphUp was set for (0: n
 .endm
 
 // The cells one at a time by one rule and one shift: SI = the next code,
-// CH = codes left, CL = x mod 8, BP = the cell's x, DX = its anchor byte
+// CH = codes left, CL = x mod 8, BH = 0, BP = the cell's x, DX = its anchor byte
 // (the byte after the last cell drawn, worked out afresh after a cell off
 // the screen, whose x may have wrapped round). The rare cases stand before
 // the loop, so that a drawn cell without an overbar takes no jump but the
-// loop's; the run is entered at \entry, its first cell. Returns when CH
-// reaches 0.
+// loop's; the run is entered at \entry, its first cell. A code below 0x20
+// combines its blank glyph and no overbar. Returns when CH reaches 0.
 .macro GLYPH_RUN op, shifted, entry
 .Lglyph_off\@:                         // off the screen
         add bp, CELL_PITCH
@@ -85,13 +85,9 @@ glyphUpBank:    .byte 0         // the anchor bank + 1 glyphUp was set for (0: n
         dec ch
         jnz .Lglyph_cell\@
         ret
-.Lglyph_blank\@:                       // below the first glyph code
-        inc dx
-        add bp, CELL_PITCH
-        dec ch
-        jnz .Lglyph_cell\@
-        ret
 .Lglyph_bar\@:
+        cmp bl, 2 * FIRST_GLYPH_CODE
+        jb .Lglyph_no_bar\@
         call glyph_bar_offset
         jc .Lglyph_no_bar\@
         .if \shifted
@@ -110,13 +106,9 @@ glyphUpBank:    .byte 0         // the anchor bank + 1 glyphUp was set for (0: n
         cmp bp, LAST_GLYPH_X
         ja .Lglyph_off\@
         mov bl, al
-        and bx, 0x7F
-        cmp bl, FIRST_GLYPH_CODE
-        jb .Lglyph_blank\@
-        add bx, bx
-        mov di, dx
-        test al, OVERBAR_BIT
-        jnz .Lglyph_bar\@
+        add bl, bl                      // BX = the low seven bits doubled,
+        mov di, dx                      // CF = the overbar bit
+        jc .Lglyph_bar\@
 .Lglyph_rows\@:
         GLYPH_CELL \op, \shifted
         inc dx
