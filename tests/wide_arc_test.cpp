@@ -290,6 +290,67 @@ TEST_F(WideArcTest, ArcsWhollyInTheWindow) {
     }
 }
 
+// Half rings wholly on the screen over a patterned screen: every row is a
+// mirrored pair, and a run by OR goes as words where it spans two bytes or
+// more. The screen must end as the pattern with the model's pixels ORed or
+// XORed in: no pixel of a run's end bytes outside it changed. The centres
+// take every bit of a byte and every bank; the widths give runs of one byte
+// (width one), two, three and many, the radii rows past the smaller
+// circle's end; the views a shift of whole bytes and one of half a byte;
+// the last cases touch the screen's four sides.
+TEST_F(WideArcTest, HalfRingsOverAPatternedScreen) {
+    const View screen{0, 0, 639, 399, 0, 0, 1};
+    const View inside{-200, -100, 199, 199, 100, 50, 1};  // world (x, y) on screen (x + 300, y + 150)
+    std::vector<std::pair<View, ArcCall>> cases;
+    for (const View& v : {screen, inside}) {
+        const int cx0 = v.xMin == 0 ? 320 : 0, cy0 = v.yMin == 0 ? 200 : 40;
+        for (int bit = 0; bit < 8; ++bit)
+            for (const int r : {3, 40})
+                for (const int w : {1, 4, 9, 20, 47})
+                    for (const int side : {1, -1}) {
+                        const int cx = cx0 + bit, cy = cy0 + bit % 4, reach = r + (w | 1) - 1;
+                        cases.push_back({v, {cx, cy, cx, cy - side * reach, cx, cy + side * reach, r, w}});
+                    }
+    }
+    cases.push_back({screen, {98, 98, 98, 196, 98, 0, 90, 9}});       // left: columns from 0, rows from 0
+    cases.push_back({screen, {541, 301, 541, 203, 541, 399, 90, 9}});  // right: to column 639, row 399
+    open(screen);
+    uint32_t seed = 1;
+    for (const auto& [v, c] : cases) {
+        setView(v);
+        for (bool xorMode : {false, true}) {
+            SCOPED_TRACE(c.describe() + (xorMode ? " XOR" : " OR"));
+            DrawModel d{view};
+            SpanModel table(view);
+            ASSERT_TRUE(modelWideArc(c, d, &table));
+            std::vector<uint8_t> bytes(0x8000);
+            for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 2654435761u + seed) >> 13);
+            ++seed;
+            both.native().memory().copyIn(pc::linear(0xB800, 0), bytes.data(), bytes.size());
+            both.image().memory().copyIn(pc::linear(0xB800, 0), bytes.data(), bytes.size());
+            both.compare("patterning the screen");
+            std::vector<uint8_t> want = bytes;
+            for (const Pixel& p : d.screen(xorMode)) {
+                const uint8_t bit = static_cast<uint8_t>(0x80 >> (p.x & 7));
+                uint8_t& b = want[(p.y & 3) * 0x2000 + (p.y >> 2) * 80 + (p.x >> 3)];
+                b = xorMode ? b ^ bit : b | bit;
+            }
+            setXor(xorMode);
+            drawArc(c);
+            setXor(false);
+            std::vector<uint8_t> got(0x8000);
+            both.image().memory().copyOut(pc::linear(0xB800, 0), got.data(), got.size());
+            std::string wrong;
+            for (uint32_t i = 0; i < got.size(); ++i)
+                if (got[i] != want[i] && wrong.size() < 200) wrong += " byte " + std::to_string(i) + ": " +
+                                                                    std::to_string(got[i]) + " not " +
+                                                                    std::to_string(want[i]) + ";";
+            EXPECT_EQ(wrong, "");
+            EXPECT_EQ(tableDifference(both, scratch, table), "");
+        }
+    }
+}
+
 // Many arcs whose boxes mostly lie on the screen, of every side, width and
 // reach of their rows across the centre's row.
 TEST_F(WideArcTest, RandomArcsOnTheScreen) {

@@ -56,10 +56,9 @@ arc_circle_walk: .word 0        // circular_edge or circle_outside
 arc_e_si:       .word 0         // e of the circles in SI and BP
 arc_e_bp:       .word 0
 arc_count:      .word 0         // pairs to go
-arc_row_down:   .word 0         // the pair's screen row +j, and the sum
-arc_row_sum:    .word 0         // of it and that of -j
-arc_mask:       .word 0         // 0 right of the centre, -1 left
-arc_cx_masked:  .word 0         // cx XOR arc_mask
+arc_row_down:   .word 0         // the first pair's screen rows +j, -j
+arc_row_up:     .word 0
+arc_end_off:    .word 0         // the table offset past the pairs drawn
 arc_off_down:   .word 0         // and table offsets
 arc_off_up:     .word 0
 arc_in_band:    .byte 0         // every one of the box's rows in the band
@@ -1095,14 +1094,15 @@ arc_run:
         ret
 
 // ---- arc_pairs --------------------------------------------------------
-// CX pairs of rows +j and -j from the j in hand on: each pair's run to its
-// two table rows and through the shape's screen_pair rule. Meanwhile SI
-// holds the k of the circle that gives the run's left end, BP the right
-// one's, each stepped in place.
+// CX pairs of rows +j and -j from the j in hand on: every pair's run to
+// its two table rows first (arc_pair_rows), then the pairs from the
+// table's rows +j to the screen by the WriteMode (arc_pairs_or, or
+// arc_pairs_xor through the shape's screen_pair rule).
 // In: CX >= 1; ES = 0xB800. Out: arc_j = the last pair's j, the circles at
 // it. Clobbers: AX, BX, CX, DX, SI, DI.
 arc_pairs:
         mov     [arc_count], cx
+        push    cx
         mov     bx, [arc_j]
         mov     ax, bx                  // t = 2j + 1: the first step's
         shl     ax, 1
@@ -1112,86 +1112,234 @@ arc_pairs:
         mov     cx, ax
         add     ax, bx
         sub     cx, bx
-        mov     bx, [run_shift_y]       // their screen rows: the one below,
-        mov     dx, ax                  // and their sum
+        mov     bx, [run_shift_y]       // their screen rows
+        mov     dx, ax
         add     dx, bx
         mov     [arc_row_down], dx
-        add     dx, cx
-        add     dx, bx
-        mov     [arc_row_sum], dx
-        mov     bx, [band_first]        // their table offsets
+        add     bx, cx
+        mov     [arc_row_up], bx
+        mov     bx, [band_first]        // and table offsets
         sub     ax, bx
         sub     cx, bx
         shl     ax, 2
         shl     cx, 2
         mov     [arc_off_down], ax
         mov     [arc_off_up], cx
-        mov     ax, [arc_side]          // right of the centre a run is cx + k,
-        sar     ax, 1                   // left of it (~cx + k) XOR -1
-        mov     [arc_mask], ax
-        xor     ax, [arc_cx]
-        mov     [arc_cx_masked], ax
         push    bp
         call    arc_sides
-1:      mov     di, [arc_mask]
-        mov     ax, [arc_cx_masked]
-        mov     dx, ax
-        add     ax, si
-        add     dx, bp
-        xor     ax, di
-        xor     dx, di
-        mov     es, [gs_scratchSeg]
-        mov     di, [arc_off_down]
-        mov     es:[di], ax
-        mov     es:[di+2], dx
-        add     di, 4
-        mov     [arc_off_down], di
-        mov     di, [arc_off_up]
-        mov     es:[di], ax
-        mov     es:[di+2], dx
-        sub     di, 4
-        mov     [arc_off_up], di
-        push    FRAME_BUFFER_SEGMENT
-        pop     es
-        mov     bx, [run_shift_x]
-        add     ax, bx
-        add     dx, bx
-        mov     bx, [arc_row_down]
-        inc     word ptr [arc_row_down]
-        mov     cx, [arc_row_sum]
-        sub     cx, bx
-        call    word ptr [run_pair]
-        dec     word ptr [arc_count]
-        jz      8f
-        mov     ax, [arc_t]             // n falls by t = 2j + 1
-        add     word ptr [arc_t], 2
-        sub     [arc_e_si], ax
-        js      5f
-4:      sub     [arc_e_bp], ax
-        jns     1b
-        cmp     bp, 1                   // past its radius: k stays 1
-        je      1b
-        mov     bx, [arc_e_bp]
-6:      dec     bp                      // k falls while e < 0
-        add     bx, bp
-        add     bx, bp
-        js      6b
-        mov     [arc_e_bp], bx
-        jmp     1b
-5:      cmp     si, 1
-        je      4b
-        mov     bx, [arc_e_si]
-7:      dec     si
-        add     bx, si
-        add     bx, si
-        js      7b
-        mov     [arc_e_si], bx
-        jmp     4b
-8:      call    arc_sides               // back in place
-        pop     bp
+        call    arc_pair_rows
+        call    arc_sides               // back in place
         mov     ax, [arc_t]
         shr     ax, 1
         mov     [arc_j], ax
+        mov     ax, offset arc_pairs_or // XOR, or else OR
+        cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
+        jne     1f
+        mov     ax, offset arc_pairs_xor
+1:      pop     bp
+        pop     dx
+        mov     si, [arc_off_down]
+        mov     bx, [arc_row_down]
+        mov     cx, [arc_row_up]
+        push    bp
+        push    ds
+        mov     ds, [gs_scratchSeg]
+        call    ax
+        pop     ds
+        pop     bp
+        ret
+
+// PAIR_ROWS op, si_ends, bp_ends: the loop of arc_pair_rows, a run's ends
+// cx op k (add right of the centre, sub left of it). Only the smaller
+// circle (si_ends or bp_ends 1) has rows past its radius, where its k stays
+// 1; the larger one's k reaches 1 on its last row. Leaves for 9f after the
+// last pair.
+.macro PAIR_ROWS op, si_ends, bp_ends
+.Lpair\@:
+        mov     ax, [arc_cx]            // the left end to both rows
+        \op     ax, si
+        stosw
+        mov     es:[bx], ax
+        mov     ax, [arc_cx]            // the right end
+        \op     ax, bp
+        stosw
+        mov     es:[bx+2], ax
+        sub     bx, 4
+        dec     word ptr [arc_count]
+        jz      9f
+        mov     ax, [arc_t]             // n falls by t = 2j + 1
+        add     word ptr [arc_t], 2
+        sub     cx, ax
+        js      .Lsi_falls\@
+.Lbp\@:
+        sub     dx, ax
+        jns     .Lpair\@
+.Lbp_falls\@:
+        .if \bp_ends
+        cmp     bp, 1
+        je      .Lpair\@
+        .endif
+.Lbp_fall\@:
+        dec     bp                      // k falls while e < 0
+        add     dx, bp
+        add     dx, bp
+        js      .Lbp_fall\@
+        jmp     .Lpair\@
+.Lsi_falls\@:
+        .if \si_ends
+        cmp     si, 1
+        je      .Lbp\@
+        .endif
+.Lsi_fall\@:
+        dec     si
+        add     cx, si
+        add     cx, si
+        js      .Lsi_fall\@
+        sub     dx, ax                  // the other's step, as at .Lbp
+        jns     .Lpair\@
+        jmp     .Lbp_falls\@
+.endm
+
+// ---- arc_pair_rows ----------------------------------------------------
+// The runs of arc_count pairs to their table rows, from row +j down and
+// from row -j up, the circles stepped from one j to the next in registers:
+// SI, CX the k and e of the circle that gives a run's left end, BP, DX the
+// other's.
+// In: SI, BP, arc_e_si, arc_e_bp (as arc_sides leaves them), arc_count >=
+// 1, arc_t, arc_off_down, arc_off_up. Out: SI, BP, arc_e_si, arc_e_bp,
+// arc_t at the last pair; arc_count 0. ES = 0xB800 out.
+// Clobbers: AX, BX, CX, DX, DI.
+arc_pair_rows:
+        mov     es, [gs_scratchSeg]
+        mov     cx, [arc_e_si]
+        mov     dx, [arc_e_bp]
+        mov     di, [arc_off_down]
+        mov     bx, [arc_off_up]
+        cmp     word ptr [arc_side], 0
+        jl      1f
+        PAIR_ROWS add, 1, 0             // the smaller circle gives the left end
+1:      PAIR_ROWS sub, 0, 1             // the right end
+9:      mov     [arc_e_si], cx
+        mov     [arc_e_bp], dx
+        push    FRAME_BUFFER_SEGMENT
+        pop     es
+        ret
+
+// NEXT_PAIR_OR top: the screen rows on to the next pair's, and back to top
+// for it.
+.macro NEXT_PAIR_OR top
+        add     bp, BANK_BYTES          // row +j down a row: past bank 3
+        js      .Lbank0\@              // into bank 0
+.Lup\@:
+        sub     bx, BANK_BYTES          // row -j up a row: below bank 0
+        jc      .Lbank3\@              // into bank 3
+.Lon\@:
+        cmp     si, cs:[arc_end_off]
+        jne     \top
+        ret
+.Lbank0\@:
+        sub     bp, 0x8000 - ROW_BYTES
+        jmp     .Lup\@
+.Lbank3\@:
+        add     bx, 0x8000 - ROW_BYTES
+        jmp     .Lon\@
+.endm
+
+// ---- arc_pairs_or -----------------------------------------------------
+// DX pairs from the table to the screen by OR, row +j's run to both screen
+// rows. OR is idempotent, so a run of two bytes or more goes as words: its
+// first two bytes (left mask, whole), its last two (whole, right mask), and
+// whole words between from the right end down, which may overlap the
+// first's.
+// In: DS = the ScratchBuffer's segment, SI = the first pair's row +j in the
+// table, BX, CX = its two screen rows (+j, -j), DX >= 1; ES = 0xB800.
+// Clobbers: AX, BX, CX, DX, SI, DI, BP.
+arc_pairs_or:
+        shl     dx, 2
+        add     dx, si
+        mov     cs:[arc_end_off], dx
+        shl     bx, 1
+        mov     bp, cs:row_table[bx]
+        mov     bx, cx
+        shl     bx, 1
+        mov     bx, cs:row_table[bx]
+1:      lodsw                           // the screen columns a in DX, b
+        mov     cx, cs:[run_shift_x]
+        add     ax, cx
+        xchg    ax, dx
+        lodsw
+        add     ax, cx
+        mov     di, dx
+        and     di, 7
+        mov     cl, cs:left_mask[di]
+        mov     di, ax
+        and     di, 7
+        mov     ch, cs:right_mask[di]
+        shr     dx, 3
+        shr     ax, 3
+        mov     di, dx
+        sub     ax, dx                  // bytes from a's to b's, less one
+        dec     ax
+        jz      3f
+        js      5f
+        mov     dx, ax
+        mov     al, cl                  // the first two bytes
+        mov     ah, 0xFF
+        or      es:[bp+di], ax
+        or      es:[bx+di], ax
+        add     di, dx                  // the last two
+        mov     al, 0xFF
+        mov     ah, ch
+        or      es:[bp+di], ax
+        or      es:[bx+di], ax
+        dec     dx                      // the words between
+        shr     dx, 1
+        jz      2f
+        mov     ax, 0xFFFF
+4:      dec     di
+        dec     di
+        mov     es:[bp+di], ax
+        mov     es:[bx+di], ax
+        dec     dx
+        jnz     4b
+2:      NEXT_PAIR_OR 1b
+3:      or      es:[bp+di], cx          // two bytes: one word
+        or      es:[bx+di], cx
+        NEXT_PAIR_OR 1b
+5:      and     cl, ch                  // one byte
+        or      es:[bp+di], cl
+        or      es:[bx+di], cl
+        jmp     2b
+
+// ---- arc_pairs_xor ----------------------------------------------------
+// DX pairs from the table to the screen through screen_pair.
+// In, clobbers: as arc_pairs_or.
+arc_pairs_xor:
+        shl     dx, 2
+        add     dx, si
+        mov     cs:[arc_end_off], dx
+        mov     bp, bx
+        mov     di, cx
+1:      lodsw
+        mov     dx, ax
+        lodsw
+        xchg    ax, dx
+        mov     bx, cs:[run_shift_x]
+        add     ax, bx
+        add     dx, bx
+        push    ds
+        push    cs
+        pop     ds
+        mov     bx, bp
+        mov     cx, di
+        push    di
+        call    screen_pair
+        pop     di
+        pop     ds
+        inc     bp
+        dec     di
+        cmp     si, cs:[arc_end_off]
+        jne     1b
         ret
 
 // ---- arc_sides --------------------------------------------------------
