@@ -389,23 +389,36 @@ squared_length:
 ends_on_circle:
         push    cx
         push    di
-        mov     ax, [arc_start+4]
+        mov     si, offset arc_start
         mov     bx, [arc_length_s]
         call    point_on_circle
         pop     di
         pop     cx
         add     di, 4
-        mov     ax, [arc_end+4]
+        mov     si, offset arc_end
         mov     bx, [arc_length_e]
-        jmp     point_on_circle
 
 // ---- point_on_circle --------------------------------------------------
 // The end point of a direction on the circle of radius rad: v is the
 // direction's y scaled to the radius, u the circle's x at v on the arc side.
-// In: AX = the direction's y, BX = its length, CX = rad, DI = where (u, v)
-// goes. Out: stored. Clobbers: AX, BX, CX, DX, SI.
+// A direction along the vertical (its length |y|) gives v = +-rad and u one
+// column off the centre's, with no scaling or square root.
+// In: SI = the direction (x, y: 32 bits each, fitting words), BX = its
+// length, CX = rad, DI = where (u, v) goes. Out: stored.
+// Clobbers: AX, BX, CX, DX, SI.
 point_on_circle:
-        push    di
+        mov     ax, [si+4]              // y
+        cmp     word ptr [si], 0
+        jne     2f
+        test    ax, ax
+        jz      2f
+        jns     1f
+        neg     cx
+1:      mov     [di+2], cx
+        mov     ax, [arc_side]
+        mov     [di], ax
+        ret
+2:      push    di
         push    cx
         xchg    bx, cx                  // BX = rad, CX = length
         call    scale_to_radius
