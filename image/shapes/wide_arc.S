@@ -53,8 +53,6 @@ arc_small:      .word 0, 0      // the smaller radius's k and e
 arc_large:      .word 0, 0      // the larger one's
 arc_t:          .word 0         // 2j + 1
 arc_circle_walk: .word 0        // circular_edge or circle_outside
-arc_e_si:       .word 0         // e of the circles in SI and BP
-arc_e_bp:       .word 0
 arc_count:      .word 0         // pairs to go
 arc_row_down:   .word 0         // the first pair's screen rows +j, -j
 arc_row_up:     .word 0
@@ -1139,9 +1137,7 @@ arc_pairs:
         mov     [arc_off_down], ax
         mov     [arc_off_up], cx
         push    bp
-        call    arc_sides
         call    arc_pair_rows
-        call    arc_sides               // back in place
         mov     ax, [arc_t]
         shr     ax, 1
         mov     [arc_j], ax
@@ -1162,12 +1158,16 @@ arc_pairs:
         pop     bp
         ret
 
-// PAIR_ROWS op, si_ends, bp_ends: the loop of arc_pair_rows, a run's ends
-// cx op k (add right of the centre, sub left of it). Only the smaller
+// PAIR_ROWS op, left, right, si_ends, bp_ends: arc_pair_rows on one side, a
+// run's ends cx op k (add right of the centre, sub left of it), the circle
+// left (arc_small or arc_large) giving its left end. Only the smaller
 // circle (si_ends or bp_ends 1) has rows past its radius, where its k stays
-// 1; the larger one's k reaches 1 on its last row. Leaves for 9f after the
-// last pair.
-.macro PAIR_ROWS op, si_ends, bp_ends
+// 1; the larger one's k reaches 1 on its last row. Ends at 9f.
+.macro PAIR_ROWS op, left, right, si_ends, bp_ends
+        mov     si, [\left]
+        mov     cx, [\left+2]
+        mov     bp, [\right]
+        mov     dx, [\right+2]
 .Lpair\@:
         mov     ax, [arc_cx]            // the left end to both rows
         \op     ax, si
@@ -1179,7 +1179,7 @@ arc_pairs:
         mov     es:[bx+2], ax
         sub     bx, 4
         dec     word ptr [arc_count]
-        jz      9f
+        jz      .Ldone\@
         mov     ax, [arc_t]             // n falls by t = 2j + 1
         add     word ptr [arc_t], 2
         sub     cx, ax
@@ -1211,6 +1211,11 @@ arc_pairs:
         sub     dx, ax                  // the other's step, as at .Lbp
         jns     .Lpair\@
         jmp     .Lbp_falls\@
+.Ldone\@:
+        mov     [\left], si
+        mov     [\left+2], cx
+        mov     [\right], bp
+        mov     [\right+2], dx
 .endm
 
 // ---- arc_pair_rows ----------------------------------------------------
@@ -1218,23 +1223,20 @@ arc_pairs:
 // from row -j up, the circles stepped from one j to the next in registers:
 // SI, CX the k and e of the circle that gives a run's left end, BP, DX the
 // other's.
-// In: SI, BP, arc_e_si, arc_e_bp (as arc_sides leaves them), arc_count >=
-// 1, arc_t, arc_off_down, arc_off_up. Out: SI, BP, arc_e_si, arc_e_bp,
-// arc_t at the last pair; arc_count 0. ES = 0xB800 out.
-// Clobbers: AX, BX, CX, DX, DI.
+// In: arc_small, arc_large, arc_count >= 1, arc_t, arc_off_down,
+// arc_off_up. Out: the circles and arc_t at the last pair; arc_count 0. ES
+// = 0xB800 out.
+// Clobbers: AX, BX, CX, DX, SI, DI, BP.
 arc_pair_rows:
         mov     es, [gs_scratchSeg]
-        mov     cx, [arc_e_si]
-        mov     dx, [arc_e_bp]
         mov     di, [arc_off_down]
         mov     bx, [arc_off_up]
         cmp     word ptr [arc_side], 0
         jl      1f
-        PAIR_ROWS add, 1, 0             // the smaller circle gives the left end
-1:      PAIR_ROWS sub, 0, 1             // the right end
-9:      mov     [arc_e_si], cx
-        mov     [arc_e_bp], dx
-        push    FRAME_BUFFER_SEGMENT
+        PAIR_ROWS add, arc_small, arc_large, 1, 0
+        jmp     9f
+1:      PAIR_ROWS sub, arc_large, arc_small, 0, 1
+9:      push    FRAME_BUFFER_SEGMENT
         pop     es
         ret
 
@@ -1353,29 +1355,6 @@ arc_pairs_xor:
         dec     di
         cmp     si, cs:[arc_end_off]
         jne     1b
-        ret
-
-// ---- arc_sides --------------------------------------------------------
-// Exchanges SI, arc_e_si with the k and e of the circle that gives a run's
-// left end (the smaller one right of the centre, the larger left of it),
-// BP, arc_e_bp with the other's: once to take them in, once to put them
-// back.
-// In, out: those. Clobbers: AX, BX, DX.
-arc_sides:
-        mov     bx, offset arc_small
-        mov     dx, offset arc_large
-        cmp     word ptr [arc_side], 0
-        jg      1f
-        xchg    bx, dx
-1:      xchg    si, [bx]
-        mov     ax, [bx+2]
-        xchg    ax, [arc_e_si]
-        mov     [bx+2], ax
-        mov     bx, dx
-        xchg    bp, [bx]
-        mov     ax, [bx+2]
-        xchg    ax, [arc_e_bp]
-        mov     [bx+2], ax
         ret
 
 // ---- arc_circle_at ----------------------------------------------------
