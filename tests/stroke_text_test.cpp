@@ -344,6 +344,135 @@ TEST_F(StrokeText, StringsDrawTheirGlyphStrokes) {
     }
 }
 
+// The net step of a glyph's walk, unscaled: where its pen leaves the next one.
+struct Step {
+    int dx = 0, dy = 0;
+};
+Step glyphStep(uint8_t code) {
+    Step st;
+    for (uint16_t k = drv::font::kStandardGlyphTable[code & 0x7F]; drv::font::kStrokeWords[k] != 0; ++k) {
+        st.dx += drv::font::strokeDx(drv::font::kStrokeWords[k]);
+        st.dy += drv::font::strokeDy(drv::font::kStrokeWords[k]);
+    }
+    return st;
+}
+
+// A glyph wholly on the screen sends its rows straight to their row spans
+// and its other strokes to the screen line, whose columns and 45-degree
+// strokes go bank by bank: strings full of rows, columns and diagonals from
+// a pen at every bit of a byte and every bank, at sizes 2 to 8 and stacked,
+// in OR and XOR mode, and with the glyphs' box on each edge of the screen.
+TEST_F(StrokeText, RowsColumnsAndDiagonalsFromEveryBankAndBit) {
+    const Bytes codes = codesOf("HIKMNVWXYZ147<>/\\");
+    const ScreenSetup xorMode{.xorMode = true};
+    struct Place {
+        const char* name;
+        int x, y;       // the pen, before the bank offset (and the bit's)
+        bool everyBit;  // the pen at each bit of its byte too
+    };
+    for (const int size : {-2, 2, 3, 4, 5, 8}) {
+        const int s = std::abs(size);
+        bool pending = false;
+        int rows = 0, columns = 0, diagonals = 0;
+        for (const Line& l : strokeLines(codes, 0, 100, wrap16(size), pending)) {
+            const int dx = std::abs(l.x2 - l.x1), dy = std::abs(l.y2 - l.y1);
+            rows += dy == 0, columns += dx == 0 && dy > 0, diagonals += dx == dy && dy > 0;
+        }
+        ASSERT_TRUE(rows > 0 && columns > 0 && diagonals > 0) << "size " << size;
+        using drv::font::kFontStrokeBox;
+        const Place places[] = {
+            {"inside", 16, 100, true},
+            {"the box's top on row 0", 20, -s * kFontStrokeBox.minY, false},
+            {"the box's bottom on row 399", 20, 399 - s * kFontStrokeBox.maxY - 3, false},
+            {"the box's left on column 0", -s * kFontStrokeBox.minX, 200, false},
+        };
+        for (const Place& pl : places)
+            for (const bool xorOn : {false, true})
+                for (int bank = 0; bank < 4; ++bank)
+                    for (int bit = 0; bit < 8; ++bit) {
+                        if ((bit > 0 && !pl.everyBit) || (xorOn && (bank + bit) % 3 != 0)) continue;  // fewer in XOR
+                        const int x = pl.x + bit, y = pl.y + bank;
+                        const std::string name = std::string(pl.name) + ", size " + std::to_string(size) +
+                                                 ", pen (" + std::to_string(x) + ", " + std::to_string(y) + ")" +
+                                                 (xorOn ? ", XOR mode" : "");
+                        SCOPED_TRACE(name);
+                        Both both;
+                        prepare(both, xorOn ? xorMode : ScreenSetup{});
+                        both.poke(kTextOffset, lengthPrefixed(codes));
+                        drawScaledText(both, kTextOffset, x, y, size);
+                        EXPECT_EQ(drv::gs.curX, x);
+                        EXPECT_EQ(drv::gs.curY, y);
+                        bool p = false;
+                        expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), p), name);
+                    }
+    }
+}
+
+// A glyph drawn straight to the screen lets the next one follow on from
+// its pen while that pen is in the range too: strings whose k-th glyph's pen
+// lands on an edge of the range or one unit either side of it, the glyphs
+// before it in range and those after it past it (or the other way round),
+// across and stacked, with an overbarred code after the edge, in windows on
+// and inside the screen and in XOR mode. Each must draw what its strokes
+// draw through DrawLine and leave the pen at its start.
+TEST_F(StrokeText, GlyphsFollowOnWhileTheirPenIsInTheRange) {
+    using drv::font::kFontStrokeBox;
+    const ScreenSetup windowInside{
+        .view = {.xMin = 50, .yMin = 50, .xMax = 300, .yMax = 250, .originX = 200, .originY = 100}};
+    const ScreenSetup xorInside{.view = windowInside.view, .xorMode = true};
+    const ScreenSetup setups[] = {{}, windowInside, xorInside};
+    const char* setupNames[] = {"window = screen", "window inside the screen", "window inside, XOR mode"};
+    // Five of one glyph: 'H' steps right, symbol 0x05 up, symbol 0x00 not
+    // at all (stacked, its pen goes left and down).
+    const uint8_t glyphs[] = {'H', 0x05, 0x00};
+    ASSERT_GT(glyphStep('H').dx, 0);
+    ASSERT_LT(glyphStep(0x05).dy, 0);
+    ASSERT_EQ(glyphStep(0x00).dx, 0);
+    const char* sides[] = {"left", "right", "top", "bottom"};
+    for (int si = 0; si < 3; ++si) {
+        const t3100test::View& v = setups[si].view;
+        const int xLo = std::max(v.xMin, v.xMin - v.originX), yLo = std::max(v.yMin, v.yMin - v.originY);
+        const int xHi = std::min(v.xMax, v.xMin + 639 - v.originX), yHi = std::min(v.yMax, v.yMin + 399 - v.originY);
+        for (const uint8_t glyph : glyphs)
+            for (const int size : {2, 3, -2})
+                for (const bool barred : {false, true})
+                    for (int side = 0; side < 4; ++side)
+                        for (int k = 0; k < 3; ++k)
+                            for (const int d : {-1, 0, 1}) {
+                                const int s = std::abs(size);
+                                // Each glyph's pen after the first: the glyph's
+                                // step, stacked with the advance cancelled and
+                                // 10 units down.
+                                const Step g = glyphStep(glyph);
+                                const int stepX = s * g.dx - (size < 0 ? 8 * s : 0);
+                                const int stepY = s * g.dy + (size < 0 ? 10 * s : 0);
+                                if ((side < 2 ? stepX : stepY) == 0) continue;
+                                int x = (xLo + xHi) / 2 - 2 * stepX, y = (yLo + yHi) / 2 - 2 * stepY;
+                                if (side == 0) x = xLo - d - s * kFontStrokeBox.minX - k * stepX;
+                                if (side == 1) x = xHi + d - s * kFontStrokeBox.maxX - k * stepX;
+                                if (side == 2) y = yLo - d - s * kFontStrokeBox.minY - k * stepY;
+                                if (side == 3) y = yHi + d - s * kFontStrokeBox.maxY - k * stepY;
+                                Bytes codes(5, glyph);
+                                if (barred) codes[3] |= 0x80;
+                                const std::string name = std::string(setupNames[si]) + ", glyph " +
+                                                         std::to_string(glyph) + ", " + sides[side] + ", size " +
+                                                         std::to_string(size) + ", glyph " + std::to_string(k) +
+                                                         " past the range by " + std::to_string(d) +
+                                                         (barred ? ", an overbar on glyph 3" : "");
+                                SCOPED_TRACE(name);
+                                Both both;
+                                prepare(both, setups[si]);
+                                both.poke(kTextOffset, lengthPrefixed(codes));
+                                drawScaledText(both, kTextOffset, x, y, size);
+                                EXPECT_EQ(drv::gs.curX, x);
+                                EXPECT_EQ(drv::gs.curY, y);
+                                bool pending = false;
+                                expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), pending),
+                                                   name);
+                            }
+    }
+}
+
 // The glyphs that reach furthest in each direction, placed so that their
 // furthest pen position lands on a window or screen edge, one pixel inside
 // it or one outside: a glyph wholly inside is drawn straight to the screen,

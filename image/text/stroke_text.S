@@ -6,11 +6,17 @@
 #include "image/macros.inc"
 #include "constants.inc"
 #include "image/text/text_entries.inc"
+#include "image/raster/pixel_address.inc"
 
 #define OVERBAR_BIT     0x80
 #define MARKER_BYTE     0xFF
 #define LAST_SYMBOL     0x1F
 #define BLANK_CODE      0x20
+#define STROKE_ROWS_MAX 16
+
+
+
+
 
         .data
 strokeText:     .word 0, 0      // the string: its offset (of the code last read), segment
@@ -30,6 +36,9 @@ strokePenMin:   .word 0, 0
 strokePenMax:   .word 0, 0
 strokeShift:    .word 0, 0
 strokePenY:     .word 0
+// The same ranges in screen coordinates, while they are not empty.
+strokeScreenMin: .word 0, 0
+strokeScreenMax: .word 0, 0
 
         .section .rodata
         .balign 2
@@ -274,6 +283,10 @@ pen_range:
         jo 8b
         mov strokePenMin[bx], ax
         mov strokePenMax[bx], cx
+        add ax, strokeShift[bx]
+        mov strokeScreenMin[bx], ax
+        add cx, strokeShift[bx]
+        mov strokeScreenMax[bx], cx
         mov bl, 2
         ret
 
@@ -305,9 +318,11 @@ pen_in_range:
 // step leaves it. A glyph from a pen that pen_in_range passes goes straight
 // to the screen at zoom 1 (glyph_to_screen) and stroke by stroke through
 // zoomed_line_rel at other zooms; any other stroke by stroke through the
-// clipped line.
-// In:  SI = the glyph's first stroke code, strokeScale, DS = the driver's
-//      segment, ES = 0xB800.
+// clipped line. At zoom 1 the glyphs of the string that follow on go too
+// (glyph_to_screen): the pen then stays where the last one drawn leaves it.
+// In:  SI = the glyph's first stroke code, strokeScale, strokeText,
+//      strokeCount, DS = the driver's segment, ES = 0xB800.
+// Out: strokeText, strokeCount at the last glyph drawn.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags. Keeps BP, DS, ES.
         // DI = the stroke word of the next code at SI (the index of its
         // word); code 0, the glyph's end, goes to \end. Clobbers: AX, BX.
@@ -406,9 +421,13 @@ zoomed_end:
 
 // ---- glyph_to_screen --------------------------------------------------------------
 // draw_glyph_strokes for a glyph wholly on the screen: the pen walked in
-// screen coordinates, its x in BP; each stroke straight to the screen line.
-// A glyph's box fits the screen's 640 columns here, so the scale is at most
-// 24 and each step a byte product.
+// screen coordinates, its x in BP; a row straight to its row span, any other
+// stroke to the screen line. A glyph's box fits the screen's 640 columns
+// here, so the scale is at most 24 and each step a byte product. While the
+// string goes on with a glyph without an overbar from a pen in the ranges,
+// that glyph follows straight on, the pen kept on the screen: the codes it
+// takes are counted off strokeCount and strokeText left at the last one
+// drawn, as the string's walk would.
 // In, Clobbers: as draw_glyph_strokes.
 glyph_to_screen:
         push bp
@@ -418,8 +437,39 @@ glyph_to_screen:
         add ax, strokeShift + 2
         mov strokePenY, ax
         jmp 1f
-9:      mov ax, bp                      // the glyph's end: the pen back to
-        sub ax, strokeShift             // world coordinates
+9:      mov ax, bp                      // the glyph's end: the next pen
+        mov dx, strokePenY
+        cmp word ptr strokeSize, 0
+        jge 0f
+        add ax, strokeStepX             // stacked: one below
+        add dx, strokeStepY
+0:      cmp word ptr strokeCount, 1
+        jbe 8f                          // the string's last glyph
+        cmp ax, strokeScreenMin
+        jl 8f
+        cmp ax, strokeScreenMax
+        jg 8f
+        cmp dx, strokeScreenMin + 2
+        jl 8f
+        cmp dx, strokeScreenMax + 2
+        jg 8f
+        les di, strokeText              // the next code, without an overbar
+        inc di
+        mov bl, es:[di]
+        push FRAME_BUFFER_SEGMENT
+        pop es
+        test bl, OVERBAR_BIT
+        jnz 8f
+        mov strokeText, di
+        dec word ptr strokeCount
+        mov bp, ax
+        mov strokePenY, dx
+        xor bh, bh
+        shl bx, 1
+        mov si, standard_glyph_table[bx]
+        jmp 1f
+8:      mov ax, bp                      // the pen back to world coordinates
+        sub ax, strokeShift
         mov gs_curX, ax
         mov ax, strokePenY
         sub ax, strokeShift + 2
@@ -439,16 +489,31 @@ glyph_to_screen:
         sar ax, 1                       // AX = dy x scale
         test di, di
         jns 2b
-        mov bx, strokePenY              // a line: (BP, BX) to (BP + CX, DX)
-        mov dx, bx
-        add dx, ax
-        mov strokePenY, dx
+        mov bx, strokePenY              // a line from (BP, BX) by (CX, AX)
+        test ax, ax
+        jz 3f
+        add strokePenY, ax
+        mov dx, bx                      // to the screen line: (BP, BX) to
+        add dx, ax                      // (BP + CX, DX)
         mov ax, bp
         add cx, bp
         mov bp, cx
         push si
         call screen_line
         pop si
+        jmp 1b
+3:      mov dx, bp                      // a row: from the left end
+        add bp, cx
+        mov cx, bp
+        cmp cx, dx
+        jle 4f
+        xchg cx, dx
+4:      PIXEL_ADDRESS cx, bx
+        cmp byte ptr gs_writeMode, WRITE_MODE_XOR
+        je 4f
+        call row_span_or
+        jmp 1b
+4:      call row_span_xor
         jmp 1b
 
 // ---- scaled_text_z --------------------------------------------------------------
