@@ -360,7 +360,8 @@ Step glyphStep(uint8_t code) {
 // A glyph wholly on the screen sends its rows straight to their row spans
 // and its other strokes to the screen line, whose columns and 45-degree
 // strokes go bank by bank: strings full of rows, columns and diagonals from
-// a pen at every bit of a byte and every bank, at sizes 2 to 8 and stacked,
+// a pen at every bit of a byte and every bank, at sizes 2 to 8 and stacked
+// (sizes 2 and 4 read their steps as sums, the others as products),
 // in OR and XOR mode, and with the glyphs' box on each edge of the screen.
 TEST_F(StrokeText, RowsColumnsAndDiagonalsFromEveryBankAndBit) {
     const Bytes codes = codesOf("HIKMNVWXYZ147<>/\\");
@@ -370,7 +371,7 @@ TEST_F(StrokeText, RowsColumnsAndDiagonalsFromEveryBankAndBit) {
         int x, y;       // the pen, before the bank offset (and the bit's)
         bool everyBit;  // the pen at each bit of its byte too
     };
-    for (const int size : {-2, 2, 3, 4, 5, 8}) {
+    for (const int size : {-2, 2, 3, 4, -4, 5, 8}) {
         const int s = std::abs(size);
         bool pending = false;
         int rows = 0, columns = 0, diagonals = 0;

@@ -36,6 +36,7 @@ strokePenMin:   .word 0, 0
 strokePenMax:   .word 0, 0
 strokeShift:    .word 0, 0
 strokePenY:     .word 0
+strokeSteps:    .word 0         // glyph_to_screen's stroke reader for the scale
 // The same ranges in screen coordinates, while they are not empty.
 strokeScreenMin: .word 0, 0
 strokeScreenMax: .word 0, 0
@@ -227,11 +228,20 @@ draw_overbar:
 // ---- pen_ranges ------------------------------------------------------------------
 // The pen's ranges for pen_in_range, and the shifts from world to screen;
 // both ranges empty for a scale too large for any glyph to fit the screen.
+// Picks glyph_to_screen's stroke reader (strokeSteps) for the scale.
 // In:  strokeScale, DS = the driver's segment.
 // Clobbers: AX, BX, CX, DX, SI, DI, flags.
 pen_ranges:
-        xor bx, bx
         mov ax, strokeScale
+        mov bx, offset steps_by_2
+        cmp ax, 2
+        je 0f
+        mov bx, offset steps_by_4
+        cmp ax, 4
+        je 0f
+        mov bx, offset steps_by_product
+0:      mov strokeSteps, bx
+        xor bx, bx
         cmp ax, MAX_X                   // scale x units stays in 16 bits
         ja 1f
         mov cx, MAX_X
@@ -423,7 +433,8 @@ zoomed_end:
 // draw_glyph_strokes for a glyph wholly on the screen: the pen walked in
 // screen coordinates, its x in BP; a row straight to its row span, any other
 // stroke to the screen line. A glyph's box fits the screen's 640 columns
-// here, so the scale is at most 24 and each step a byte product. While the
+// here, so the scale is at most 24 and each step a byte product (at sizes 2
+// and 4 a sum: strokeSteps is the stroke reader for the scale). While the
 // string goes on with a glyph without an overbar from a pen in the ranges,
 // that glyph follows straight on, the pen kept on the screen: the codes it
 // takes are counted off strokeCount and strokeText left at the last one
@@ -436,6 +447,37 @@ glyph_to_screen:
         mov ax, gs_curY
         add ax, strokeShift + 2
         mov strokePenY, ax
+        jmp word ptr strokeSteps
+// The stroke readers, one per scale: each reads the next stroke word (the
+// glyph's end to 9, placed between them in a short jump's reach of each)
+// and pushes itself as the return of the stroke's drawing; then CX = dx x
+// scale, AX = dy x scale, DI = the word. Sizes 2 and 4 take their products
+// as sums.
+steps_by_product:
+        NEXT_STROKE_WORD 9f
+        push offset steps_by_product
+        mov ax, di
+        imul byte ptr strokeScale
+        xchg ax, cx
+        mov ax, di
+        mov al, ah
+        add al, al                      // 2 dy, the pen bit dropped
+        imul byte ptr strokeScale
+        sar ax, 1
+        jmp 1f
+steps_by_4:
+        NEXT_STROKE_WORD 9f
+        push offset steps_by_4
+        mov ax, di
+        cbw
+        add ax, ax
+        add ax, ax
+        xchg ax, cx
+        mov ax, di
+        mov al, ah
+        add al, al                      // 2 dy, the pen bit dropped
+        cbw
+        add ax, ax
         jmp 1f
 9:      mov ax, bp                      // the glyph's end: the next pen
         mov dx, strokePenY
@@ -467,7 +509,7 @@ glyph_to_screen:
         xor bh, bh
         shl bx, 1
         mov si, standard_glyph_table[bx]
-        jmp 1f
+        jmp word ptr strokeSteps
 8:      mov ax, bp                      // the pen back to world coordinates
         sub ax, strokeShift
         mov gs_curX, ax
@@ -476,22 +518,25 @@ glyph_to_screen:
         mov gs_curY, ax
         pop bp
         ret
-2:      add bp, cx                      // a move
-        add strokePenY, ax
-1:      NEXT_STROKE_WORD 9b
-        mov ax, di                      // CX = dx x scale
-        imul byte ptr strokeScale
+steps_by_2:
+        NEXT_STROKE_WORD 9b
+        push offset steps_by_2
+        mov ax, di
+        cbw
+        add ax, ax
         xchg ax, cx
         mov ax, di
         mov al, ah
         add al, al                      // 2 dy, the pen bit dropped
-        imul byte ptr strokeScale
-        sar ax, 1                       // AX = dy x scale
-        test di, di
-        jns 2b
-        mov bx, strokePenY              // a line from (BP, BX) by (CX, AX)
+        cbw
+1:      test di, di
+        js 3f
+        add bp, cx                      // a move
+        add strokePenY, ax
+        ret
+3:      mov bx, strokePenY              // a line from (BP, BX) by (CX, AX)
         test ax, ax
-        jz 3f
+        jz 5f
         add strokePenY, ax
         mov dx, bx                      // to the screen line: (BP, BX) to
         add dx, ax                      // (BP + CX, DX)
@@ -501,8 +546,8 @@ glyph_to_screen:
         push si
         call screen_line
         pop si
-        jmp 1b
-3:      mov dx, bp                      // a row: from the left end
+        ret
+5:      mov dx, bp                      // a row: from the left end
         add bp, cx
         mov cx, bp
         cmp cx, dx
@@ -511,10 +556,8 @@ glyph_to_screen:
 4:      PIXEL_ADDRESS cx, bx
         cmp byte ptr gs_writeMode, WRITE_MODE_XOR
         je 4f
-        call row_span_or
-        jmp 1b
-4:      call row_span_xor
-        jmp 1b
+        jmp row_span_or
+4:      jmp row_span_xor
 
 // ---- scaled_text_z --------------------------------------------------------------
 // DrawScaledTextZ's and DrawScaledTextZRel's work once the current position
