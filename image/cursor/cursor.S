@@ -10,11 +10,15 @@
 
         .text
 // ---- cross_bars -----------------------------------------------------------------
-// Near. In: AX = x, BX = y, CX = s (world), DS = the driver's segment.
-// Inverts the crosshair's bars for point (x, y) and half-length s: the first
-// call draws them, the same call again removes them; s = 0 draws nothing.
+// Near. In: DS = the driver's segment. Inverts the crosshair's bars for the
+// cursor's point (gs_cursorX, gs_cursorY, world) and half-length
+// gs_cursorSize: the first call draws them, the same call again removes
+// them; a half-length of 0 draws nothing.
 // Clobbers: AX, BX, CX, DX, SI, DI, ES, flags.
 cross_bars:
+        mov ax, gs_cursorX
+        mov bx, gs_cursorY
+        mov cx, gs_cursorSize
         jcxz 1f
         push ax
         push bx
@@ -77,46 +81,33 @@ show_arrow:
 // when show is not 0.
 // Clobbers: AX, BX, CX, DX, SI, DI, ES, flags.
 track_cursor:
-        cmp byte ptr gs_cursorStyle, 0
-        je 3f
-        push ax
         cmp byte ptr gs_cursorShown, 1
-        jne 1f
-        mov ax, gs_cursorX
-        mov bx, gs_cursorY
-        mov cx, gs_cursorSize
+        jne 2f
+        mov byte ptr gs_cursorShown, 0
+        push ax
         push si
         push di
-        call cross_bars
-        pop di
+        cmp byte ptr gs_cursorStyle, 0
+        je 1f
+        call cross_bars                 // the bars off
+        jmp 5f
+1:      push FRAME_BUFFER_SEGMENT
+        pop es
+        call restore_under_cursor       // the arrow off
+5:      pop di
         pop si
-        mov byte ptr gs_cursorShown, 0
-1:      pop ax
-        test al, al
-        jz 2f
+        pop ax
+2:      test al, al
+        jz 3f
+        cmp byte ptr gs_cursorStyle, 0
+        je 4f
         mov gs_cursorX, si
         mov gs_cursorY, di
-        mov ax, si
-        mov bx, di
-        mov cx, gs_cursorSize
         call cross_bars
         mov byte ptr gs_cursorShown, 1  // also when the window cut the bars away
-2:      ret
-3:      push ax
-        LOAD_FRAME_BUFFER_ES
-        pop ax
-        cmp byte ptr gs_cursorShown, 1
-        jne 4f
-        push ax
-        push si
-        push di
-        call restore_under_cursor
-        pop di
-        pop si
-        pop ax
-        mov byte ptr gs_cursorShown, 0
-4:      test al, al
-        jz 2b
+3:      ret
+4:      push FRAME_BUFFER_SEGMENT
+        pop es
         jmp show_arrow
 
 // ---- TrackCursor ----------------------------------------------------------------
@@ -132,9 +123,7 @@ track_cursor:
 // Far, 2 words: style (byte: 0 arrow, other crosshair), crosshair half-length
 // in world units. The cursor is taken off with the style it was drawn in.
         ENTRY SetCursorStyle, 2, bx, cx, si, di
-        xor ax, ax
-        xor si, si
-        xor di, di
+        xor ax, ax                      // show 0: the point is not read
         call track_cursor
         mov al, ARG_BYTE(0)
         mov gs_cursorStyle, al
