@@ -24,10 +24,7 @@ xfH:            .word 0         // last source row
 xfCode:         .byte 0
 xfTurn:         .byte 0         // the turn left after the mirror
 xfSrcBytes:     .word 0         // bytes per source row
-xfLastMask:     .byte 0         // pixels of a row's last byte
-                .byte 0         // (the words after it even)
 xfRowsLeft:     .word 0
-xfOutRow:       .word 0         // half turn: the output row of the source row
 // The quarter turn's bands: eight source rows, one output byte column.
 xfOutBytes:     .word 0         // bytes per output row
 xfRowStep:      .word 0         // source offset from a band's row to the next
@@ -510,53 +507,41 @@ turn_pairs:
         ret
 
 // ---- half_turn -----------------------------------------------------------------
-// Source pixel (x, y) goes to column w - x of row h - y.
+// Source pixel (x, y) goes to column w - x of row h - y: source row y read
+// forwards is output row h - y written backwards, byte n - 1 - j from source
+// byte j, its bits reversed and shifted left across the byte before by the
+// row's pad bits s = 7 - w mod 8: the high byte of (R(j) : R(j - 1)) << s,
+// R the reversed bytes and R(-1) = 0. The last byte's bits past column w
+// are the top s bits of its R, shifted out. Every output byte of rows
+// 0 .. h is stored once.
 // In:  DS:SI = the source, ES = the ScratchBuffer (first half cleared),
 //      xfW, xfH, xfSrcBytes.
 // Out: the output. Clobbers: AX, BX, CX, DX, SI, DI, BP, flags.
 half_turn:
-        call last_byte_mask
-        mov ax, cs:xfH
-        mul word ptr cs:xfSrcBytes
-        mov bp, ax                      // output row of source row 0
         mov ax, cs:xfH
         inc ax
         mov cs:xfRowsLeft, ax
-1:      mov cx, cs:xfSrcBytes
-        mov dx, cs:xfW                  // output column of the byte's first pixel
+        mul word ptr cs:xfSrcBytes
+        mov bp, ax                      // past output row h, source row 0's
+        mov cx, cs:xfW
+        not cx
+        and cx, 7                       // CL = s
+1:      mov di, bp
+        mov bx, cs:xfSrcBytes
+        xor dl, dl                      // R(-1)
 2:      lodsb
-        cmp cx, 1
-        jne 3f
-        and al, cs:xfLastMask
-3:      push dx
-        test al, al
-        jz 6f
-4:      shl al, 1
-        jnc 5f
-        mov di, dx
-        shr di, 3
-        add di, bp
-        mov bx, dx
-        and bx, 7
-        mov ah, cs:[bx + bit_mask]
-        or es:[di], ah
-5:      dec dx
-        test al, al
-        jnz 4b
-6:      pop dx
-        sub dx, 8
-        loop 2b
+        .rept 8
+        shr al, 1
+        rcl dh, 1
+        .endr                           // DH = R(j)
+        mov ax, dx
+        shl ax, cl
+        dec di
+        mov es:[di], ah
+        mov dl, dh
+        dec bx
+        jnz 2b
         sub bp, cs:xfSrcBytes
         dec word ptr cs:xfRowsLeft
         jnz 1b
-        ret
-
-// ---- last_byte_mask -------------------------------------------------------------
-// In: xfW. Out: xfLastMask = the pixels of a source row's last byte.
-// Clobbers: BX, flags.
-last_byte_mask:
-        mov bx, cs:xfW
-        and bx, 7
-        mov bl, cs:[bx + right_mask]
-        mov cs:xfLastMask, bl
         ret
