@@ -111,6 +111,17 @@ draw_oval_outline:
         mov     [gs_curY], ax
 9:      ret
 
+// The octant point's two quads by outline_map. Clobbers AX, BX, CX, DX,
+// SI, DI.
+.macro OCTANT_QUADS
+        mov     cx, bp
+        mov     dx, [outline_vb]
+        call    word ptr [outline_map]  // (+-(x + sx), +-(y + sy))
+        mov     cx, [outline_hb]
+        mov     dx, [outline_va]
+        call    word ptr [outline_map]  // (+-(y + sx), +-(x + sy))
+.endm
+
 // ---- walk_mapped ------------------------------------------------------
 // walk_octant's walk with both quads of each octant point by outline_map
 // (coinciding points are plotted twice on purpose: XOR mode then leaves
@@ -142,14 +153,7 @@ walk_mapped:
         neg     ax
         add     ax, 3
         mov     [outline_k], ax
-1:      mov     cx, bp
-        mov     dx, [outline_vb]
-        call    word ptr [outline_map]  // (+-(x + sx), +-(y + sy))
-        mov     cx, [outline_hb]
-        mov     dx, [outline_va]
-        call    word ptr [outline_map]  // (+-(y + sx), +-(x + sy))
-        cmp     bp, [outline_hb]        // the diagonal point (x, x) ends it
-        je      3f
+1:      OCTANT_QUADS
         cmp     word ptr [outline_p + 2], 0
         jl      2f
         mov     ax, [outline_hb]        // p += 2 (1 - y) on a y step,
@@ -168,7 +172,9 @@ walk_mapped:
         inc     bp
         inc     word ptr [outline_va]
         cmp     bp, [outline_hb]
-        jle     1b
+        jl      1b
+        jne     3f
+        OCTANT_QUADS                    // the diagonal point (x, x)
 3:      pop     bp
         ret
 
