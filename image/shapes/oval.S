@@ -63,10 +63,13 @@ draw_oval:
         cmp     di, [gs_winYMin]
         jl      9f
         mov     di, [gs_zoom]
+        cmp     di, 1                   // zoom 1 maps without a table
+        je      5f
         test    di, di                  // a zoom of 0 would shrink a filled
         jz      9f                      // circle to a dot
-        call    zoom_map_held
-        jz      9f
+        cmp     word ptr [gs_zoomTableSeg], 0   // any other maps through
+        je      9f                              // the ZoomTable, if held
+5:
         mov     [oval_cx], ax
         mov     [oval_cy], bx
         mov     byte ptr [oval_horizontal], 0
