@@ -217,8 +217,9 @@ TEST_F(ClippedLineTest, RandomLinesMatchReference) {
 // goes to the clipping: every end on, inside and one past each window edge,
 // in windows inside the screen, reaching its corner, of one point, partly
 // off the screen, wider than 32,767 columns, of all 65,536 columns and
-// inverted; DrawLine, DrawLineRel and DrawDottedLine (compared call by call,
-// and against the reference where the window's image lies on the screen).
+// inverted; solid and dotted, each given by its ends and relative to the
+// current position (compared call by call, and against the reference where
+// the window's image lies on the screen).
 TEST_F(ClippedLineTest, EndsOnAndPastEveryWindowEdgeAtZoom1) {
     struct Case {
         View view;
@@ -260,7 +261,13 @@ TEST_F(ClippedLineTest, EndsOnAndPastEveryWindowEdgeAtZoom1) {
                         if (c.onScreen) {
                             EXPECT_EQ(screenDifference(both, worldLinePixels(view, s)), "") << "relative";
                         }
+                        if (c.onScreen) clearScreen(both);
                         draw("DrawDottedLine", s);
+                        both.call("MoveTo", {word(x1), word(y1)});
+                        both.call("DrawDottedLineRel", {word(x2 - x1), word(y2 - y1)});
+                        if (c.onScreen) {
+                            EXPECT_EQ(screenDifference(both, worldLinePixels(view, s, true)), "") << "dotted";
+                        }
                         if (HasFailure()) return;
                     }
     }

@@ -11,6 +11,63 @@
 #include "constants.inc"
 #include "image/lines/line_entry.inc"
 
+// ZOOM_1_ENDS worker, clip: the current position to (x2, y2) (AX, BX), and
+// at zoom 1 a line with both ends in the window straight to `worker` on the
+// screen, by one shift an axis: x - winXMin read unsigned is at most
+// winXMax - winXMin exactly when x lies in a window that holds any x, and
+// plus originX it is the screen x, which is checked against the screen the
+// same way (an end off it drops the line). Any other line goes to `clip`
+// with its world ends as they came.
+// In: CX = x1, DX = y1, AX = x2, BX = y2. Clobbers: SI, DI.
+        .macro ZOOM_1_ENDS worker, clip
+        mov [gs_curX], ax
+        mov [gs_curY], bx
+        cmp word ptr [gs_zoom], 1
+        jne \clip
+        mov si, [gs_winXMin]
+        mov di, [gs_winXMax]
+        sub di, si                      // DI = the window's width less one
+        jl \clip                        // no x in the window
+        sub cx, si
+        sub ax, si                      // window-relative x
+        cmp cx, di
+        ja 7f
+        cmp ax, di
+        ja 7f
+        mov si, [gs_winYMin]
+        mov di, [gs_winYMax]
+        sub di, si
+        jl 6f
+        sub dx, si
+        sub bx, si                      // window-relative y
+        cmp dx, di
+        ja 5f
+        cmp bx, di
+        ja 5f
+        mov si, [gs_originX]
+        add cx, si
+        add ax, si
+        mov si, [gs_originY]
+        add dx, si
+        add bx, si
+        cmp cx, MAX_X                   // unsigned: off the screen either way
+        ja 9f
+        cmp ax, MAX_X
+        ja 9f
+        cmp dx, MAX_Y
+        ja 9f
+        cmp bx, MAX_Y
+        ja 9f
+        jmp \worker
+5:      add dx, si                      // back to world coordinates
+        add bx, si
+6:      mov si, [gs_winXMin]
+7:      add cx, si
+        add ax, si
+        jmp \clip
+9:      ret
+        .endm
+
         .text
 
 // ---- entry_MoveTo, entry_MoveRel -----------------------------------------
@@ -64,61 +121,12 @@ draw_line_rel:
 
 // ---- draw_line_ends ------------------------------------------------------
 // Solid line from (x1, y1) to (x2, y2) in world coordinates, clipped to the
-// window; the current position becomes (x2, y2). At zoom 1 a line with
-// both ends in the window needs no clipping and maps by one shift an axis:
-// x - winXMin read unsigned is at most winXMax - winXMin exactly when x lies
-// in a window that holds any x, and plus originX it is the screen x, which
-// is checked against the screen the same way. Any other line takes the
-// vertical or horizontal comparisons or the outcode loop.
+// window; the current position becomes (x2, y2); ZOOM_1_ENDS, then
+// clip_line.
 // In: CX = x1, DX = y1, AX = x2, BX = y2; ES = 0xB800.
 // Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
 draw_line_ends:
-        mov [gs_curX], ax
-        mov [gs_curY], bx
-        cmp word ptr [gs_zoom], 1
-        jne clip_line
-        mov si, [gs_winXMin]
-        mov di, [gs_winXMax]
-        sub di, si                      // DI = the window's width less one
-        jl clip_line                    // no x in the window
-        sub cx, si
-        sub ax, si                      // window-relative x
-        cmp cx, di
-        ja 7f
-        cmp ax, di
-        ja 7f
-        mov si, [gs_winYMin]
-        mov di, [gs_winYMax]
-        sub di, si
-        jl 6f
-        sub dx, si
-        sub bx, si                      // window-relative y
-        cmp dx, di
-        ja 5f
-        cmp bx, di
-        ja 5f
-        mov si, [gs_originX]
-        add cx, si
-        add ax, si
-        mov si, [gs_originY]
-        add dx, si
-        add bx, si
-        cmp cx, MAX_X                   // unsigned: off the screen either way
-        ja 9f
-        cmp ax, MAX_X
-        ja 9f
-        cmp dx, MAX_Y
-        ja 9f
-        cmp bx, MAX_Y
-        ja 9f
-        jmp screen_ends
-5:      add dx, si                      // back to world coordinates
-        add bx, si
-6:      mov si, [gs_winXMin]
-7:      add cx, si
-        add ax, si
-        jmp clip_line
-9:      ret
+        ZOOM_1_ENDS screen_ends, clip_line
 
 // ---- clip_line -----------------------------------------------------------
 // draw_line_ends for a line that needs clipping or a ZoomTable.
@@ -153,24 +161,36 @@ clip_line:
         jmp screen_ends
 9:      ret
 
-// ---- draw_dotted_line_ends -----------------------------------------------
-// DrawDottedLine's work: the current position to (x1, y1), then the dotted
-// line by (x2 - x1, y2 - y1).
-// In: CX = x1, DX = y1, AX = x2, BX = y2; ES = 0xB800.
-// Out: current position (x2, y2). Clobbers: AX, BX, CX, DX, SI, DI.
-draw_dotted_line_ends:
-        call move_to_and_delta
-        // fall through
-
-// ---- draw_dotted_line_rel ------------------------------------------------
-// Dotted line from the current position by (dx, dy): every line through the
-// outcode loop, the ends handed on unordered, since the dotted walk picks
-// its starting end itself. A single point is always set, with no pattern.
-// In: AX = dx, BX = dy; ES = 0xB800.
+// ---- draw_dotted_line_rel, draw_dotted_line_ends -----------------------
+// Dotted line from the current position by (dx, dy), or from (x1, y1) to
+// (x2, y2) in world coordinates (DrawDottedLine's work), clipped to the
+// window; the current position becomes the unclipped end. At zoom 1 a line
+// with both ends in the window goes straight to the screen (ZOOM_1_ENDS);
+// any other through the outcode loop (dotted_clip).
+// In: AX = dx, BX = dy, or CX = x1, DX = y1, AX = x2, BX = y2; ES = 0xB800.
 // Out: current position moved. Clobbers: AX, BX, CX, DX, SI, DI.
         .globl draw_dotted_line_rel
 draw_dotted_line_rel:
-        call start_line
+        mov cx, [gs_curX]
+        mov dx, [gs_curY]
+        add ax, cx
+        add bx, dx
+draw_dotted_line_ends:
+        ZOOM_1_ENDS screen_dotted_line, dotted_clip
+
+// ---- dotted_clip ---------------------------------------------------------
+// The dotted line through the outcode loop, the ends handed on unordered,
+// since the dotted walk picks its starting end itself. A single point is
+// always set, with no pattern.
+// In: CX = x1, DX = y1, AX = x2, BX = y2 in world coordinates, the current
+// position already set; ES = 0xB800.
+// Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI.
+dotted_clip:
+        mov [clip_x1], cx
+        mov [clip_y1], dx
+        mov [clip_x2], ax
+        mov [clip_y2], bx
+        call zoom_map_held
         jz 9f
         call clip_to_window
         jc 9f
@@ -211,25 +231,6 @@ move_to_and_delta:
         sub ax, cx
         sub bx, dx
         ret
-
-// ---- start_line ----------------------------------------------------------
-// Takes the line from the current position by (dx, dy) into clip_ends and
-// moves the current position to its end, before any test.
-// In: AX = dx, BX = dy. Out: clip_ends; current position moved; AX, BX as
-// they came; ZF set when a zoom other than 1 has no ZoomTable to map
-// through, so that nothing is drawn. Clobbers: CX.
-start_line:
-        mov cx, [gs_curX]
-        mov [clip_x1], cx
-        add cx, ax
-        mov [clip_x2], cx
-        mov [gs_curX], cx
-        mov cx, [gs_curY]
-        mov [clip_y1], cx
-        add cx, bx
-        mov [clip_y2], cx
-        mov [gs_curY], cx
-        jmp zoom_map_held
 
 // ---- clip_straight -------------------------------------------------------
 // Clips a vertical or horizontal line (or a single point) by comparisons
