@@ -75,6 +75,26 @@ TEST_F(DotGridTest, ColumnsRowsAndStep) {
     }
 }
 
+// A byte column goes down the grid's rows four a pass, entered at the row
+// that leaves whole passes after it: every row count from 1 to 9 (each
+// remainder, a pass and passes), dots sharing a byte and not, in either mode.
+TEST_F(DotGridTest, EveryRowCountInEitherMode) {
+    for (const bool useXor : {false, true}) {
+        both.call(useXor ? "SetXorMode" : "SetOrMode", {});
+        for (int rows = 1; rows <= 9; ++rows) {
+            for (const int spacing : {3, 10}) {
+                SCOPED_TRACE(std::to_string(rows) + " rows, spacing " + std::to_string(spacing) +
+                             (useXor ? " in XOR mode" : " in OR mode"));
+                const View v{0, 0, 4 * spacing, (rows - 1) * spacing, 13, 7, 1};
+                applyView(both, v);
+                clearScreen(both);
+                both.call("DrawGrid", {word(spacing)});
+                EXPECT_EQ(screenDifference(both, lattice(13, 5, 7, rows, spacing)), "");
+            }
+        }
+    }
+}
+
 // The grid advances by the truncated step, not by mapping world multiples of
 // the spacing: at zoom 3 world x 30 maps to screen x 10, the fourth dot lies at 9.
 TEST_F(DotGridTest, GridDriftsFromWorldMultiples) {

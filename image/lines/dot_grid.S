@@ -10,20 +10,28 @@
 #include "constants.inc"
 
 // One byte column of the grid: the pattern combined into each of the grid's
-// rows, top to bottom, by op (or, xor), two rows a pass (an odd count
-// enters the pass at its second row).
+// rows, top to bottom, by op (or, xor), four rows a pass, the first pass
+// entered at the row that leaves whole passes after it.
 // In: AL = pattern, DI = the byte column, SI = address of the first row's
 // row_table entry, DX = the step between the rows' entries, CX = rows (at
 // least 1); ES = 0xB800. Clobbers: BX, CX, SI.
         .macro GRID_BYTE_COLUMN op
-        shr cx, 1
-        jnc 1f
-        inc cx
-        jmp 2f
+        mov bx, cx
+        neg bx
+        and bx, 3                   // rows the first pass skips
+        shl bx, 1
+        add cx, 3
+        shr cx, 2                   // CX = passes
+        jmp [grid_entries_\op + bx]
 1:      GRID_DOT \op
 2:      GRID_DOT \op
+3:      GRID_DOT \op
+4:      GRID_DOT \op
         loop 1b
         ret
+        .section .rodata
+grid_entries_\op: .word 1b, 2b, 3b, 4b
+        .text
         .endm
 
 // One row of GRID_BYTE_COLUMN. Clobbers: BX, SI.
