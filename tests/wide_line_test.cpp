@@ -487,6 +487,23 @@ TEST_F(WideLineTest, LongSidesWalkedByRowsMatchTheModel) {
     }
 }
 
+// Bodies wholly on the screen whose rows hold every count of whole bytes
+// between their end bytes from none to 30 (the row writer takes short runs
+// a byte at a time and longer ones as a block, at a count of its own for
+// each rule), at every bit phase of the left end, with rows in every bank.
+TEST_F(WideLineTest, VisibleRowsOfEveryRunLength) {
+    const View screen{0, 0, 639, 399, 0, 0, 1};
+    open(screen);
+    for (int length = 8; length <= 248; length += 8)
+        for (int phase = 0; phase < 8; ++phase) {
+            // Width 1, rows of about `length` pixels each, on the screen.
+            const int rows = length <= 150 ? 4 : 2;
+            const int x1 = 10 + phase, y1 = 37 + phase;
+            const WideLineCall c{x1, y1, x1 + rows * length - 1, y1 + rows, 1, 1};
+            for (bool xorMode : {false, true}) expectLikeModel(c, xorMode, "length " + std::to_string(length));
+        }
+}
+
 // XOR drawing twice gives back the screen it started on.
 TEST_F(WideLineTest, XorTwiceRestoresTheScreen) {
     open({0, 0, 639, 399, 0, 0, 1});

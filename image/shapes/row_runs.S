@@ -229,11 +229,44 @@ visible_point:
 
 // ---- visible_rows_or, visible_rows_xor --------------------------------
 // The rows of visible_rows by one rule, each row's run written straight:
-// its end bytes through their masks, the whole bytes between as a block.
+// its end bytes through their masks, the whole bytes between as bytes (a
+// short run) or as a block. The usual cases fall through: a run of more
+// than one byte, a row that does not leave its bank.
 // In: DS = the ScratchBuffer's segment, SI = the first row's offset in the
 // table, BP = its row's frame-buffer offset, fill_count rows; ES = 0xB800.
 // Out: fill_offset = the offset past the last row drawn (kept when none).
 // Clobbers: AX, BX, CX, DX, SI, DI, BP.
+// Whole bytes below these go one at a time: a byte store costs 3 clocks
+// against a word half of that but about 40 of set-up; a byte inverted in
+// memory costs 17 against about 5 in invert_words.
+#define SHORT_WHOLE_RUN_OR 24
+#define SHORT_WHOLE_RUN_XOR 4
+
+// CX whole bytes (at least 1) from es:[di] by \rule, one at a time when
+// few; a longer run goes to \block (out of line). Clobbers AX, CX, DI.
+.macro ROW_WHOLE_BYTES rule, block
+        .if \rule == RULE_XOR
+        cmp     cx, SHORT_WHOLE_RUN_XOR
+        jae     \block
+.Lbyte\@:
+        not     byte ptr es:[di]
+        inc     di
+        loop    .Lbyte\@
+        .else
+        cmp     cx, SHORT_WHOLE_RUN_OR
+        jae     \block
+        mov     al, 0xFF
+        rep     stosb
+        .endif
+.endm
+
+// Three single shifts: 6 clocks against 8 for one shift by 3.
+.macro BYTE_OF reg
+        shr     \reg, 1
+        shr     \reg, 1
+        shr     \reg, 1
+.endm
+
 .macro VISIBLE_ROWS rule
 .Lrow\@:
         lodsw                           // left, right
@@ -251,16 +284,12 @@ visible_point:
         mov     bx, dx
         and     bx, 7
         mov     ah, cs:right_mask[bx]
-        shr     cx, 3
-        shr     dx, 3
+        BYTE_OF cx
+        BYTE_OF dx
         mov     di, bp
         add     di, cx
         sub     dx, cx                  // bytes from a's to b's
-        jnz     .Lwide\@
-        and     al, ah                  // one byte
-        PUT_RUN_BYTE \rule, al, 0
-        jmp     .Lnext\@
-.Lwide\@:
+        jz      .Lone\@
         mov     bx, dx
         PUT_RUN_BYTE \rule, al, 0
         PUT_RUN_BYTE \rule, ah, bx
@@ -268,12 +297,24 @@ visible_point:
         jz      .Lnext\@
         inc     di
         mov     cx, dx
-        WHOLE_BYTES \rule
+        ROW_WHOLE_BYTES \rule, .Lblock\@
 .Lnext\@:
-        ROW_DOWN bp
+        add     bp, BANK_BYTES          // ROW_DOWN, its wrap out of line
+        js      .Lwrap\@
+.Lcount\@:
         dec     word ptr cs:[fill_count]
         jnz     .Lrow\@
         ret
+.Lwrap\@:
+        sub     bp, 0x8000 - ROW_BYTES  // past bank 3 into bank 0
+        jmp     .Lcount\@
+.Lblock\@:
+        WHOLE_BYTES \rule
+        jmp     .Lnext\@
+.Lone\@:
+        and     al, ah                  // one byte
+        PUT_RUN_BYTE \rule, al, 0
+        jmp     .Lnext\@
 .endm
 
         .globl visible_rows_or, visible_rows_xor
