@@ -453,6 +453,35 @@ add_along_y:
 .Lslice_kept\@:
 .endm
 
+// LONG_SIDES_ROWS down: CX rows of the long pair where only the long sides
+// reach, each stored outright by two stosw, down the table (DF clear, DI at
+// the row's left word) or up it (DF set, DI at its right word): left = the
+// edge's last x t + 1 rows back (BX away in table bytes) plus DX, right =
+// SI, the edge's last x, stepped with BP = its remainder less 2m (< 0).
+.macro LONG_SIDES_ROWS down
+.Lrow\@:
+        .if \down
+        mov     ax, es:[bx+di+2]        // the copy's first x: the edge's
+        add     ax, dx                  // last x t + 1 rows back, + 1, moved
+        stosw
+        mov     ax, si
+        stosw
+        .else
+        mov     ax, si
+        stosw
+        mov     ax, es:[bx+di+2]
+        add     ax, dx
+        stosw
+        .endif
+        add     si, [slice_q]
+        add     bp, [slice_r]
+        js      .Lkept\@
+        sub     bp, [slice_2m]
+        inc     si
+.Lkept\@:
+        loop    .Lrow\@
+.endm
+
 // ---- walk_long_pair ---------------------------------------------------
 // walk_edge_pair of an x-major edge and its copy moved by (pair_dx,
 // pair_dy), by rows instead of points: each row's run of the edge starts
@@ -541,14 +570,19 @@ walk_long_pair:
         mov     cx, [slice_m]           // rows t + 1 .. m - 1: the long edges
         sub     cx, [slice_t]           // alone
         dec     cx
-5:      mov     ax, es:[bx+di+2]        // the copy's first x: the edge's
-        add     ax, dx                  // last x t + 1 rows back, + 1, moved
-        mov     es:[di], ax
-        mov     es:[di+2], si
-        SLICE_STEP si, bp
-        add     di, [pair_step]
-        loop    5b
-        push    di                      // row m: the edge's last run, to its end
+        sub     bp, [slice_2m]          // the remainder less 2m, below 0
+        cmp     word ptr [pair_step], 0
+        jl      5f
+        LONG_SIDES_ROWS 1
+        jmp     6f
+5:      inc     di                      // up the table: each row's right
+        inc     di                      // word first
+        std
+        LONG_SIDES_ROWS 0
+        cld
+        dec     di
+        dec     di
+6:      push    di                      // row m: the edge's last run, to its end
         mov     si, di
         sub     si, [pair_step]
         mov     ax, es:[si+2]
