@@ -294,13 +294,12 @@ walk_edge:
         WIDEN_ROW bx
 .endm
 
-// WIDEN_PAIR_POINT: WIDEN_PAIR of the one x in AX (lo = hi). Clobbers AX, BX.
+// WIDEN_PAIR_POINT: WIDEN_PAIR of the one x in AX (lo = hi), with DX =
+// pair_dx and BX = pair_drow held. Clobbers AX.
 .macro WIDEN_PAIR_POINT
         WIDEN_POINT di
-        add     ax, [pair_dx]
-        mov     bx, di
-        add     bx, [pair_drow]
-        WIDEN_POINT bx
+        add     ax, dx
+        WIDEN_POINT bx+di
 .endm
 
 // ---- walk_edge_pair ---------------------------------------------------
@@ -381,20 +380,22 @@ pair_along_y:
         mov     di, bx                  // DI = the row's table bytes
         sub     di, [band_first]
         shl     di, 2
+        mov     dx, [pair_dx]           // the copy's offsets held
+        mov     bx, [pair_drow]
         jmp     5f
 3:      add     di, 4                   // every point a row of its own
         test    bp, bp
-        jg      4f
+        jg      6f
         add     bp, [edge_inc_flat]
-        jmp     5f
-4:      add     si, [pair_step]
-        add     bp, [edge_inc_step]
 5:      mov     ax, si
         WIDEN_PAIR_POINT
         dec     cx
         jns     3b
         pop     bp
         ret
+6:      add     si, [pair_step]         // the minor step, out of line
+        add     bp, [edge_inc_step]
+        jmp     5b
 
 pair_long:
         pop     bp
