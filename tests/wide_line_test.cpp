@@ -504,6 +504,20 @@ TEST_F(WideLineTest, VisibleRowsOfEveryRunLength) {
         }
 }
 
+// Round caps wholly on the screen, filled circles of radius 2 to 30 drawn
+// a pair of rows at a time: every count of whole bytes between a row's end
+// bytes from none to 7 (the pair writer takes few a byte at a time, at a
+// count of its own for each rule), at every bit phase of the centre.
+TEST_F(WideLineTest, CapsOfEveryRadiusAtEveryBitPhase) {
+    const View screen{0, 0, 639, 399, 0, 0, 1};
+    open(screen);
+    for (int w = 5; w <= 61; w += 2)
+        for (int phase = 0; phase < 8; ++phase) {
+            const WideLineCall c{200 + phase, 150 + phase, 290 + phase, 201 + phase, w, 2};
+            for (bool xorMode : {false, true}) expectLikeModel(c, xorMode, "width " + std::to_string(w));
+        }
+}
+
 // XOR drawing twice gives back the screen it started on.
 TEST_F(WideLineTest, XorTwiceRestoresTheScreen) {
     open({0, 0, 639, 399, 0, 0, 1});

@@ -19,6 +19,22 @@ run_pair:       .word 0         // screen_pair_or or screen_pair_xor
 
         .text
 
+// Whole bytes below these go one at a time: a byte store costs 3 clocks
+// against a word half of that but about 40 of set-up; a byte inverted in
+// memory costs 17 against about 5 in invert_words.
+#define SHORT_WHOLE_RUN_OR 24
+#define SHORT_WHOLE_RUN_XOR 4
+// The pair writer's block lies in line, no jump away and back: a pair of
+// byte runs costs 6 clocks a byte against about 30 and 3 for two blocks.
+#define SHORT_PAIR_RUN_OR 6
+
+// Three single shifts: 6 clocks against 8 for one shift by 3.
+.macro BYTE_OF reg
+        shr     \reg, 1
+        shr     \reg, 1
+        shr     \reg, 1
+.endm
+
 // ---- wholly_visible ---------------------------------------------------
 // Whether the world box x1 .. x2, y1 .. y2 (x1 <= x2, y1 <= y2) lies in the
 // window and lands on the screen at zoom 1; if so, readies the shifts
@@ -138,43 +154,73 @@ screen_pair:
         mov     bx, dx
         and     bx, 7
         mov     ch, right_mask[bx]
-        shr     ax, 3
+        BYTE_OF ax
         add     si, ax
         add     di, ax
-        shr     dx, 3
+        BYTE_OF dx
         sub     dx, ax                  // bytes from a's to b's
-        jnz     1f
+        jz      .Lone\@
+        mov     bx, dx
+        PUT_PAIR \rule, cl, 0
+        PUT_PAIR \rule, ch, bx
+        dec     dx                      // the whole bytes between
+        jz      .Ldone\@
+        inc     si
+        inc     di
+        mov     cx, dx
+        .if \rule == RULE_XOR
+        cmp     cx, SHORT_WHOLE_RUN_XOR
+        .else
+        cmp     cx, SHORT_PAIR_RUN_OR
+        .endif
+        jb      .Lshort\@
+        PAIR_WHOLE_BYTES \rule
+.Ldone\@:
+        pop     si
+        ret
+.Lone\@:
         and     cl, ch                  // one byte
         PUT_PAIR \rule, cl, 0
         pop     si
         ret
-1:      mov     bx, dx
-        PUT_PAIR \rule, cl, 0
-        PUT_PAIR \rule, ch, bx
-        dec     dx                      // the whole bytes between
-        jz      2f
-        inc     si
-        inc     di
-        PAIR_WHOLE_BYTES \rule
-2:      pop     si
+.Lshort\@:
+        PAIR_SHORT_BYTES \rule
+        pop     si
         ret
 .endm
 
-// DX whole bytes (at least 1) from es:[si] and from es:[di] by \rule. Row
-// offsets are even, so both runs start on the same side of a word: one
+// CX = DX whole bytes from es:[si] and from es:[di] by \rule, a run below
+// the rule's short count, a byte at a time. Clobbers AX, CX, SI, DI.
+.macro PAIR_SHORT_BYTES rule
+        .if \rule == RULE_XOR
+.Lbyte\@:
+        not     byte ptr es:[si]
+        not     byte ptr es:[di]
+        inc     si
+        inc     di
+        loop    .Lbyte\@
+        .else
+        mov     al, 0xFF
+        rep     stosb
+        mov     di, si
+        mov     cx, dx
+        rep     stosb
+        .endif
+.endm
+
+// CX = DX whole bytes (at least 1) from es:[si] and from es:[di] by \rule.
+// Row offsets are even, so both runs start on the same side of a word: one
 // test of the first byte serves both stores. Clobbers AX, CX, DX, SI, DI.
 .macro PAIR_WHOLE_BYTES rule
         .if \rule == RULE_XOR
         push    di
         mov     di, si
-        mov     cx, dx
         INVERT_RUN
         pop     di
         mov     cx, dx
         INVERT_RUN
         .else
         mov     ax, 0xFFFF
-        mov     cx, dx
         test    di, 1
         jz      .Leven\@
         mov     es:[si], al             // the odd first byte of both
@@ -236,11 +282,6 @@ visible_point:
 // table, BP = its row's frame-buffer offset, fill_count rows; ES = 0xB800.
 // Out: fill_offset = the offset past the last row drawn (kept when none).
 // Clobbers: AX, BX, CX, DX, SI, DI, BP.
-// Whole bytes below these go one at a time: a byte store costs 3 clocks
-// against a word half of that but about 40 of set-up; a byte inverted in
-// memory costs 17 against about 5 in invert_words.
-#define SHORT_WHOLE_RUN_OR 24
-#define SHORT_WHOLE_RUN_XOR 4
 
 // CX whole bytes (at least 1) from es:[di] by \rule, one at a time when
 // few; a longer run goes to \block (out of line). Clobbers AX, CX, DI.
@@ -260,12 +301,6 @@ visible_point:
         .endif
 .endm
 
-// Three single shifts: 6 clocks against 8 for one shift by 3.
-.macro BYTE_OF reg
-        shr     \reg, 1
-        shr     \reg, 1
-        shr     \reg, 1
-.endm
 
 .macro VISIBLE_ROWS rule
 .Lrow\@:
