@@ -41,6 +41,9 @@ wl_off_y:       .long 0
         .globl wl_corner_x, wl_corner_y, wl_w, wl_dx, wl_dy, wl_adx, wl_ady, wl_off_x, wl_off_y
 wl_corner_x:    .word 0, 0, 0, 0
 wl_corner_y:    .word 0, 0, 0, 0
+// The corners' box, as corners_miss_window found it: x min, x max, y min,
+// y max.
+wl_box:         .word 0, 0, 0, 0
 // The 45-degree fill.
 diag_s:         .word 0
 diag_t:         .word 0
@@ -264,16 +267,21 @@ offset_corner_pair:
 // The corners' bounding box against the window's columns and the rows
 // winYMin .. the row limit.
 // In: wl_corner_*, wl_limit. Out: CF set when it misses; BX = the smallest
-// corner y, CX = the largest. Clobbers: AX, DX, SI.
+// corner y, CX = the largest; wl_box (when it does not miss).
+// Clobbers: AX, DX, SI.
 corners_miss_window:
         mov     si, offset wl_corner_x
         call    corner_extent
+        mov     [wl_box], bx
+        mov     [wl_box+2], cx
         cmp     bx, [gs_winXMax]
         jg      8f
         cmp     cx, [gs_winXMin]
         jl      8f
         mov     si, offset wl_corner_y
         call    corner_extent
+        mov     [wl_box+4], bx
+        mov     [wl_box+6], cx
         cmp     cx, [gs_winYMin]
         jl      8f
         mov     ax, bx                  // smallest y > limit, 32 bits
@@ -426,21 +434,16 @@ step_toward_zero:
 // ---- fill_sloped ------------------------------------------------------
 // A sloped body: its four edges into the SpanTable, the rows straight onto
 // the screen.
-// In: wl_*. Out: CF set when the table cannot be used (nothing drawn).
-// Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
+// In: wl_*, wl_box. Out: CF set when the table cannot be used (nothing
+// drawn). Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
 fill_sloped:
-        mov     si, offset wl_corner_x
-        call    corner_extent
-        push    bx
-        push    cx
-        mov     si, offset wl_corner_y
-        call    corner_extent
-        mov     dx, cx
-        pop     cx
-        pop     ax
+        mov     ax, [wl_box]
+        mov     bx, [wl_box+4]
+        mov     cx, [wl_box+2]
+        mov     dx, [wl_box+6]
         call    note_span_box           // the corners' box holds every point
-        mov     si, offset wl_corner_y
-        call    corner_extent
+        mov     bx, [wl_box+4]
+        mov     cx, [wl_box+6]
         mov     ax, [wl_limit]
         mov     dx, [wl_limit+2]
         mov     si, offset walk_wide_line_edges
@@ -454,8 +457,8 @@ fill_sloped:
 // pairs of parallel ones: P2-P4 is P1-P3 moved by P2 - P1, and P3-P4 is
 // P1-P2 moved by P3 - P1; the rows reached are the corners' rows.
 walk_wide_line_edges:
-        mov     si, offset wl_corner_y
-        call    corner_extent
+        mov     bx, [wl_box+4]          // the corners' rows
+        mov     cx, [wl_box+6]
         mov     ax, [band_first]
         cmp     bx, ax
         jl      1f
@@ -489,8 +492,8 @@ walk_long_sides:
         mov     ax, [wl_adx]
         cmp     ax, [wl_ady]
         jbe     9f
-        mov     si, offset wl_corner_x
-        call    corner_extent
+        mov     bx, [wl_box]            // the corners' columns
+        mov     cx, [wl_box+2]
         cmp     bx, [gs_winXMin]
         jl      9f
         cmp     cx, [gs_winXMax]
