@@ -280,7 +280,7 @@ visible_point:
 // than one byte, a row that does not leave its bank.
 // In: DS = the ScratchBuffer's segment, SI = the first row's offset in the
 // table, BP = its row's frame-buffer offset, fill_count rows; ES = 0xB800.
-// Out: fill_offset = the offset past the last row drawn (kept when none).
+// Out: SI = the offset past the last row read.
 // Clobbers: AX, BX, CX, DX, SI, DI, BP.
 
 // CX whole bytes (at least 1) from es:[di] by \rule, one at a time when
@@ -309,7 +309,6 @@ visible_point:
         lodsw
         cmp     cx, ax
         jg      .Lnext\@               // no point
-        mov     cs:[fill_offset], si
         mov     dx, cs:[run_shift_x]    // the screen columns a, b
         add     cx, dx
         add     dx, ax

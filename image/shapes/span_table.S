@@ -340,7 +340,7 @@ visible_rows:
         push    bp
         mov     bp, row_table[bx]
         shl     si, 2                   // SI = its offset in the table
-        mov     word ptr [fill_offset], 0       // no row drawn yet
+        push    si
         mov     ax, offset visible_rows_or      // XOR, or else OR
         cmp     byte ptr [gs_writeMode], WRITE_MODE_XOR
         jne     2f
@@ -350,18 +350,21 @@ visible_rows:
         call    ax
         pop     ds
         pop     bp
-        mov     si, [fill_offset]       // past the last row drawn, if any
-        test    si, si
-        jz      5f
-        mov     es, [gs_scratchSeg]
-        mov     ax, es:[si-2]
-        push    FRAME_BUFFER_SEGMENT
-        pop     es
+        pop     bx                      // the last row read that holds
+        mov     es, [gs_scratchSeg]     // points, if any, back from SI
+3:      cmp     si, bx
+        jbe     4f
+        sub     si, 4
+        mov     ax, es:[si]
+        cmp     ax, es:[si+2]
+        jg      3b
+        mov     ax, es:[si+2]
         mov     [gs_curX], ax
         shr     si, 2
-        dec     si
         add     si, [band_first]
         mov     [gs_curY], si
+4:      push    FRAME_BUFFER_SEGMENT
+        pop     es
 5:      clc
         ret
 8:      stc
