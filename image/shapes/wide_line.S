@@ -68,9 +68,6 @@ draw_wide_line:
         mov     [wl_w], si
         sar     si, 1
         mov     [wl_h], si
-        call    span_row_limit
-        mov     [wl_limit], ax
-        mov     [wl_limit+2], dx
         cmp     word ptr [wl_w], 0      // widths are positive; a negative
         jle     9f                      // one draws nothing
         call    zoom_map_held
@@ -90,6 +87,9 @@ draw_wide_line_body:
         mov     al, [wl_kind]
         cmp     al, KIND_DIAGONAL       // FillRect and draw_line clip
         jb      1f                      // axis-parallel lines themselves
+        call    span_row_limit          // the others need the row limit
+        mov     [wl_limit], ax
+        mov     [wl_limit+2], dx
         call    corners_miss_window
         jc      9f
 1:      cmp     byte ptr [wl_style], STYLE_OUTLINE
@@ -244,24 +244,24 @@ place_axis_corners:
 9:      ret
 
 // In: AX = base, SI = o, DI = two words out (base + o, base - o).
-// Out: CF set when one does not fit. Clobbers: AX, BX, CX, DX.
+// Out: CF set when one does not fit. Clobbers: AX, BX, CX.
+// An offset is at most half the width, so it fits a word: the sums are
+// words, their overflow the test.
 offset_corner_pair:
-        cwd
         mov     cx, ax
-        mov     bx, dx
-        add     ax, [si]                // base + o
-        adc     dx, [si+2]
-        call    fits_word_32
-        jc      9f
+        mov     ax, [si]
+        mov     bx, ax
+        add     ax, cx                  // base + o
+        jo      8f
         mov     [di], ax
         mov     ax, cx                  // base - o
-        mov     dx, bx
-        sub     ax, [si]
-        sbb     dx, [si+2]
-        call    fits_word_32
-        jc      9f
+        sub     ax, bx
+        jo      8f
         mov     [di+2], ax
-9:      ret
+        clc
+        ret
+8:      stc
+        ret
 
 // ---- corners_miss_window ----------------------------------------------
 // The corners' bounding box against the window's columns and the rows
