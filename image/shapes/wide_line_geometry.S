@@ -617,15 +617,18 @@ walk_long_pair:
         ret
 
 // ---- slice_rows, slice_row ----------------------------------------------
-// CX rows (slice_row: one) of the long pair's edge widened, each to its run
-// AX .. DX, then AX .. DX made the next row's run from the remainder BX.
+// CX rows (slice_row: one) of the long pair's edge, each set to its run
+// AX .. DX (no walk has reached them yet, and the empty row never wins in
+// the window's columns), then AX .. DX made the next row's run from the
+// remainder BX.
 // In: AX, DX, BX; CX = rows (>= 1); DI = the first row's table bytes;
 // ES = the ScratchBuffer's segment. Out: AX, DX, BX the next row's run and
 // remainder; DI past the rows. Clobbers: CX.
 slice_row:
         mov     cx, 1
 slice_rows:
-1:      WIDEN_ROW di
+1:      mov     es:[di], ax
+        mov     es:[di+2], dx
         mov     ax, dx
         inc     ax
         SLICE_STEP dx, bx
