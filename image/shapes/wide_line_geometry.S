@@ -637,17 +637,24 @@ slice_rows:
         ret
 
 // ---- copy_rows ----------------------------------------------------------
-// CX rows of the long pair's copy widened, each to the edge's run on the
-// row t back moved by the copy's x shift: AX .. the shift plus that row's
-// right word (the edge's last x there), then AX = that + 1.
+// CX rows of the long pair's copy, each to the edge's run on the row t back
+// moved by the copy's x shift: AX .. the shift plus that row's right word
+// (the edge's last x there), then AX = that + 1. The first row is widened
+// (the edge has reached it), the others, which no walk has reached yet,
+// set outright.
 // In: AX, CX (>= 1); SI = the row t back, DI = the row, in table bytes;
 // ES = the ScratchBuffer's segment. Out: SI, DI past the rows.
 // Clobbers: AX, CX, DX.
 copy_rows:
-1:      mov     dx, es:[si+2]
+        mov     dx, es:[si+2]
         add     dx, [slice_shift]
         WIDEN_ROW di
-        mov     ax, dx
+        jmp     2f
+1:      mov     dx, es:[si+2]
+        add     dx, [slice_shift]
+        mov     es:[di], ax
+        mov     es:[di+2], dx
+2:      mov     ax, dx
         inc     ax
         add     si, [pair_step]
         add     di, [pair_step]
