@@ -10,7 +10,7 @@
 
         .set SCRATCH_PARAGRAPHS, 0x400
         .set WHOLE_TABLE_WORDS, 0x8000
-        .set NOT_BUILT, 0xFFFF
+        .set NOT_BUILT, 0xFFFF          // set as an OR of all ones
         .set GRAPHICS_VIDEO_MODE, 0x74
         .set MODE_IN_FORCE, 0xFF
         .set STATUS_OK, 0
@@ -89,7 +89,6 @@ zoom_table_paragraphs:
 open_tables:
         cmp word ptr gs_zoomTableSeg, 0
         jne 2f                          // a held table keeps its size and contents
-        mov word ptr gs_tableZoom, NOT_BUILT
         mov ax, MAX_ZOOM
         cmp ax, 1
         je 2f
@@ -189,7 +188,7 @@ free_scratch_buffer:
         test ax, ax
         jz 1f
         call release_block
-        mov word ptr gs_scratchSeg, 0
+        and word ptr gs_scratchSeg, 0
 1:      ret
 
 // ---- close_tables -----------------------------------------------------------------
@@ -201,7 +200,7 @@ close_tables:
         jz 1f
         call release_block
         call detach_zoom_table
-1:      mov word ptr gs_tableZoom, NOT_BUILT
+1:      or word ptr gs_tableZoom, NOT_BUILT
         jmp free_scratch_buffer
 
 // ---- CloseTables ----------------------------------------------------------------

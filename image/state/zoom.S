@@ -105,14 +105,15 @@ build_zoom_table:
 
 // ---- attach_zoom_table ----------------------------------------------------------
 // Near. In: AX = segment of a freshly allocated block, CX = its paragraphs,
-// DS = the driver's segment. Takes the block over as the ZoomTable: entry
+// DS = the driver's segment. gs_tableZoom is NOT_BUILT already: only
+// SetZoom with a table held changes it, and close_tables puts it back when the
+// table goes. Takes the block over as the ZoomTable: entry
 // i = i for every entry it holds (at most 32,768, eight a paragraph), no
 // build yet.
 // Clobbers: AX, CX, DI, ES, flags.
         .globl attach_zoom_table
 attach_zoom_table:
         mov gs_zoomTableSeg, ax
-        mov word ptr gs_tableZoom, NOT_BUILT
         mov es, ax
         cmp cx, ADDRESSABLE_ENTRIES / 8
         jb 1f
@@ -129,9 +130,10 @@ attach_zoom_table:
 
 // ---- detach_zoom_table ----------------------------------------------------------
 // Near. In: DS = the driver's segment. Forgets the block once it has gone
-// back to DOS. Clobbers: nothing.
+// back to DOS. Clobbers: AX.
         .globl detach_zoom_table
 detach_zoom_table:
-        mov word ptr gs_zoomTableSeg, 0
-        mov word ptr zoomTableRoom, 0
+        xor ax, ax
+        mov gs_zoomTableSeg, ax
+        mov zoomTableRoom, ax
         ret
