@@ -324,5 +324,40 @@ TEST_F(Transforms, WithNoScratchBufferNothingIsDrawnAndNothingWritten) {
     }
 }
 
+// A source in the ScratchBuffer itself, where the turn clears and writes:
+// both builds read each source byte as the turn has left it by then (rows
+// from the top, each row's pixels left to right), the image by its
+// pixel-by-pixel turn for any source whose segment reaches the first half.
+// Sources at and past the second half, and in segments that reach the first
+// half from below and from within it, for every kind of turn.
+TEST_F(Transforms, TurnsOfASourceInTheScratchBufferAgreeOnBothBuilds) {
+    struct Place {
+        int segFromScratch;
+        uint16_t offset;
+    };
+    const Place places[] = {{0, 0x0000},   {0, 0x0001},     {0, 0x0010},  {0, 0x0100}, {0, 0x0400},
+                            {0, 0x1F00},   {0, 0x2000},     {0, 0x2001},  {0, 0x3000}, {-0x100, 0x1000},
+                            {-0xFFF, 0xFFF0}, {0x1F0, 0x0000}, {0x10, 0x0003}};
+    const Size sizes[] = {{8, 8}, {16, 8}, {24, 16}, {29, 8}, {64, 64}, {33, 24}, {9, 9}, {41, 6}};
+    uint32_t seed = 900;
+    for (const Place& place : places)
+        for (const Size& size : sizes)
+            for (const int code : {1, 2, 3, 5, 6, 7, 8}) {
+                const uint16_t from = place.offset;
+                const auto srcSeg = static_cast<uint16_t>(seg + place.segFromScratch);
+                SCOPED_TRACE("source at the ScratchBuffer's segment " + std::to_string(place.segFromScratch) +
+                             " paragraphs, offset " + std::to_string(from) + ", " + std::to_string(size.width) +
+                             " x " + std::to_string(size.height) + ", code " + std::to_string(code));
+                fillScratch(both, seg);
+                const BitImage src = noiseImage(size.width, size.height, ++seed);
+                const BitImage out = transformModel(src, effectOf(code));
+                putNoise(both, ++seed);
+                both.call("MoveTo", {0, 0});
+                both.call("PutImage", {srcSeg, from, word(out.height), word(out.rowBytes()), 3, 5,
+                                       word(src.width - 1), word(src.height - 1), word(code)});
+                ASSERT_TRUE(both.compare("after the turn"));
+            }
+}
+
 }  // namespace
 }  // namespace t3100test

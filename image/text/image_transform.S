@@ -42,6 +42,7 @@ xfRestBytes:    .word 0         // bytes of a full band after its pairs
 xfFourRows:     .word 0         // source offset from a band's row to the one 4 on
 xfEightOut:     .word 0         // output offset from a block's outputs to the next block's
 xfOut:          .word 0         // output offset of the pair's first output
+xfInPlace:      .byte 0         // 1: the source may lie in the first half
 
         .text
 
@@ -160,7 +161,14 @@ transform_image:
         je 2f
         cmp al, QUARTER_CLOCKWISE
         jne 3f
-2:      mov ax, xfH                     // a quarter turn stores every byte of
+2:      mov ax, dx                      // a source whose segment reaches the
+        sub ax, gs_scratchSeg           // first half: every word cleared and
+        add ax, 0x1000 - 1              // turned pixel by pixel
+        cmp ax, 0x1000 - 1 + SCRATCH_HALF_OFFSET / 16
+        mov byte ptr xfInPlace, 1
+        jb 3f
+        mov byte ptr xfInPlace, 0
+        mov ax, xfH                     // a quarter turn stores every byte of
         call row_bytes                  // its rows 0 .. w: only the words
         mov di, xfW                     // past them are cleared first
         inc di
@@ -184,7 +192,11 @@ transform_image:
         je 4f
         call half_turn
         jmp 5f
-4:      call quarter_turn
+4:      cmp byte ptr cs:xfInPlace, 0
+        jne 6f
+        call quarter_turn
+        jmp 5f
+6:      call quarter_turn_in_place
 5:      pop ds
         pop bp
         mov dx, es
@@ -288,6 +300,70 @@ quarter_turn:
         add cs:xfBandStart, ax
         sub word ptr cs:xfBandRows, 8
         jg 3b
+        ret
+
+// ---- quarter_turn_in_place -------------------------------------------------------
+// The quarter turn pixel by pixel, for a source that may lie in the first
+// half it writes: source rows from row 0 down, each row's set pixels left to
+// right ORed into the output as they are read, so that a byte the turn has
+// already written or cleared is read as it now stands. The blocks of
+// quarter_turn read eight rows before they write and would see them as
+// they were.
+// In:  DS:SI = the source, ES = the ScratchBuffer (every cleared word 0),
+//      xfW, xfH, xfTurn, xfSrcBytes.
+// Out: the output. Clobbers: AX, BX, CX, DX, SI, DI, BP, flags.
+quarter_turn_in_place:
+        mov ax, cs:xfH
+        call row_bytes
+        mov bp, ax                      // output step along a source row:
+        xor di, di                      // clockwise one output row down,
+        cmp byte ptr cs:xfTurn, QUARTER_CLOCKWISE
+        je 1f
+        neg bp                          // counter-clockwise one up from row w
+        mul word ptr cs:xfW
+        mov di, ax
+1:      mov cs:xfFirstRow, di
+        mov ax, bp
+        shl ax, 3
+        mov cs:xfEightOut, ax           // a source byte's eight output rows
+        xor bx, bx                      // y
+2:      mov ax, bx                      // the output column: y, or h - y
+        cmp byte ptr cs:xfTurn, QUARTER_CLOCKWISE
+        jne 3f
+        mov ax, cs:xfH
+        sub ax, bx
+3:      mov cl, al
+        and cl, 7
+        mov dl, 0x80
+        shr dl, cl                      // its bit
+        shr ax, 3
+        add ax, cs:xfFirstRow
+        mov di, ax                      // source column 0's output byte
+        mov cx, cs:xfSrcBytes
+        push si
+4:      lodsb
+        cmp cx, 1
+        jne 5f
+        push bx                         // bits past column w are not pixels
+        mov bx, cs:xfW
+        and bx, 7
+        and al, cs:right_mask[bx]
+        pop bx
+5:      push di
+6:      shl al, 1
+        jnc 7f
+        or es:[di], dl
+7:      add di, bp
+        test al, al
+        jnz 6b
+        pop di
+        add di, cs:xfEightOut
+        loop 4b
+        pop si
+        add si, cs:xfSrcBytes
+        inc bx
+        cmp bx, cs:xfH
+        jbe 2b
         ret
 
 // ---- turn_band -----------------------------------------------------------------
