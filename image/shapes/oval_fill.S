@@ -43,12 +43,13 @@ fill_circle:
         call    wholly_visible          // zoom 1 only
         pop     ax
         jnc     fill_visible_circle
-        mov     si, offset circle_point
-        mov     di, offset circle_step
         jmp     walk_octant
 
-// Rows cy +- x come with every octant point, rows cy +- y once per y, just
-// before y decreases.
+// ---- circle_point, circle_step ----------------------------------------
+// walk_octant's visitors: rows cy +- x come with every octant point, rows
+// cy +- y once per y, just before y decreases.
+// In: AX = x, BX = y. Out: nothing. Clobbers: as draw_row_pair.
+        .globl circle_step, circle_point
 circle_step:
         xchg    ax, bx
 circle_point:

@@ -1,5 +1,5 @@
-// The midpoint circle walk over one octant, shared by the oval outline and
-// the filled circle. Only additions and comparisons: the decision value p
+// The midpoint circle walk over one octant for a filled circle drawn
+// through draw_line. Only additions and comparisons: the decision value p
 // moves by 2x + 3 on every step and by 2 (1 - y) more when y steps; p is
 // kept in 32 bits so that no radius up to 32,767 overflows it (each move
 // fits 16 bits unsigned).
@@ -14,22 +14,17 @@
 octant_x:       .word 0
 octant_y:       .word 0
 octant_p:       .long 0
-octant_point:   .word 0         // the two visitors
-octant_step:    .word 0
 
         .text
 
 // ---- walk_octant ------------------------------------------------------
-// Walks the octant from (0, r) while x < y; calls the point visitor at
-// every octant point and once more at x = y, the step visitor just before
-// y decreases. Visitors get AX = x, BX = y and may clobber every register
-// but BP; they must not walk an octant themselves.
-// In: AX = r (>= 1), SI = point visitor, DI = step visitor (octant_no_step
-// for none). Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI; ES = 0xB800 in and out.
-        .globl walk_octant, octant_no_step
+// Walks the octant from (0, r) while x < y; calls circle_point at every
+// octant point and once more at x = y, circle_step just before y
+// decreases. They get AX = x, BX = y and may clobber every register but BP.
+// In: AX = r (>= 1). Out: nothing. Clobbers: AX, BX, CX, DX, SI, DI;
+// ES = 0xB800 in and out.
+        .globl walk_octant
 walk_octant:
-        mov     [octant_point], si
-        mov     [octant_step], di
         mov     word ptr [octant_x], 0
         mov     [octant_y], ax
         neg     ax                      // p = 1 - r
@@ -39,12 +34,12 @@ walk_octant:
         mov     [octant_p+2], dx
 1:      mov     ax, [octant_x]
         mov     bx, [octant_y]
-        call    word ptr [octant_point]
+        call    circle_point
         cmp     word ptr [octant_p+2], 0
         jl      2f
         mov     ax, [octant_x]
         mov     bx, [octant_y]
-        call    word ptr [octant_step]
+        call    circle_step
         mov     ax, [octant_y]          // p -= 2 (y - 1), y steps
         dec     ax
         mov     [octant_y], ax
@@ -62,7 +57,5 @@ walk_octant:
         jl      1b
         jne     9f
         mov     bx, [octant_y]
-        call    word ptr [octant_point]
-9:
-octant_no_step:
-        ret
+        call    circle_point
+9:      ret
