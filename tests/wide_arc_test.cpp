@@ -2,6 +2,7 @@
 // width rules, arcs wholly in the window, zoom, the current position, XOR
 // and calls outside the limits;
 // ArcSqrt and ScaleToRadius on their own.
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -349,6 +350,34 @@ TEST_F(WideArcTest, HalfRingsOverAPatternedScreen) {
             EXPECT_EQ(tableDifference(both, scratch, table), "");
         }
     }
+}
+
+// Pieces whose rays are steep (|x| <= |y|), so that each radial edge gives
+// one point a row: slopes from the vertical to 45 degrees on both sides and
+// in both directions of y, edges of a few rows, edges of over 20,000 rows
+// from the screen down or up, and, centred off the screen so that the
+// end's edge crosses it, such edges whose first rows lie above the window's
+// and last ones below.
+TEST_F(WideArcTest, SteepRadialEdgesOfEverySlope) {
+    const int rays[][2] = {{0, 1}, {1, 1}, {1, 2}, {2, 3}, {3, 7}, {1, 9}, {5, 6}, {99, 100}, {1, 100}, {7, 3000}};
+    const int bands[][2] = {{5, 9}, {40, 60}, {100, 99}, {2, 180}};
+    open({0, 0, 639, 399, 0, 0, 1});
+    for (const auto& ray : rays)
+        for (const int side : {1, -1})
+            for (const bool xorMode : {false, true}) {
+                // Start above and end below on the right, the other way on the left.
+                const int ux = side * ray[0], uy = side * ray[1];
+                for (const auto& band : bands)
+                    expectLikeModel(ArcCall{320, 200, 320 + ux, 200 - uy, 320 + ux, 200 + uy, band[0], band[1]},
+                                    xorMode);
+                const double length = std::hypot(ux, uy);
+                const int cx = 320 - static_cast<int>(std::lround(1800 * ux / length));
+                const int cy = 200 - static_cast<int>(std::lround(1800 * uy / length));
+                expectLikeModel(ArcCall{cx, cy, cx + ux, cy - uy, cx + ux, cy + uy, 1000, 29000}, xorMode,
+                                "the end's edge across the screen");
+                expectLikeModel(ArcCall{320, 200, 320 + ux, 200 - uy, 320 + ux, 200 + uy, 20, 29000}, xorMode,
+                                "edges of over 20,000 rows from the screen");
+            }
 }
 
 // Many arcs whose boxes mostly lie on the screen, of every side, width and

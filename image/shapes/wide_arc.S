@@ -41,6 +41,7 @@ edge_dy:        .word 0
 edge_at:        .word 0         // row or column in hand
 edge_to:        .word 0
 edge_rad:       .word 0
+edge_step:      .word 0         // a steep edge's u step: the sign of dx
 arc_top:        .word 0         // the rows of the box of the band's points
 arc_bottom:     .word 0
 // The rows both circles reach and no radial edge does, relative to the
@@ -657,7 +658,10 @@ next_edge_step:
 // The segment between two points on one ray. A steep one (or a single
 // point) gives one point per row of the band, a flat one one per column.
 // The half divisor is added before a division that truncates toward zero,
-// so a positive slope rounds to nearest and a negative one stops short.
+// so a positive slope rounds to nearest and a negative one stops short. A
+// steep edge divides for its first row only and steps |N| and its
+// remainder on from there: |N| grows by |dx| <= dy a row, so u moves by at
+// most one, toward the sign of dx.
 // Both ends lie on one side of the centre and on one side of its row,
 // within 32,767 of it, so every difference fits a signed word and no
 // quotient leaves 16 bits.
@@ -695,23 +699,40 @@ radial_edge:
         jc      9f
         mov     [edge_at], ax
         mov     [edge_to], dx
-5:      xor     ax, ax                  // u = pu + ((y - pv) * dx + dy/2) / dy
-        cmp     [edge_dx], ax
-        je      6f                      // vertical: u = pu
-        mov     ax, [edge_at]
-        sub     ax, [edge_pv]
-        imul    word ptr [edge_dx]
+        sub     ax, [edge_pv]           // the first row's u = pu + N / dy,
+        imul    word ptr [edge_dx]      // N = (y - pv) * dx + dy/2
         mov     bx, [edge_dy]
         shr     bx, 1
         add     ax, bx
         adc     dx, 0
-        idiv    word ptr [edge_dy]
-6:      add     ax, [edge_pu]
-        mov     bx, [edge_at]
+        idiv    word ptr [edge_dy]      // toward zero: AX = q, DX = r
+        push    bp
+        mov     si, ax
+        add     si, [edge_pu]
+        mov     cx, [edge_dx]
+        mov     ax, 1
+        test    cx, cx
+        jns     4f
+        neg     cx                      // |dx|
+        neg     dx                      // -N's r: -h .. dy - 1
+        neg     ax
+4:      mov     [edge_step], ax
+        mov     bp, [edge_dy]
+        mov     di, dx                  // r - dy, below 0: it reaches 0,
+        sub     di, bp                  // a carry, when |N| passes dy
+        mov     dx, [edge_at]
+5:      mov     ax, si
+        mov     bx, dx
         call    add_arc_point
-        call    next_edge_step
-        je      9f
+        cmp     dx, [edge_to]
+        je      8f
+        inc     dx                      // |N| grows by |dx| <= dy a row
+        add     di, cx
+        jnc     5b
+        sub     di, bp
+        add     si, [edge_step]
         jmp     5b
+8:      pop     bp
 9:      ret
 
 flat_radial_edge:
