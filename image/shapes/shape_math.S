@@ -1,5 +1,5 @@
-// Signed 32-bit helpers of the shapes: differences of two words, their
-// magnitudes and whether a value fits a word, each as a register pair.
+// Signed 32-bit helpers of the shapes: differences of two words and their
+// magnitudes, each as a register pair, and the end of a Newton step.
 .code16
 .arch i286
 .intel_syntax noprefix
@@ -28,22 +28,6 @@ magnitude_32:
         jns     1f
         neg     ax
 1:      ret
-
-// ---- fits_word_32 -----------------------------------------------------
-// In: DX:AX. Out: CF set unless -32768 <= DX:AX <= 32767. Clobbers: nothing.
-        .globl fits_word_32
-fits_word_32:
-        test    ax, ax                  // the high word must be AX's sign
-        js      1f
-        test    dx, dx
-        jnz     8f
-        ret
-1:      cmp     dx, -1
-        jne     8f
-        clc
-        ret
-8:      stc
-        ret
 
 // ---- newton_halve -----------------------------------------------------
 // The end of a Newton step: next = DX:AX / 2, which becomes the guess
