@@ -180,6 +180,17 @@ void expectDrawnAsLines(Both& b, const std::vector<Line>& lines, const std::stri
     EXPECT_EQ(firstDifference(drawn, b), "") << what;
 }
 
+// DrawScaledText of `codes` at (x, y) and `size`: the pen stays where it was
+// and the screen is what the string's strokes draw through DrawLine.
+void expectStringDrawnAsItsStrokes(Both& b, const Bytes& codes, int x, int y, int size, const std::string& what) {
+    b.poke(kTextOffset, lengthPrefixed(codes));
+    drawScaledText(b, kTextOffset, x, y, size);
+    EXPECT_EQ(drv::gs.curX, x) << what;
+    EXPECT_EQ(drv::gs.curY, y) << what;
+    bool pending = false;
+    expectDrawnAsLines(b, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), pending), what);
+}
+
 // The pen on each side of the range [lo, hi] of pens whose glyphs go
 // straight to the screen, and one unit either side of it (d = -1, 0, 1 past
 // the range), for each code and size: the string stringOf(code) must draw
@@ -209,13 +220,7 @@ void expectPensAroundRange(const std::string& setupName, const ScreenSetup& setu
                     SCOPED_TRACE(name);
                     Both both;
                     prepare(both, setup);
-                    const Bytes text = stringOf(code);
-                    both.poke(kTextOffset, lengthPrefixed(text));
-                    drawScaledText(both, kTextOffset, x, y, size);
-                    EXPECT_EQ(drv::gs.curX, x);
-                    EXPECT_EQ(drv::gs.curY, y);
-                    bool pending = false;
-                    expectDrawnAsLines(both, strokeLines(text, wrap16(x), wrap16(y), wrap16(size), pending), name);
+                    expectStringDrawnAsItsStrokes(both, stringOf(code), x, y, size, name);
                 }
 }
 
@@ -399,12 +404,7 @@ TEST_F(StrokeText, RowsColumnsAndDiagonalsFromEveryBankAndBit) {
                         SCOPED_TRACE(name);
                         Both both;
                         prepare(both, xorOn ? xorMode : ScreenSetup{});
-                        both.poke(kTextOffset, lengthPrefixed(codes));
-                        drawScaledText(both, kTextOffset, x, y, size);
-                        EXPECT_EQ(drv::gs.curX, x);
-                        EXPECT_EQ(drv::gs.curY, y);
-                        bool p = false;
-                        expectDrawnAsLines(both, strokeLines(codes, wrap16(x), wrap16(y), wrap16(size), p), name);
+                        expectStringDrawnAsItsStrokes(both, codes, x, y, size, name);
                     }
     }
 }
